@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ns/Clock.h"
+
+namespace qmtest {
+
+// The headless harness: installs the virtual clock, captures the console and
+// drives the main queue. Tests derive their fixtures from HarnessTest, or
+// hold a Harness when they need one outside a fixture.
+class Harness {
+public:
+    // 2026-01-01 00:00:00 UTC: a fixed, ordinary date for every test.
+    static constexpr ns::TimeInterval startTime = 1767225600.0;
+
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Moves the virtual clock forward by `seconds`, running every main-queue
+    // block whose deadline falls inside, each at its own deadline.
+    void advance(ns::TimeInterval seconds);
+    // Runs main-queue blocks that are due now until none is left.
+    void runUntilIdle();
+    ns::TimeInterval now() const;
+
+    // Console lines printed since the harness was made (or last cleared).
+    const std::vector<std::string>& lines() const { return lines_; }
+    void clearLines() { lines_.clear(); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+class HarnessTest : public ::testing::Test {
+protected:
+    Harness harness;
+};
+
+}  // namespace qmtest
