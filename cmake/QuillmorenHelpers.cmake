@@ -14,7 +14,6 @@ function(qm_add_test_folder dir)
   target_link_libraries(${name} PRIVATE qm_app qm_testing GTest::gmock)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_BUNDLE_DIR=${QM_BUNDLE_DIR}")
+    DISCOVERY_TIMEOUT 60)
   add_dependencies(${name} qm_bundle)
 endfunction()

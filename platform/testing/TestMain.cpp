@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QM_BUNDLE_DIR", QM_TEST_BUNDLE_DIR, 0);
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
