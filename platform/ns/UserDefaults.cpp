@@ -1,0 +1,258 @@
+#include "platform/ns/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace ns {
+namespace {
+
+// Numbers that JSON cannot hold (infinities, NaN) are written as text.
+QJsonValue encodeNumber(double value) {
+    if (std::isfinite(value)) return value;
+    return QString::fromLatin1(std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf");
+}
+
+std::optional<double> decodeNumber(const QJsonValue& value) {
+    if (value.isDouble()) return value.toDouble();
+    const QString text = value.toString();
+    if (text == "nan") return std::nan("");
+    if (text == "inf") return HUGE_VAL;
+    if (text == "-inf") return -HUGE_VAL;
+    return std::nullopt;
+}
+
+// In the file: strings, Booleans and numbers as themselves; a date as
+// {"date": seconds since 1970}; a number JSON cannot hold as {"double": "inf"}.
+QJsonValue encode(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Date>()) {
+        return QJsonObject{{"date", encodeNumber(value.value<Date>().timeIntervalSince1970())}};
+    }
+    switch (value.metaType().id()) {
+        case QMetaType::Bool:
+            return value.toBool();
+        case QMetaType::Double: {
+            const double number = value.toDouble();
+            if (std::isfinite(number)) return number;
+            return QJsonObject{{"double", encodeNumber(number)}};
+        }
+        default:
+            return value.toString();
+    }
+}
+
+std::optional<QVariant> decode(const QJsonValue& value) {
+    if (value.isString()) return QVariant(value.toString());
+    if (value.isBool()) return QVariant(value.toBool());
+    if (value.isDouble()) return QVariant(value.toDouble());
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.size() != 1) return std::nullopt;
+        if (object.contains("date")) {
+            if (auto seconds = decodeNumber(object["date"])) {
+                return QVariant::fromValue(Date::fromTimeIntervalSince1970(*seconds));
+            }
+        } else if (object.contains("double")) {
+            if (auto number = decodeNumber(object["double"])) return QVariant(*number);
+        }
+    }
+    return std::nullopt;
+}
+
+bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
+    const QByteArray data = device.readAll();
+    if (data.trimmed().isEmpty()) return true;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        auto value = decode(it.value());
+        if (!value) return false;
+        map.insert(it.key(), *value);
+    }
+    return true;
+}
+
+bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
+    QJsonObject object;
+    for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), encode(it.value()));
+    const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return device.write(data) == data.size();
+}
+
+QSettings::Format jsonFormat() {
+    static const QSettings::Format format = QSettings::registerFormat("json", readJson, writeJson);
+    return format;
+}
+
+QVariant toVariant(const UserDefaults::Value& value) {
+    return std::visit(
+        [](const auto& v) -> QVariant {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return QString::fromStdString(v);
+            } else if constexpr (std::is_same_v<T, Date>) {
+                return QVariant::fromValue(v);
+            } else {
+                return QVariant(v);
+            }
+        },
+        value);
+}
+
+std::optional<UserDefaults::Value> fromVariant(const QVariant& variant) {
+    if (!variant.isValid()) return std::nullopt;
+    if (variant.metaType() == QMetaType::fromType<Date>()) return variant.value<Date>();
+    switch (variant.metaType().id()) {
+        case QMetaType::Bool:
+            return variant.toBool();
+        case QMetaType::Double:
+            return variant.toDouble();
+        default:
+            return variant.toString().toStdString();
+    }
+}
+
+// "<path>.corrupt-20260101T000000Z", with "-2", "-3" … when that name is taken.
+QString asideName(const QString& path) {
+    const std::time_t now = static_cast<std::time_t>(Clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const QString base = path + ".corrupt-" + QString::fromLatin1(stamp);
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n) name = base + "-" + QString::number(n);
+    return name;
+}
+
+std::mutex standardMutex;
+std::shared_ptr<UserDefaults> standardStore;
+
+}  // namespace
+
+std::string userConfigDirectory() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Quillmoren";
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+    std::lock_guard lock(standardMutex);
+    if (!standardStore) standardStore = std::make_shared<UserDefaults>(userConfigDirectory() + "/preferences.json");
+    return standardStore;
+}
+
+void UserDefaults::resetStandard() {
+    std::shared_ptr<UserDefaults> closing;
+    std::lock_guard lock(standardMutex);
+    closing.swap(standardStore);
+}
+
+UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) {
+    const QString path = QString::fromStdString(filePath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    settings_ = std::make_unique<QSettings>(path, jsonFormat());
+    if (settings_->status() == QSettings::NoError) return;
+
+    // The file is there but unreadable or not ours to parse: keep it under
+    // another name for whoever wants it back, and start empty.
+    settings_.reset();
+    const QString aside = asideName(path);
+    if (QFile::rename(path, aside)) {
+        std::fprintf(stderr, "Preferences: %s could not be read; moved it to %s and started with empty preferences\n",
+                     filePath.c_str(), aside.toStdString().c_str());
+        settings_ = std::make_unique<QSettings>(path, jsonFormat());
+    } else {
+        std::fprintf(stderr,
+                     "Preferences: %s could not be read nor moved aside; preferences are kept in memory "
+                     "for this run and the file is left as it is\n",
+                     filePath.c_str());
+        memoryOnly_ = std::make_unique<std::map<std::string, Value>>();
+    }
+}
+
+UserDefaults::~UserDefaults() = default;
+
+std::optional<UserDefaults::Value> UserDefaults::object(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) {
+        auto it = memoryOnly_->find(key);
+        if (it == memoryOnly_->end()) return std::nullopt;
+        return it->second;
+    }
+    return fromVariant(settings_->value(QString::fromStdString(key)));
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+    auto value = object(key);
+    if (value && std::holds_alternative<std::string>(*value)) return std::get<std::string>(*value);
+    return std::nullopt;
+}
+
+std::optional<Date> UserDefaults::date(const std::string& key) const {
+    auto value = object(key);
+    if (value && std::holds_alternative<Date>(*value)) return std::get<Date>(*value);
+    return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    auto value = object(key);
+    if (!value) return false;
+    if (auto* b = std::get_if<bool>(&*value)) return *b;
+    if (auto* d = std::get_if<double>(&*value)) return *d != 0.0;
+    return false;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    auto value = object(key);
+    if (!value) return 0.0;
+    if (auto* d = std::get_if<double>(&*value)) return *d;
+    if (auto* b = std::get_if<bool>(&*value)) return *b ? 1.0 : 0.0;
+    return 0.0;
+}
+
+void UserDefaults::set(const std::string& value, const std::string& key) { store(key, Value(value)); }
+void UserDefaults::set(bool value, const std::string& key) { store(key, Value(value)); }
+void UserDefaults::set(double value, const std::string& key) { store(key, Value(value)); }
+void UserDefaults::set(const Date& value, const std::string& key) { store(key, Value(value)); }
+
+void UserDefaults::store(const std::string& key, const Value& value) {
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) {
+        (*memoryOnly_)[key] = value;
+    } else {
+        settings_->setValue(QString::fromStdString(key), toVariant(value));
+    }
+}
+
+void UserDefaults::removeObject(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (memoryOnly_) {
+        memoryOnly_->erase(key);
+    } else {
+        settings_->remove(QString::fromStdString(key));
+    }
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    ++synchronizeCount_;
+    if (memoryOnly_) return false;
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+std::size_t UserDefaults::synchronizeCount() const {
+    std::lock_guard lock(mutex_);
+    return synchronizeCount_;
+}
+
+}  // namespace ns
