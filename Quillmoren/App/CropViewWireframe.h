@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Quillmoren/App/Wireframe.h"
+
+namespace quillmoren {
+
+// The crop screen's navigation object.
+class CropViewWireframe : public Wireframe {
+public:
+    using Wireframe::Wireframe;
+};
+
+}  // namespace quillmoren
