@@ -1,0 +1,25 @@
+#include "Quillmoren/Editor/HistoryProvider.h"
+
+namespace quillmoren {
+
+void HistoryProvider::add(std::shared_ptr<ui::Image> image) {
+    if (history.empty()) {
+        history.push_back(ImageMemento{std::move(image)});
+        currentIndex = 0;
+        return;
+    }
+    const auto count = static_cast<std::int64_t>(history.size());
+    if (currentIndex < count - 1) history.resize(static_cast<std::size_t>(currentIndex + 1));
+    // The bound is checked after the redo tail is cut, so a full history
+    // stays at maxCacheSize entries.
+    if (static_cast<std::int64_t>(history.size()) >= maxCacheSize) history.erase(history.begin() + 1);
+    history.push_back(ImageMemento{std::move(image)});
+    currentIndex = static_cast<std::int64_t>(history.size()) - 1;
+}
+
+void HistoryProvider::removeAll() {
+    history.clear();
+    currentIndex = -1;
+}
+
+}  // namespace quillmoren

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+namespace ui {
+class Image;
+}
+
+namespace quillmoren {
+
+// One entry of an edit history: the whole picture at that step. The image is
+// shared, never changed, and compared by identity.
+struct ImageMemento {
+    std::shared_ptr<ui::Image> image;
+};
+
+}  // namespace quillmoren
