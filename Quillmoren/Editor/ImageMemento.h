@@ -2,9 +2,7 @@
 
 #include <memory>
 
-namespace ui {
-class Image;
-}
+#include "platform/ui/Image.h"
 
 namespace quillmoren {
 
