@@ -1,18 +1,38 @@
 #include "platform/testing/Harness.h"
 
+#include "platform/ca/DisplayLink.h"
+#include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ui/Screen.h"
 
 namespace qmtest {
+
+namespace {
+
+// Leaves nothing of the display state of one test to the next: no open
+// transaction, no running display link, the default screen.
+void resetDisplay() {
+    ca::DisplayLink::invalidateAll();
+    ca::Transaction::flush();
+    auto& screen = ui::Screen::main();
+    screen.setBounds(ui::Screen::defaultBounds());
+    screen.setScale(Harness::screenScale);
+    screen.setSafeAreaInsets({});
+}
+
+}  // namespace
 
 Harness::Harness() {
     ns::MainQueue::shared().removeAll();
     ns::Clock::installVirtual(startTime);
+    resetDisplay();
     ns::Console::setSink([this](const std::string& line) { lines_.push_back(line); });
 }
 
 Harness::~Harness() {
     ns::Console::setSink({});
+    resetDisplay();
     // Blocks left by one test must never run in the next.
     ns::MainQueue::shared().removeAll();
     ns::Clock::uninstallVirtual();

@@ -9,13 +9,15 @@
 
 namespace qmtest {
 
-// The headless harness: installs the virtual clock, captures the console and
-// drives the main queue. Tests derive their fixtures from HarnessTest, or
+// The headless harness: installs the virtual clock, captures the console,
+// drives the main queue and puts the display back to its defaults. Tests derive their fixtures from HarnessTest, or
 // hold a Harness when they need one outside a fixture.
 class Harness {
 public:
     // 2026-01-01 00:00:00 UTC: a fixed, ordinary date for every test.
     static constexpr ns::TimeInterval startTime = 1767225600.0;
+    // The main screen's scale in tests (a phone's), unless a test sets another.
+    static constexpr double screenScale = 3.0;
 
     Harness();
     ~Harness();

@@ -1,26 +1,163 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/ca/Layer.h"
 #include "platform/cg/Geometry.h"
+#include "platform/ui/Color.h"
 
 namespace ui {
 
-// A rectangular area of the screen with its subviews.
+class Event;
+class Touch;
+class Window;
+
+using TouchSet = std::vector<std::shared_ptr<Touch>>;
+
+// How a view follows a change of its superview's size (UIKit's values).
+struct AutoresizingMask {
+    std::uint32_t rawValue = 0;
+
+    static const AutoresizingMask none;
+    static const AutoresizingMask flexibleLeftMargin;
+    static const AutoresizingMask flexibleWidth;
+    static const AutoresizingMask flexibleRightMargin;
+    static const AutoresizingMask flexibleTopMargin;
+    static const AutoresizingMask flexibleHeight;
+    static const AutoresizingMask flexibleBottomMargin;
+
+    constexpr bool contains(AutoresizingMask other) const { return (rawValue & other.rawValue) == other.rawValue; }
+    constexpr bool operator==(const AutoresizingMask&) const = default;
+    friend constexpr AutoresizingMask operator|(AutoresizingMask a, AutoresizingMask b) {
+        return {a.rawValue | b.rawValue};
+    }
+};
+inline constexpr AutoresizingMask AutoresizingMask::none{0};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleLeftMargin{1u << 0};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleWidth{1u << 1};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleRightMargin{1u << 2};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleTopMargin{1u << 3};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleHeight{1u << 4};
+inline constexpr AutoresizingMask AutoresizingMask::flexibleBottomMargin{1u << 5};
+
+// A rectangular area of the screen with its subviews, backed by a layer that
+// holds its geometry and look. Views are owned by their superview; make them
+// with std::make_shared (hit testing and touches hand out shared pointers).
 class View : public std::enable_shared_from_this<View> {
 public:
-    View() = default;
-    explicit View(const cg::Rect& frame) : frame_(frame) {}
-    virtual ~View() = default;
+    View();
+    explicit View(const cg::Rect& frame);
+    virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
-    cg::Rect frame() const { return frame_; }
-    void setFrame(const cg::Rect& frame) { frame_ = frame; }
+    const std::shared_ptr<ca::Layer>& layer() const { return layer_; }
+
+    // Geometry; a change of the bounds size applies the subviews'
+    // autoresizing masks at once and marks the view for layout.
+    cg::Rect frame() const { return layer_->frame(); }
+    void setFrame(const cg::Rect& frame);
+    cg::Rect bounds() const { return layer_->bounds(); }
+    void setBounds(const cg::Rect& bounds);
+    cg::Point center() const { return layer_->position(); }
+    void setCenter(cg::Point center);
+    // Turns and scales the view about its centre.
+    cg::AffineTransform transform() const { return layer_->affineTransform(); }
+    void setTransform(const cg::AffineTransform& transform);
+
+    // The tree. Adding a view that has a superview moves it.
+    View* superview() const { return superview_; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void removeFromSuperview();
+    bool isDescendant(const View* view) const;
+    // The window at the root of this view's tree, if any.
+    Window* window() const;
+    // Called after the view moved to another superview (or to none).
+    virtual void didMoveToSuperview() {}
+
+    // Look.
+    bool isHidden() const { return layer_->isHidden(); }
+    void setHidden(bool hidden);
+    double alpha() const { return layer_->opacity(); }
+    void setAlpha(double alpha);
+    std::optional<Color> backgroundColor() const { return layer_->backgroundColor(); }
+    void setBackgroundColor(std::optional<Color> color);
+    bool clipsToBounds() const { return layer_->masksToBounds(); }
+    void setClipsToBounds(bool clips);
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Input.
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    // Off by default: the view then receives only one touch at a time.
+    bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+    void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+
+    // Autoresizing.
+    AutoresizingMask autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(AutoresizingMask mask) { autoresizingMask_ = mask; }
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool autoresizes) { autoresizesSubviews_ = autoresizes; }
+
+    // Layout. Hidden views are laid out like any other.
+    virtual void layoutSubviews() {}
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out this view (and any superviews waiting for layout) and then
+    // every subview that needs it, top down.
+    void layoutIfNeeded();
+
+    // Hit testing: `point` is in this view's coordinates. Hidden views,
+    // views without user interaction and nearly transparent ones (alpha
+    // below 0.01) are skipped with their subviews; subviews are asked front
+    // to back.
+    virtual std::shared_ptr<View> hitTest(cg::Point point, const Event* event);
+    virtual bool pointInside(cg::Point point, const Event* event) const;
+
+    // Conversion through every transform between this view and `view`; a
+    // null `view` means the window (the root of this view's tree).
+    cg::Point convertFrom(cg::Point point, const View* view) const;
+    cg::Point convertTo(cg::Point point, const View* view) const;
+    cg::Rect convertFrom(const cg::Rect& rect, const View* view) const;
+    cg::Rect convertTo(const cg::Rect& rect, const View* view) const;
+
+    // Touches delivered to this view. The view's own behaviour passes them
+    // on to the next responder (the superview).
+    virtual void touchesBegan(const TouchSet& touches, const Event* event);
+    virtual void touchesMoved(const TouchSet& touches, const Event* event);
+    virtual void touchesEnded(const TouchSet& touches, const Event* event);
+    virtual void touchesCancelled(const TouchSet& touches, const Event* event);
+    virtual View* nextResponder() const { return superview_; }
+
+protected:
+    // For views backed by a special kind of layer.
+    View(const cg::Rect& frame, std::shared_ptr<ca::Layer> layer);
 
 private:
-    cg::Rect frame_;
+    void boundsSizeChanged(cg::Size oldSize);
+    void autoresize(cg::Size oldSuperSize, cg::Size newSuperSize);
+    void adopt(const std::shared_ptr<View>& view, std::size_t index);
+    void layoutSubtree();
+
+    std::shared_ptr<ca::Layer> layer_;
+    View* superview_ = nullptr;
+    std::vector<std::shared_ptr<View>> subviews_;
+    AutoresizingMask autoresizingMask_;
+    bool autoresizesSubviews_ = true;
+    bool userInteractionEnabled_ = true;
+    bool multipleTouchEnabled_ = false;
+    bool needsLayout_ = true;
+    int tag_ = 0;
 };
 
 }  // namespace ui

@@ -1,0 +1,265 @@
+#include "platform/ca/Layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/ca/Transaction.h"
+#include "platform/ns/FatalError.h"
+
+namespace ca {
+namespace {
+
+bool isNaN(cg::Point p) { return std::isnan(p.x) || std::isnan(p.y); }
+bool isNaN(const cg::Rect& r) { return isNaN(r.origin) || std::isnan(r.size.width) || std::isnan(r.size.height); }
+bool isNaN(const cg::AffineTransform& t) {
+    return std::isnan(t.a) || std::isnan(t.b) || std::isnan(t.c) || std::isnan(t.d) || std::isnan(t.tx) ||
+           std::isnan(t.ty);
+}
+
+template <class T>
+void requireNumber(const T& value, const char* what) {
+    if (isNaN(value)) ns::fatalError(std::string("Layer ") + what + " is not a number");
+}
+
+}  // namespace
+
+Layer::Layer() : madeInCommit_(Transaction::commitCount()) { changed(); }
+
+Layer::Layer(const Layer& other)
+    : std::enable_shared_from_this<Layer>(),
+      bounds_(other.bounds_),
+      position_(other.position_),
+      anchorPoint_(other.anchorPoint_),
+      transform_(other.transform_),
+      opacity_(other.opacity_),
+      backgroundColor_(other.backgroundColor_),
+      borderColor_(other.borderColor_),
+      borderWidth_(other.borderWidth_),
+      cornerRadius_(other.cornerRadius_),
+      contents_(other.contents_),
+      contentsScale_(other.contentsScale_),
+      hidden_(other.hidden_),
+      masksToBounds_(other.masksToBounds_),
+      backsView_(other.backsView_),
+      madeInCommit_(other.madeInCommit_) {}
+
+Layer::~Layer() {
+    for (auto& sublayer : sublayers_) sublayer->superlayer_ = nullptr;
+}
+
+void Layer::changed() { Transaction::noteChange(); }
+
+ns::TimeInterval Layer::animationDurationNow() { return Transaction::animationDuration(); }
+
+bool Layer::shouldAnimateChange() const {
+    return !backsView_ && !Transaction::disableActions() && Transaction::commitCount() > madeInCommit_ &&
+           Transaction::animationDuration() > 0;
+}
+
+// Geometry
+
+void Layer::setBounds(const cg::Rect& bounds) {
+    requireNumber(bounds, "bounds");
+    const cg::Size old = bounds_.model.size;
+    change(bounds_, bounds);
+    if (old != bounds.size) boundsDidChange();
+}
+
+void Layer::setPosition(cg::Point position) {
+    requireNumber(position, "position");
+    change(position_, position);
+}
+
+void Layer::setAnchorPoint(cg::Point anchorPoint) {
+    requireNumber(anchorPoint, "anchor point");
+    change(anchorPoint_, anchorPoint);
+}
+
+void Layer::setAffineTransform(const cg::AffineTransform& transform) {
+    requireNumber(transform, "transform");
+    change(transform_, transform);
+}
+
+cg::AffineTransform Layer::transformToSuperlayer() const {
+    const cg::Rect b = bounds_.model;
+    const cg::Point a = anchorPoint_.model;
+    const cg::Point p = position_.model;
+    const double ax = b.origin.x + a.x * b.size.width, ay = b.origin.y + a.y * b.size.height;
+    return cg::AffineTransform::makeTranslation(-ax, -ay)
+        .concatenating(transform_.model)
+        .concatenating(cg::AffineTransform::makeTranslation(p.x, p.y));
+}
+
+cg::Rect Layer::frame() const { return cg::apply(transformToSuperlayer(), bounds_.model); }
+
+void Layer::setFrame(const cg::Rect& frame) {
+    requireNumber(frame, "frame");
+    const cg::Rect f = frame.standardized();
+    const cg::Point a = anchorPoint_.model;
+    setPosition({f.origin.x + a.x * f.size.width, f.origin.y + a.y * f.size.height});
+    setBounds(cg::Rect(bounds_.model.origin, f.size));
+}
+
+void Layer::setContentsScale(double scale) {
+    changed();
+    if (scale == contentsScale_) return;
+    contentsScale_ = scale;
+    contentsScaleDidChange();
+}
+
+// Tree
+
+bool Layer::isAncestorOrSelf(const Layer* layer) const {
+    for (const Layer* l = this; l; l = l->superlayer_)
+        if (l == layer) return true;
+    return false;
+}
+
+void Layer::adopt(const std::shared_ptr<Layer>& layer, std::size_t index) {
+    if (!layer) return;
+    if (isAncestorOrSelf(layer.get())) ns::fatalError("A layer cannot become a sublayer of itself or of its sublayers");
+    changed();
+    const std::shared_ptr<Layer> keep = layer;  // removeFromSuperlayer may drop the last other owner
+    if (keep->superlayer_ == this) {
+        const auto it = std::find(sublayers_.begin(), sublayers_.end(), keep);
+        const auto at = static_cast<std::size_t>(it - sublayers_.begin());
+        sublayers_.erase(it);
+        if (at < index) --index;
+    } else {
+        keep->removeFromSuperlayer();
+    }
+    index = std::min(index, sublayers_.size());
+    sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->superlayer_ = this;
+}
+
+void Layer::addSublayer(const std::shared_ptr<Layer>& layer) {
+    adopt(layer, sublayers_.size());
+}
+
+void Layer::insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index) { adopt(layer, index); }
+
+void Layer::insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer* sibling) {
+    const auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](auto& l) { return l.get() == sibling; });
+    adopt(layer, static_cast<std::size_t>(it - sublayers_.begin()));
+}
+
+void Layer::insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling) {
+    const auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](auto& l) { return l.get() == sibling; });
+    adopt(layer, it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1);
+}
+
+void Layer::removeFromSuperlayer() {
+    Layer* parent = superlayer_;
+    if (!parent) return;
+    changed();
+    superlayer_ = nullptr;
+    auto& siblings = parent->sublayers_;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& l) { return l.get() == this; });
+    if (it != siblings.end()) siblings.erase(it);  // may destroy this layer: touch nothing after
+}
+
+// Look
+
+void Layer::setHidden(bool hidden) {
+    changed();
+    hidden_ = hidden;
+}
+
+void Layer::setOpacity(double opacity) { change(opacity_, opacity); }
+void Layer::setBackgroundColor(std::optional<ui::Color> color) { change(backgroundColor_, color); }
+void Layer::setBorderColor(std::optional<ui::Color> color) { change(borderColor_, color); }
+void Layer::setBorderWidth(double width) { change(borderWidth_, width); }
+void Layer::setCornerRadius(double radius) { change(cornerRadius_, radius); }
+
+void Layer::setContents(std::shared_ptr<const cg::Image> image) {
+    changed();
+    contents_ = std::move(image);
+}
+
+void Layer::setMasksToBounds(bool masks) {
+    changed();
+    masksToBounds_ = masks;
+}
+
+// Conversion
+
+cg::AffineTransform Layer::transformToRoot() const {
+    cg::AffineTransform t;
+    for (const Layer* l = this; l->superlayer_; l = l->superlayer_) t = t.concatenating(l->transformToSuperlayer());
+    return t;
+}
+
+cg::Point Layer::convertFrom(cg::Point point, const Layer* layer) const {
+    const cg::AffineTransform fromRoot = transformToRoot().inverted();
+    if (!layer) return cg::apply(fromRoot, point);
+    return cg::apply(layer->transformToRoot().concatenating(fromRoot), point);
+}
+
+cg::Point Layer::convertTo(cg::Point point, const Layer* layer) const {
+    if (!layer) return cg::apply(transformToRoot(), point);
+    return layer->convertFrom(point, this);
+}
+
+cg::Rect Layer::convertFrom(const cg::Rect& rect, const Layer* layer) const {
+    const cg::AffineTransform fromRoot = transformToRoot().inverted();
+    if (!layer) return cg::apply(fromRoot, rect);
+    return cg::apply(layer->transformToRoot().concatenating(fromRoot), rect);
+}
+
+cg::Rect Layer::convertTo(const cg::Rect& rect, const Layer* layer) const {
+    if (!layer) return cg::apply(transformToRoot(), rect);
+    return layer->convertFrom(rect, this);
+}
+
+bool Layer::contains(cg::Point point) const { return bounds_.model.contains(point); }
+
+// Animations
+
+std::shared_ptr<Layer> Layer::makeCopy() const { return std::shared_ptr<Layer>(new Layer(*this)); }
+
+std::shared_ptr<Layer> Layer::presentation() const {
+    auto copy = makeCopy();
+    copy->settleAnimations(ns::Clock::now());
+    return copy;
+}
+
+void Layer::settleAnimations(ns::TimeInterval now) {
+    bounds_.settle(now);
+    position_.settle(now);
+    anchorPoint_.settle(now);
+    transform_.settle(now);
+    opacity_.settle(now);
+    backgroundColor_.settle(now);
+    borderColor_.settle(now);
+    borderWidth_.settle(now);
+    cornerRadius_.settle(now);
+}
+
+bool Layer::hasRunningAnimations(ns::TimeInterval now) const {
+    return bounds_.isRunning(now) || position_.isRunning(now) || anchorPoint_.isRunning(now) ||
+           transform_.isRunning(now) || opacity_.isRunning(now) || backgroundColor_.isRunning(now) ||
+           borderColor_.isRunning(now) || borderWidth_.isRunning(now) || cornerRadius_.isRunning(now);
+}
+
+bool Layer::hasRunningAnimations() const { return hasRunningAnimations(ns::Clock::now()); }
+
+void Layer::removeAnimations() {
+    bounds_.run.reset();
+    position_.run.reset();
+    anchorPoint_.run.reset();
+    transform_.run.reset();
+    opacity_.run.reset();
+    backgroundColor_.run.reset();
+    borderColor_.run.reset();
+    borderWidth_.run.reset();
+    cornerRadius_.run.reset();
+}
+
+void Layer::removeAllAnimations() {
+    changed();
+    removeAnimations();
+}
+
+}  // namespace ca

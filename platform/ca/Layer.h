@@ -1,0 +1,172 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ca/ImplicitAnimation.h"
+#include "platform/cg/Geometry.h"
+#include "platform/ui/Color.h"
+
+namespace cg {
+class Image;
+}
+
+namespace ca {
+
+// A rectangle of content in a tree of layers: its own coordinate space
+// (bounds), its place in the superlayer (position, anchor point, an affine
+// transform about the anchor), its look (background, border, corner radius,
+// opacity, an image as contents) and its sublayers, drawn in order above it.
+//
+// Changes take effect in the model at once. On a standalone layer (one that
+// backs no view) a change outside a transaction with disabled actions also
+// starts the implicit animation: the presentation value moves from where it
+// stood to the new value over the transaction's animation duration (0.25 s),
+// on ns::Clock. Layers are owned by their superlayer; make them with
+// std::make_shared.
+class Layer : public std::enable_shared_from_this<Layer> {
+public:
+    Layer();
+    virtual ~Layer();
+    Layer& operator=(const Layer&) = delete;
+
+    // Geometry. A position, bounds or transform that is not a number stops
+    // the program: it is always a bug of the caller.
+    cg::Rect bounds() const { return bounds_.model; }
+    void setBounds(const cg::Rect& bounds);
+    cg::Point position() const { return position_.model; }
+    void setPosition(cg::Point position);
+    // The point of the bounds, as fractions of its size, that sits at
+    // `position` and that the transform turns about. (0.5, 0.5) unless set.
+    cg::Point anchorPoint() const { return anchorPoint_.model; }
+    void setAnchorPoint(cg::Point anchorPoint);
+    cg::AffineTransform affineTransform() const { return transform_.model; }
+    void setAffineTransform(const cg::AffineTransform& transform);
+    // The bounding box of the transformed bounds in the superlayer's space.
+    cg::Rect frame() const;
+    // Sets the bounds size and the position so that the untransformed layer
+    // covers `frame`; with a transform set, the transform then applies around
+    // the anchor as usual.
+    void setFrame(const cg::Rect& frame);
+    // Pixels per point of the layer's backing (1 unless set).
+    double contentsScale() const { return contentsScale_; }
+    void setContentsScale(double scale);
+
+    // The tree. Adding a layer that has a superlayer moves it.
+    Layer* superlayer() const { return superlayer_; }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+    void addSublayer(const std::shared_ptr<Layer>& layer);
+    void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
+    void insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+    void insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+    void removeFromSuperlayer();
+
+    // Look.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double opacity() const { return opacity_.model; }
+    void setOpacity(double opacity);
+    // Absent draws nothing (the default).
+    std::optional<ui::Color> backgroundColor() const { return backgroundColor_.model; }
+    void setBackgroundColor(std::optional<ui::Color> color);
+    // Opaque black unless set; drawn only where the border width is above 0.
+    std::optional<ui::Color> borderColor() const { return borderColor_.model; }
+    void setBorderColor(std::optional<ui::Color> color);
+    double borderWidth() const { return borderWidth_.model; }
+    void setBorderWidth(double width);
+    // Rounds the background and the border, and the clip of masksToBounds.
+    double cornerRadius() const { return cornerRadius_.model; }
+    void setCornerRadius(double radius);
+    // An image stretched over the bounds, above the background.
+    const std::shared_ptr<const cg::Image>& contents() const { return contents_; }
+    void setContents(std::shared_ptr<const cg::Image> image);
+    // Clips the contents and the sublayers to the (rounded) bounds. Without
+    // it sublayers draw wherever they lie.
+    bool masksToBounds() const { return masksToBounds_; }
+    void setMasksToBounds(bool masks);
+
+    // Point and rectangle conversion through every transform between this
+    // layer and `layer`; a null `layer` means the root of this layer's tree.
+    cg::Point convertFrom(cg::Point point, const Layer* layer) const;
+    cg::Point convertTo(cg::Point point, const Layer* layer) const;
+    cg::Rect convertFrom(const cg::Rect& rect, const Layer* layer) const;
+    cg::Rect convertTo(const cg::Rect& rect, const Layer* layer) const;
+    // Whether the bounds contain `point` (in this layer's space): min edges
+    // in, max edges out.
+    bool contains(cg::Point point) const;
+
+    // The map from this layer's space into its superlayer's (model values).
+    cg::AffineTransform transformToSuperlayer() const;
+
+    // Animations. presentation() is a detached copy (no tree) holding the
+    // values shown at this moment.
+    std::shared_ptr<Layer> presentation() const;
+    bool hasRunningAnimations() const;
+    void removeAllAnimations();
+
+    // Set by the view that this layer backs: such layers never animate
+    // implicitly.
+    bool backsView() const { return backsView_; }
+    void setBacksView(bool backs) { backsView_ = backs; }
+
+protected:
+    // Copies the properties, not the tree: for presentation copies.
+    Layer(const Layer& other);
+    virtual std::shared_ptr<Layer> makeCopy() const;
+    // Replaces every model value by the value shown at `now`.
+    virtual void settleAnimations(ns::TimeInterval now);
+    virtual bool hasRunningAnimations(ns::TimeInterval now) const;
+    virtual void removeAnimations();
+
+    // Called after the bounds or the contents scale change, so that a layer
+    // with a backing store can follow.
+    virtual void boundsDidChange() {}
+    virtual void contentsScaleDidChange() {}
+
+    // For subclasses' animatable properties: whether a change made now
+    // starts an implicit animation, and the common setter.
+    bool shouldAnimateChange() const;
+    template <class T>
+    void change(Animatable<T>& property, T value) {
+        changed();
+        if (identical(property.model, value)) return;
+        property.set(std::move(value), shouldAnimateChange(), ns::Clock::now(), animationDurationNow());
+    }
+    template <class T>
+    static bool identical(const T& a, const T& b) { return a == b; }
+    static bool identical(const cg::Rect& a, const cg::Rect& b) { return a.origin == b.origin && a.size == b.size; }
+    // Records a change that is not animated (the tree, flags, contents).
+    static void changed();
+
+private:
+    static ns::TimeInterval animationDurationNow();
+    bool isAncestorOrSelf(const Layer* layer) const;
+    void adopt(const std::shared_ptr<Layer>& layer, std::size_t index);
+    cg::AffineTransform transformToRoot() const;
+
+    Animatable<cg::Rect> bounds_;
+    Animatable<cg::Point> position_;
+    Animatable<cg::Point> anchorPoint_{cg::Point{0.5, 0.5}};
+    Animatable<cg::AffineTransform> transform_;
+    Animatable<double> opacity_{1.0};
+    Animatable<std::optional<ui::Color>> backgroundColor_;
+    Animatable<std::optional<ui::Color>> borderColor_{std::optional<ui::Color>(ui::Color::black())};
+    Animatable<double> borderWidth_{0.0};
+    Animatable<double> cornerRadius_{0.0};
+    std::shared_ptr<const cg::Image> contents_;
+    double contentsScale_ = 1.0;
+    bool hidden_ = false;
+    bool masksToBounds_ = false;
+    bool backsView_ = false;
+
+    Layer* superlayer_ = nullptr;
+    std::vector<std::shared_ptr<Layer>> sublayers_;
+    // The commit count when the layer was made: it animates only after the
+    // transaction it was made in has committed.
+    std::uint64_t madeInCommit_ = 0;
+};
+
+}  // namespace ca

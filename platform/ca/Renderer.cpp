@@ -1,0 +1,184 @@
+#include "platform/ca/Renderer.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ca/GradientLayer.h"
+#include "platform/ca/Layer.h"
+
+namespace ca {
+namespace {
+
+QColor toQColor(const ui::Color& color) {
+    double r, g, b, a;
+    color.getRed(r, g, b, a);
+    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
+                            float(std::clamp(b, 0.0, 1.0)), float(std::clamp(a, 0.0, 1.0)));
+}
+
+QRectF toQRect(const cg::Rect& rect) {
+    const cg::Rect r = rect.standardized();
+    return {r.origin.x, r.origin.y, r.size.width, r.size.height};
+}
+
+QTransform toQTransform(const cg::AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+
+QPainterPath roundedRect(const QRectF& rect, double radius) {
+    QPainterPath path;
+    radius = std::min({radius, rect.width() / 2, rect.height() / 2});
+    if (radius > 0) {
+        path.addRoundedRect(rect, radius, radius);
+    } else {
+        path.addRect(rect);
+    }
+    return path;
+}
+
+void paintGradient(QPainter& painter, const GradientLayer& layer, const QRectF& rect) {
+    const auto& colors = layer.colors();
+    if (colors.empty() || rect.isEmpty()) return;
+    QGradientStops stops;
+    const auto& locations = layer.locations();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        double at = colors.size() == 1 ? 0.0 : double(i) / double(colors.size() - 1);
+        if (locations && i < locations->size()) at = (*locations)[i];
+        stops.push_back({std::clamp(at, 0.0, 1.0), toQColor(colors[i])});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const cg::Point s = layer.startPoint(), e = layer.endPoint();
+    const QPointF start(rect.x() + s.x * rect.width(), rect.y() + s.y * rect.height());
+    const QPointF end(rect.x() + e.x * rect.width(), rect.y() + e.y * rect.height());
+    if (layer.type() == GradientType::axial) {
+        QLinearGradient gradient(start, end);
+        gradient.setStops(stops);
+        painter.fillRect(rect, gradient);
+        return;
+    }
+    // Radial: a circle of radius 1 stretched to the ellipse's two radii.
+    const double rx = std::fabs(end.x() - start.x()), ry = std::fabs(end.y() - start.y());
+    if (rx <= 0 || ry <= 0) return;
+    QRadialGradient gradient(QPointF(0, 0), 1.0);
+    gradient.setStops(stops);
+    painter.save();
+    painter.translate(start);
+    painter.scale(rx, ry);
+    const QRectF local((rect.x() - start.x()) / rx, (rect.y() - start.y()) / ry, rect.width() / rx, rect.height() / ry);
+    painter.fillRect(local, gradient);
+    painter.restore();
+}
+
+// The area the layer and its sublayers may cover, in its own coordinates.
+QRectF subtreeExtent(const Layer& layer) {
+    const double outset = 1.0;  // antialiasing and strokes centred on edges
+    QRectF extent = toQRect(layer.bounds()).adjusted(-outset, -outset, outset, outset);
+    extent = extent.united(QRectF());
+    if (layer.masksToBounds()) return extent;
+    for (const auto& sublayer : layer.sublayers()) {
+        if (sublayer->isHidden()) continue;
+        const QRectF sub = subtreeExtent(*sublayer);
+        extent = extent.united(toQTransform(sublayer->transformToSuperlayer()).mapRect(sub));
+    }
+    return extent;
+}
+
+void paintLayer(QPainter& painter, const Layer& model);
+
+// Background, contents, sublayers and border, in the layer's own space.
+void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
+    const QRectF bounds = toQRect(shown.bounds());
+    const double radius = shown.cornerRadius();
+    if (const auto color = shown.backgroundColor(); color && color->alpha() > 0) {
+        painter.fillPath(roundedRect(bounds, radius), toQColor(*color));
+    }
+    painter.save();
+    if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
+    if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
+    for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
+    painter.restore();
+    const double width = shown.borderWidth();
+    if (const auto color = shown.borderColor(); width > 0 && color && color->alpha() > 0) {
+        QPainterPath border = roundedRect(bounds, radius);
+        const QRectF inner = bounds.adjusted(width, width, -width, -width);
+        if (inner.width() > 0 && inner.height() > 0) border.addPath(roundedRect(inner, std::max(0.0, radius - width)));
+        border.setFillRule(Qt::OddEvenFill);
+        painter.fillPath(border, toQColor(*color));
+    }
+}
+
+void paintLayer(QPainter& painter, const Layer& model) {
+    if (model.isHidden()) return;
+    std::shared_ptr<Layer> presentation;
+    const Layer* shown = &model;
+    if (model.hasRunningAnimations()) {
+        presentation = model.presentation();
+        shown = presentation.get();
+    }
+    const double opacity = shown->opacity();
+    if (opacity <= 0) return;
+
+    painter.save();
+    painter.setTransform(toQTransform(shown->transformToSuperlayer()), true);
+    if (opacity >= 1) {
+        paintContent(painter, model, *shown);
+        painter.restore();
+        return;
+    }
+    // A translucent layer fades as a whole: paint it apart, then blend.
+    const QPaintDevice* target = painter.device();
+    const QRect device = painter.transform().mapRect(subtreeExtent(*shown)).toAlignedRect().intersected(
+        QRect(0, 0, int(target->width() * target->devicePixelRatio()),
+              int(target->height() * target->devicePixelRatio())));
+    if (!device.isEmpty()) {
+        QImage layerImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        layerImage.fill(Qt::transparent);
+        {
+            QPainter offscreen(&layerImage);
+            offscreen.setRenderHints(painter.renderHints());
+            offscreen.setTransform(painter.transform() * QTransform::fromTranslate(-device.x(), -device.y()));
+            paintContent(offscreen, model, *shown);
+        }
+        painter.resetTransform();
+        painter.setOpacity(painter.opacity() * opacity);
+        painter.drawImage(device.topLeft(), layerImage);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+bool Renderer::hasRunningAnimations(const Layer& root) {
+    if (root.hasRunningAnimations()) return true;
+    for (const auto& sublayer : root.sublayers())
+        if (hasRunningAnimations(*sublayer)) return true;
+    return false;
+}
+
+void Renderer::paint(QPainter& painter, const Layer& layer) { paintLayer(painter, layer); }
+
+QImage Renderer::render(const Layer& root, double scale) {
+    const cg::Rect bounds = root.bounds().standardized();
+    const int width = std::max(0, int(std::lround(bounds.size.width * scale)));
+    const int height = std::max(0, int(std::lround(bounds.size.height * scale)));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.origin.x, -bounds.origin.y);
+    if (root.isHidden()) return image;
+    // The root stands where its bounds are; its own position and transform
+    // place it in a superlayer it does not have.
+    std::shared_ptr<Layer> presentation;
+    const Layer* shown = &root;
+    if (root.hasRunningAnimations()) {
+        presentation = root.presentation();
+        shown = presentation.get();
+    }
+    paintContent(painter, root, *shown);
+    return image;
+}
+
+}  // namespace ca

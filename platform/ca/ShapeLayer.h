@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/ca/Layer.h"
+
+namespace cg {
+class Path;
+}
+
+namespace ca {
+
+enum class LineCap { butt, round, square };
+enum class LineJoin { miter, round, bevel };
+enum class FillRule { nonZero, evenOdd };
+
+// A layer that draws a path in its own coordinate space: filled, then
+// stroked, above its background and below its sublayers.
+class ShapeLayer : public Layer {
+public:
+    ShapeLayer() = default;
+
+    // The path, shared and never changed once set (absent draws nothing).
+    const std::shared_ptr<const cg::Path>& path() const { return path_; }
+    void setPath(std::shared_ptr<const cg::Path> path);
+    // Opaque black unless set; absent fills nothing, unlike clear, which
+    // fills with a transparent colour.
+    std::optional<ui::Color> fillColor() const { return fillColor_.model; }
+    void setFillColor(std::optional<ui::Color> color);
+    FillRule fillRule() const { return fillRule_; }
+    void setFillRule(FillRule rule);
+    // Absent (no stroke) unless set.
+    std::optional<ui::Color> strokeColor() const { return strokeColor_.model; }
+    void setStrokeColor(std::optional<ui::Color> color);
+    double lineWidth() const { return lineWidth_.model; }
+    void setLineWidth(double width);
+    LineCap lineCap() const { return lineCap_; }
+    void setLineCap(LineCap cap);
+    LineJoin lineJoin() const { return lineJoin_; }
+    void setLineJoin(LineJoin join);
+    double miterLimit() const { return miterLimit_; }
+    void setMiterLimit(double limit);
+
+protected:
+    ShapeLayer(const ShapeLayer& other) = default;
+    std::shared_ptr<Layer> makeCopy() const override;
+    void settleAnimations(ns::TimeInterval now) override;
+    bool hasRunningAnimations(ns::TimeInterval now) const override;
+    void removeAnimations() override;
+
+private:
+    std::shared_ptr<const cg::Path> path_;
+    Animatable<std::optional<ui::Color>> fillColor_{std::optional<ui::Color>(ui::Color::black())};
+    Animatable<std::optional<ui::Color>> strokeColor_;
+    Animatable<double> lineWidth_{1.0};
+    FillRule fillRule_ = FillRule::nonZero;
+    LineCap lineCap_ = LineCap::butt;
+    LineJoin lineJoin_ = LineJoin::miter;
+    double miterLimit_ = 10.0;
+};
+
+}  // namespace ca

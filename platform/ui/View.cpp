@@ -1,0 +1,255 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+
+#include "platform/ca/Transaction.h"
+#include "platform/ns/FatalError.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+View::View() : View(cg::Rect::zero()) {}
+
+View::View(const cg::Rect& frame) : View(frame, std::make_shared<ca::Layer>()) {}
+
+View::View(const cg::Rect& frame, std::shared_ptr<ca::Layer> layer) : layer_(std::move(layer)) {
+    if (!layer_) layer_ = std::make_shared<ca::Layer>();
+    layer_->setBacksView(true);
+    layer_->setFrame(frame);
+}
+
+View::~View() {
+    for (auto& subview : subviews_) subview->superview_ = nullptr;
+}
+
+// Geometry
+
+void View::setFrame(const cg::Rect& frame) {
+    const cg::Size old = bounds().size;
+    layer_->setFrame(frame);
+    boundsSizeChanged(old);
+}
+
+void View::setBounds(const cg::Rect& bounds) {
+    const cg::Size old = this->bounds().size;
+    layer_->setBounds(bounds);
+    boundsSizeChanged(old);
+}
+
+void View::setCenter(cg::Point center) { layer_->setPosition(center); }
+
+void View::setTransform(const cg::AffineTransform& transform) { layer_->setAffineTransform(transform); }
+
+void View::boundsSizeChanged(cg::Size oldSize) {
+    const cg::Size newSize = bounds().size;
+    if (newSize == oldSize) return;
+    setNeedsLayout();
+    if (!autoresizesSubviews_) return;
+    // A subview may remove itself while it follows.
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews) subview->autoresize(oldSize, newSize);
+}
+
+namespace {
+
+// Shares `delta` among the flexible parts of one axis (margin before, size,
+// margin after) in proportion to their present lengths, or evenly when they
+// are all zero. Returns the changes of the margin before and of the size.
+std::pair<double, double> distribute(double delta, double before, double size, double after, bool flexBefore,
+                                     bool flexSize, bool flexAfter) {
+    const int count = int(flexBefore) + int(flexSize) + int(flexAfter);
+    if (count == 0 || delta == 0) return {0, 0};
+    const double total = (flexBefore ? before : 0) + (flexSize ? size : 0) + (flexAfter ? after : 0);
+    auto share = [&](bool flexible, double length) {
+        if (!flexible) return 0.0;
+        return total != 0 ? delta * length / total : delta / count;
+    };
+    return {share(flexBefore, before), share(flexSize, size)};
+}
+
+}  // namespace
+
+void View::autoresize(cg::Size oldSuperSize, cg::Size newSuperSize) {
+    const AutoresizingMask m = autoresizingMask_;
+    if (m == AutoresizingMask::none) return;
+    const cg::Rect f = frame();
+    const auto [dLeft, dWidth] = distribute(newSuperSize.width - oldSuperSize.width, f.minX(), f.width(),
+                                            oldSuperSize.width - f.maxX(),
+                                            m.contains(AutoresizingMask::flexibleLeftMargin),
+                                            m.contains(AutoresizingMask::flexibleWidth),
+                                            m.contains(AutoresizingMask::flexibleRightMargin));
+    const auto [dTop, dHeight] = distribute(newSuperSize.height - oldSuperSize.height, f.minY(), f.height(),
+                                            oldSuperSize.height - f.maxY(),
+                                            m.contains(AutoresizingMask::flexibleTopMargin),
+                                            m.contains(AutoresizingMask::flexibleHeight),
+                                            m.contains(AutoresizingMask::flexibleBottomMargin));
+    if (dLeft == 0 && dWidth == 0 && dTop == 0 && dHeight == 0) return;
+    // Through centre and bounds, so that a turned view keeps its turn.
+    const cg::Point c = center();
+    setCenter({c.x + dLeft + dWidth / 2, c.y + dTop + dHeight / 2});
+    cg::Rect b = bounds();
+    b.size.width += dWidth;
+    b.size.height += dHeight;
+    setBounds(b);
+}
+
+// Tree
+
+bool View::isDescendant(const View* view) const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v == view) return true;
+    return false;
+}
+
+Window* View::window() const {
+    const View* root = this;
+    while (root->superview_) root = root->superview_;
+    return dynamic_cast<Window*>(const_cast<View*>(root));
+}
+
+void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view) return;
+    if (isDescendant(view.get())) ns::fatalError("A view cannot become a subview of itself or of its subviews");
+    const std::shared_ptr<View> keep = view;
+    if (keep->superview_ == this) {
+        const auto it = std::find(subviews_.begin(), subviews_.end(), keep);
+        const auto at = static_cast<std::size_t>(it - subviews_.begin());
+        subviews_.erase(it);
+        if (at < index) --index;
+    } else if (keep->superview_) {
+        keep->removeFromSuperview();
+    }
+    index = std::min(index, subviews_.size());
+    // The layer goes just below the layer of the subview it is put before.
+    if (index < subviews_.size()) {
+        layer_->insertSublayerBelow(keep->layer_, subviews_[index]->layer_.get());
+    } else {
+        layer_->addSublayer(keep->layer_);
+    }
+    const bool moved = keep->superview_ != this;
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    keep->superview_ = this;
+    if (moved) {
+        keep->setNeedsLayout();
+        keep->didMoveToSuperview();
+    }
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) { adopt(view, subviews_.size()); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) { adopt(view, index); }
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
+    const auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    adopt(view, static_cast<std::size_t>(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
+    const auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == sibling; });
+    adopt(view, it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
+}
+
+void View::bringSubviewToFront(const View* view) {
+    const auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
+    if (it != subviews_.end()) adopt(*it, subviews_.size());
+}
+
+void View::sendSubviewToBack(const View* view) {
+    const auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& v) { return v.get() == view; });
+    if (it != subviews_.end()) adopt(*it, 0);
+}
+
+void View::removeFromSuperview() {
+    View* parent = superview_;
+    if (!parent) return;
+    const auto keep = shared_from_this();
+    layer_->removeFromSuperlayer();
+    superview_ = nullptr;
+    auto& siblings = parent->subviews_;
+    std::erase_if(siblings, [this](auto& v) { return v.get() == this; });
+    didMoveToSuperview();
+}
+
+// Look
+
+void View::setHidden(bool hidden) { layer_->setHidden(hidden); }
+void View::setAlpha(double alpha) { layer_->setOpacity(alpha); }
+void View::setBackgroundColor(std::optional<Color> color) { layer_->setBackgroundColor(color); }
+void View::setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+
+// Layout
+
+void View::setNeedsLayout() {
+    needsLayout_ = true;
+    // The commit of the current transaction lays out the windows.
+    ca::Transaction::noteChange();
+}
+
+void View::layoutIfNeeded() {
+    View* top = this;
+    while (top->superview_ && top->superview_->needsLayout_) top = top->superview_;
+    top->layoutSubtree();
+}
+
+void View::layoutSubtree() {
+    const auto keep = weak_from_this().lock();  // layout may drop the last other owner
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layoutSubviews();
+    }
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        if (subview->superview_ == this) subview->layoutSubtree();
+}
+
+// Hit testing
+
+std::shared_ptr<View> View::hitTest(cg::Point point, const Event* event) {
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
+    if (!pointInside(point, event)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& subview = *it;
+        if (auto hit = subview->hitTest(subview->convertFrom(point, this), event)) return hit;
+    }
+    return shared_from_this();
+}
+
+bool View::pointInside(cg::Point point, const Event*) const { return bounds().contains(point); }
+
+// Conversion
+
+cg::Point View::convertFrom(cg::Point point, const View* view) const {
+    return layer_->convertFrom(point, view ? view->layer_.get() : nullptr);
+}
+
+cg::Point View::convertTo(cg::Point point, const View* view) const {
+    return layer_->convertTo(point, view ? view->layer_.get() : nullptr);
+}
+
+cg::Rect View::convertFrom(const cg::Rect& rect, const View* view) const {
+    return layer_->convertFrom(rect, view ? view->layer_.get() : nullptr);
+}
+
+cg::Rect View::convertTo(const cg::Rect& rect, const View* view) const {
+    return layer_->convertTo(rect, view ? view->layer_.get() : nullptr);
+}
+
+// Touches
+
+void View::touchesBegan(const TouchSet& touches, const Event* event) {
+    if (View* next = nextResponder()) next->touchesBegan(touches, event);
+}
+
+void View::touchesMoved(const TouchSet& touches, const Event* event) {
+    if (View* next = nextResponder()) next->touchesMoved(touches, event);
+}
+
+void View::touchesEnded(const TouchSet& touches, const Event* event) {
+    if (View* next = nextResponder()) next->touchesEnded(touches, event);
+}
+
+void View::touchesCancelled(const TouchSet& touches, const Event* event) {
+    if (View* next = nextResponder()) next->touchesCancelled(touches, event);
+}
+
+}  // namespace ui

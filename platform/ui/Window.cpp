@@ -1,0 +1,191 @@
+#include "platform/ui/Window.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTouchEvent>
+#include <algorithm>
+
+#include "platform/ca/Renderer.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+
+// The window of the window system that shows a ui::Window: it paints the
+// layer tree and turns the mouse (as one finger) and touches into touches.
+class NativeWindow : public QRasterWindow {
+public:
+    explicit NativeWindow(ui::Window& owner) : owner_(owner) {}
+
+    void scheduleUpdate() { requestUpdate(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QImage image = ca::Renderer::render(*owner_.layer(), devicePixelRatio());
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), image);
+        // Keep painting frames while something animates.
+        if (ca::Renderer::hasRunningAnimations(*owner_.layer())) requestUpdate();
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        owner_.setFrame(cg::Rect(0, 0, width(), height()));
+        owner_.layoutIfNeeded();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override { mouse(event, Touch::Phase::began); }
+    void mouseMoveEvent(QMouseEvent* event) override { mouse(event, Touch::Phase::moved); }
+    void mouseReleaseEvent(QMouseEvent* event) override { mouse(event, Touch::Phase::ended); }
+
+    void touchEvent(QTouchEvent* event) override {
+        if (event->type() == QEvent::TouchCancel) {
+            owner_.cancelAllTouches();
+            return;
+        }
+        std::vector<ui::Window::TouchInput> inputs;
+        for (const QEventPoint& point : event->points()) {
+            Touch::Phase phase;
+            switch (point.state()) {
+                case QEventPoint::State::Pressed: phase = Touch::Phase::began; break;
+                case QEventPoint::State::Updated: phase = Touch::Phase::moved; break;
+                case QEventPoint::State::Released: phase = Touch::Phase::ended; break;
+                default: continue;
+            }
+            // Finger ids start above the mouse's id.
+            inputs.push_back({1 + point.id(), phase, {point.position().x(), point.position().y()}});
+        }
+        if (!inputs.empty()) owner_.handleTouches(inputs);
+        event->accept();
+    }
+
+    void focusOutEvent(QFocusEvent*) override { owner_.cancelAllTouches(); }
+
+private:
+    void mouse(QMouseEvent* event, Touch::Phase phase) {
+        // Mouse events made up from touches were delivered as touches.
+        if (event->source() != Qt::MouseEventNotSynthesized) return;
+        if (phase != Touch::Phase::ended && !(event->buttons() & Qt::LeftButton)) return;
+        if (phase == Touch::Phase::ended && event->button() != Qt::LeftButton) return;
+        owner_.handleTouches({{0, phase, {event->position().x(), event->position().y()}}});
+    }
+
+    ui::Window& owner_;
+};
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::Window(const cg::Rect& frame) : View(frame) {
+    observer_ = ca::Transaction::addCommitObserver([this] { layoutIfNeeded(); },
+                                                   [this] {
+                                                       if (native_) native_->scheduleUpdate();
+                                                   });
+}
+
+Window::~Window() {
+    ca::Transaction::removeCommitObserver(observer_);
+    native_.reset();
+}
+
+void Window::makeKeyAndVisible() {
+    if (!native_) {
+        native_ = std::make_unique<NativeWindow>(*this);
+        const cg::Rect f = frame();
+        native_->resize(int(f.size.width), int(f.size.height));
+    }
+    layoutIfNeeded();
+    native_->show();
+    native_->scheduleUpdate();
+}
+
+QImage Window::snapshot() const { return ca::Renderer::render(*layer(), Screen::main().scale()); }
+
+Window::TrackedTouch* Window::find(std::int64_t id) {
+    const auto it = std::find_if(tracked_.begin(), tracked_.end(), [id](auto& t) { return t.id == id; });
+    return it == tracked_.end() ? nullptr : &*it;
+}
+
+void Window::handleTouches(const std::vector<TouchInput>& inputs) {
+    const auto keep = weak_from_this().lock();
+    const ns::TimeInterval now = ns::Clock::now();
+    for (const auto& touch : touches_) touch->phase_ = Touch::Phase::stationary;
+
+    std::vector<std::shared_ptr<Touch>> changed;
+    for (const auto& input : inputs) {
+        TrackedTouch* tracked = find(input.id);
+        if (input.phase == Touch::Phase::began) {
+            if (tracked) continue;  // already down
+            std::shared_ptr<Touch> touch(new Touch(this, input.location, now));
+            auto view = hitTest(convertFrom(input.location, nullptr), nullptr);
+            const bool taken = view && !view->isMultipleTouchEnabled() &&
+                               std::any_of(touches_.begin(), touches_.end(),
+                                           [&](auto& t) { return t->view() == view; });
+            if (!view || taken) {
+                tracked_.push_back({input.id, nullptr});
+                continue;
+            }
+            touch->view_ = view;
+            tracked_.push_back({input.id, touch});
+            touches_.push_back(touch);
+            changed.push_back(touch);
+            continue;
+        }
+        if (!tracked) continue;
+        const auto touch = tracked->touch;
+        if (input.phase == Touch::Phase::ended || input.phase == Touch::Phase::cancelled) {
+            std::erase_if(tracked_, [&](auto& t) { return t.id == input.id; });
+        }
+        if (!touch) continue;
+        touch->previousLocation_ = touch->location_;
+        touch->location_ = input.location;
+        touch->phase_ = input.phase;
+        touch->timestamp_ = now;
+        changed.push_back(touch);
+    }
+    if (changed.empty()) return;
+
+    const Event event(touches_, now);
+    deliver(changed, event);
+    std::erase_if(touches_, [](auto& t) {
+        return t->phase_ == Touch::Phase::ended || t->phase_ == Touch::Phase::cancelled;
+    });
+}
+
+void Window::cancelAllTouches() {
+    std::vector<TouchInput> inputs;
+    for (const auto& t : tracked_) inputs.push_back({t.id, Touch::Phase::cancelled, {}});
+    for (auto& input : inputs) {
+        if (const TrackedTouch* t = find(input.id); t && t->touch) input.location = t->touch->location_;
+    }
+    handleTouches(inputs);
+}
+
+void Window::deliver(const std::vector<std::shared_ptr<Touch>>& changed, const Event& event) {
+    // One call per phase and view, in the order the views first appear.
+    for (const Touch::Phase phase :
+         {Touch::Phase::began, Touch::Phase::moved, Touch::Phase::ended, Touch::Phase::cancelled}) {
+        std::vector<std::pair<std::shared_ptr<View>, TouchSet>> groups;
+        for (const auto& touch : changed) {
+            if (touch->phase_ != phase) continue;
+            auto view = touch->view();
+            if (!view) continue;
+            auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == view; });
+            if (it == groups.end()) {
+                groups.push_back({view, {}});
+                it = groups.end() - 1;
+            }
+            it->second.push_back(touch);
+        }
+        for (const auto& [view, touches] : groups) {
+            switch (phase) {
+                case Touch::Phase::began: view->touchesBegan(touches, &event); break;
+                case Touch::Phase::moved: view->touchesMoved(touches, &event); break;
+                case Touch::Phase::ended: view->touchesEnded(touches, &event); break;
+                default: view->touchesCancelled(touches, &event); break;
+            }
+        }
+    }
+}
+
+}  // namespace ui

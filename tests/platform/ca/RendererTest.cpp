@@ -1,0 +1,101 @@
+#include "platform/ca/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include "platform/ca/GradientLayer.h"
+#include "platform/ca/Layer.h"
+#include "platform/ca/Transaction.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/Snapshot.h"
+
+namespace {
+
+using RendererTest = qmtest::HarnessTest;
+
+std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<ui::Color> color) {
+    auto layer = std::make_shared<ca::Layer>();
+    layer->setFrame(frame);
+    layer->setBackgroundColor(color);
+    return layer;
+}
+
+// Compares colours a rounding step apart as equal.
+void expectPixel(const QImage& image, int x, int y, QColor expected) {
+    const QColor actual = image.pixelColor(x, y);
+    const int tolerance = 3;
+    EXPECT_TRUE(std::abs(actual.red() - expected.red()) <= tolerance &&
+                std::abs(actual.green() - expected.green()) <= tolerance &&
+                std::abs(actual.blue() - expected.blue()) <= tolerance &&
+                std::abs(actual.alpha() - expected.alpha()) <= tolerance)
+        << "at (" << x << ", " << y << "): " << actual.name(QColor::HexArgb).toStdString() << " instead of "
+        << expected.name(QColor::HexArgb).toStdString();
+}
+
+TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScreenScale) {
+    auto root = box({0, 0, 40, 20}, ui::Color::white());
+    // A red square with a 2-point blue border.
+    auto bordered = box({0, 0, 10, 10}, ui::Color::red());
+    bordered->setBorderWidth(2);
+    bordered->setBorderColor(ui::Color::blue());
+    root->addSublayer(bordered);
+    // A clipping parent: its green child reaches beyond it, but only the
+    // parent's bounds show.
+    auto clip = box({10, 0, 10, 10}, std::nullopt);
+    clip->setMasksToBounds(true);
+    clip->addSublayer(box({5, 5, 20, 20}, ui::Color::green()));
+    root->addSublayer(clip);
+    // Half-transparent black over white: a middle grey, overlaps included.
+    auto faded = box({20, 0, 10, 10}, ui::Color::black());
+    faded->setOpacity(0.5);
+    faded->addSublayer(box({0, 0, 5, 5}, ui::Color::black()));
+    root->addSublayer(faded);
+    auto hidden = box({30, 0, 10, 10}, ui::Color::red());
+    hidden->setHidden(true);
+    root->addSublayer(hidden);
+    // An unclipped child drawn outside its parent.
+    auto small = box({0, 10, 2, 2}, std::nullopt);
+    small->addSublayer(box({30, 5, 4, 4}, ui::Color::blue()));
+    root->addSublayer(small);
+
+    const QImage image = qmtest::snapshot(*root, 2.0);
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    expectPixel(image, 10, 10, Qt::red);     // inside the border
+    expectPixel(image, 1, 10, Qt::blue);     // the border, inside the bounds
+    expectPixel(image, 32, 12, Qt::green);   // the child inside the clip
+    expectPixel(image, 50, 30, Qt::white);   // the child cut off by the clip
+    expectPixel(image, 36, 2, Qt::white);    // the clip's own empty corner
+    expectPixel(image, 50, 4, QColor(127, 127, 127));
+    expectPixel(image, 56, 16, QColor(127, 127, 127));  // a group fades as one
+    expectPixel(image, 70, 10, Qt::white);   // hidden
+    expectPixel(image, 66, 36, Qt::blue);    // the unclipped child
+    EXPECT_FALSE(qmtest::writeSnapshot(image, "renderer-basics").empty());
+}
+
+TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
+    auto root = box({0, 0, 10, 10}, ui::Color::white());
+    auto square = box({0, 0, 10, 10}, ui::Color::black());
+    root->addSublayer(square);
+    harness.runUntilIdle();
+    square->setOpacity(0);  // fades out over a quarter second
+    harness.advance(0.125);
+    expectPixel(qmtest::snapshot(*root, 1.0), 5, 5, QColor(127, 127, 127));
+    EXPECT_TRUE(ca::Renderer::hasRunningAnimations(*root));
+    harness.advance(0.125);
+    expectPixel(qmtest::snapshot(*root, 1.0), 5, 5, Qt::white);
+}
+
+TEST_F(RendererTest, PaintsGradientsAcrossTheBounds) {
+    auto gradient = std::make_shared<ca::GradientLayer>();
+    gradient->setFrame({0, 0, 100, 10});
+    gradient->setColors({ui::Color::black(), ui::Color::white()});
+    gradient->setStartPoint({0, 0.5});
+    gradient->setEndPoint({1, 0.5});
+    const QImage image = qmtest::snapshot(*gradient, 1.0);
+    EXPECT_LT(image.pixelColor(2, 5).red(), 15);
+    EXPECT_NEAR(image.pixelColor(50, 5).red(), 128, 4);
+    EXPECT_GT(image.pixelColor(97, 5).red(), 240);
+}
+
+}  // namespace
