@@ -7,6 +7,7 @@
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
+#include "platform/ca/ShapeLayer.h"
 
 namespace ca {
 namespace {
@@ -69,12 +70,45 @@ void paintGradient(QPainter& painter, const GradientLayer& layer, const QRectF& 
     painter.restore();
 }
 
+Qt::PenCapStyle toQt(LineCap cap) {
+    switch (cap) {
+        case LineCap::round: return Qt::RoundCap;
+        case LineCap::square: return Qt::SquareCap;
+        default: return Qt::FlatCap;
+    }
+}
+
+Qt::PenJoinStyle toQt(LineJoin join) {
+    switch (join) {
+        case LineJoin::round: return Qt::RoundJoin;
+        case LineJoin::bevel: return Qt::BevelJoin;
+        default: return Qt::SvgMiterJoin;
+    }
+}
+
+void paintShape(QPainter& painter, const ShapeLayer& layer) {
+    if (!layer.path() || layer.path()->isEmpty()) return;
+    QPainterPath path = layer.path()->toQPainterPath();
+    path.setFillRule(layer.fillRule() == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    if (const auto fill = layer.fillColor(); fill && fill->alpha() > 0) painter.fillPath(path, toQColor(*fill));
+    const auto stroke = layer.strokeColor();
+    if (!stroke || stroke->alpha() <= 0 || layer.lineWidth() <= 0) return;
+    QPen pen(toQColor(*stroke), layer.lineWidth(), Qt::SolidLine, toQt(layer.lineCap()), toQt(layer.lineJoin()));
+    pen.setMiterLimit(layer.miterLimit());
+    painter.strokePath(path, pen);
+}
+
 // The area the layer and its sublayers may cover, in its own coordinates.
 QRectF subtreeExtent(const Layer& layer) {
-    const double outset = 1.0;  // antialiasing and strokes centred on edges
+    const double outset = 1.0;  // antialiasing
     QRectF extent = toQRect(layer.bounds()).adjusted(-outset, -outset, outset, outset);
-    extent = extent.united(QRectF());
     if (layer.masksToBounds()) return extent;
+    const auto* shape = dynamic_cast<const ShapeLayer*>(&layer);
+    if (shape && shape->path() && !shape->path()->isEmpty()) {
+        // A stroke reaches half its width beyond the path, more at miters.
+        const double reach = shape->lineWidth() * std::max(1.0, shape->miterLimit()) / 2 + outset;
+        extent = extent.united(toQRect(shape->path()->boundingBox()).adjusted(-reach, -reach, reach, reach));
+    }
     for (const auto& sublayer : layer.sublayers()) {
         if (sublayer->isHidden()) continue;
         const QRectF sub = subtreeExtent(*sublayer);
@@ -95,6 +129,7 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     painter.save();
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
+    if (const auto* shape = dynamic_cast<const ShapeLayer*>(&shown)) paintShape(painter, *shape);
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
     painter.restore();
     const double width = shown.borderWidth();

@@ -2,7 +2,7 @@
 
 namespace ca {
 
-void ShapeLayer::setPath(std::shared_ptr<const cg::Path> path) {
+void ShapeLayer::setPath(std::optional<cg::Path> path) {
     changed();
     path_ = std::move(path);
 }

@@ -4,15 +4,12 @@
 #include <optional>
 
 #include "platform/ca/Layer.h"
-
-namespace cg {
-class Path;
-}
+#include "platform/cg/Path.h"
 
 namespace ca {
 
-enum class LineCap { butt, round, square };
-enum class LineJoin { miter, round, bevel };
+using LineCap = cg::LineCap;
+using LineJoin = cg::LineJoin;
 enum class FillRule { nonZero, evenOdd };
 
 // A layer that draws a path in its own coordinate space: filled, then
@@ -21,9 +18,10 @@ class ShapeLayer : public Layer {
 public:
     ShapeLayer() = default;
 
-    // The path, shared and never changed once set (absent draws nothing).
-    const std::shared_ptr<const cg::Path>& path() const { return path_; }
-    void setPath(std::shared_ptr<const cg::Path> path);
+    // The path in the layer's coordinates (absent draws nothing). Its
+    // elements can be read back, as set.
+    const std::optional<cg::Path>& path() const { return path_; }
+    void setPath(std::optional<cg::Path> path);
     // Opaque black unless set; absent fills nothing, unlike clear, which
     // fills with a transparent colour.
     std::optional<ui::Color> fillColor() const { return fillColor_.model; }
@@ -50,7 +48,7 @@ protected:
     void removeAnimations() override;
 
 private:
-    std::shared_ptr<const cg::Path> path_;
+    std::optional<cg::Path> path_;
     Animatable<std::optional<ui::Color>> fillColor_{std::optional<ui::Color>(ui::Color::black())};
     Animatable<std::optional<ui::Color>> strokeColor_;
     Animatable<double> lineWidth_{1.0};
