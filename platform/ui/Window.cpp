@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRasterWindow>
@@ -7,13 +8,16 @@
 #include <algorithm>
 
 #include "platform/ca/Renderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 
 // The window of the window system that shows a ui::Window: it paints the
 // layer tree and turns the mouse (as one finger) and touches into touches.
+// Inside it, Window alone would name QSurface's enumerator: hence ui::Window.
 class NativeWindow : public QRasterWindow {
 public:
     explicit NativeWindow(ui::Window& owner) : owner_(owner) {}
@@ -84,6 +88,7 @@ Window::Window(const cg::Rect& frame) : View(frame) {
 }
 
 Window::~Window() {
+    Application::shared().windowWentAway(this);
     ca::Transaction::removeCommitObserver(observer_);
     native_.reset();
 }
@@ -93,10 +98,27 @@ void Window::makeKeyAndVisible() {
         native_ = std::make_unique<NativeWindow>(*this);
         const cg::Rect f = frame();
         native_->resize(int(f.size.width), int(f.size.height));
+        native_->setTitle(QGuiApplication::applicationDisplayName());
     }
+    Application::shared().windowBecameKey(this);
     layoutIfNeeded();
     native_->show();
     native_->scheduleUpdate();
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (rootViewController_ && rootViewController_->isViewLoaded()) {
+        const auto old = rootViewController_->view();
+        if (old->superview() == this) old->removeFromSuperview();
+    }
+    rootViewController_ = std::move(controller);
+    if (!rootViewController_) return;
+    const auto view = rootViewController_->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
+    addSubview(view);
 }
 
 QImage Window::snapshot() const { return ca::Renderer::render(*layer(), Screen::main().scale()); }

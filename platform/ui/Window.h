@@ -13,6 +13,7 @@ class QImage;
 namespace ui {
 
 class NativeWindow;
+class ViewController;
 
 // The root of a view tree on the screen. It lays its tree out whenever a
 // transaction commits, delivers touches through hit testing, and, once made
@@ -25,9 +26,14 @@ public:
     explicit Window(const cg::Rect& frame);
     ~Window() override;
 
-    // Opens the native window (needs the Qt application object).
+    // Opens the native window (needs the Qt application object); it shows
+    // the application's name as its title.
     void makeKeyAndVisible();
-    bool isKeyWindow() const { return native_ != nullptr; }
+    bool isKeyWindow() const;
+
+    // The controller whose view fills the window and follows its size.
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
 
     // One change of one finger, in window coordinates; `id` tells the
     // fingers apart while they are down.
@@ -59,6 +65,7 @@ private:
 
     std::vector<TrackedTouch> tracked_;
     TouchSet touches_;
+    std::shared_ptr<ViewController> rootViewController_;
     ca::Transaction::ObserverId observer_ = 0;
     std::unique_ptr<NativeWindow> native_;
 };

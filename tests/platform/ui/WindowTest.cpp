@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -74,6 +78,40 @@ TEST_F(WindowTest, AViewTakesASecondTouchOnlyWithMultipleTouchesOn) {
     EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,10", "began 1/2 20,20", "moved 1/2 30,30",
                                                   "cancelled 2/2 10,10"}));
     EXPECT_TRUE(window->activeTouches().empty());
+}
+
+TEST_F(WindowTest, TheRootControllersViewFillsTheWindowAndFollowsItsSize) {
+    auto window = std::make_shared<ui::Window>();
+    auto controller = std::make_shared<ui::ViewController>();
+    window->setRootViewController(controller);
+    EXPECT_EQ(controller->view()->superview(), window.get());
+    EXPECT_EQ(controller->view()->frame(), window->bounds());
+    window->setFrame({0, 0, 300, 500});
+    EXPECT_EQ(controller->view()->frame(), (cg::Rect{0, 0, 300, 500}));
+    window->setRootViewController(nullptr);
+    EXPECT_EQ(controller->view()->superview(), nullptr);
+}
+
+TEST_F(WindowTest, TheShownWindowTurnsTheMouseIntoOneFinger) {
+    auto window = std::make_shared<ui::Window>();
+    auto pad = std::make_shared<Pad>(cg::Rect{100, 200, 100, 100});
+    window->addSubview(pad);
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(window->isKeyWindow());
+    QWindow* native = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible()) native = w;
+    ASSERT_NE(native, nullptr);
+
+    const auto send = [native](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    send(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    send(QEvent::MouseMove, {120, 230}, Qt::LeftButton);
+    send(QEvent::MouseMove, {130, 230}, Qt::NoButton);  // a hover: no finger
+    send(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "moved 1/1 20,30", "ended 1/1 25,35"}));
 }
 
 }  // namespace
