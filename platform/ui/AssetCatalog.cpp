@@ -1,12 +1,22 @@
 #include "platform/ui/AssetCatalog.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
+#include "platform/cg/Image.h"
 #include "platform/ns/Bundle.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
@@ -23,10 +33,47 @@ std::optional<Color> parseHex(const QString& text) {
     return Color(component(24), component(16), component(8), component(0));
 }
 
+// Names are file names in one folder: letters, digits, '-', '_' and '.',
+// never a path.
+bool isPlainName(const std::string& name) {
+    if (name.empty() || name.front() == '.') return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+// The SVG drawn into premultiplied BGRA pixels (32-bit little-endian ARGB).
+std::shared_ptr<const cg::Image> renderSvg(const std::string& path, double scale) {
+    QSvgRenderer renderer(QString::fromStdString(path));
+    if (!renderer.isValid()) return nullptr;
+    const QSizeF points = renderer.defaultSize();
+    const int width = int(std::lround(points.width() * scale)), height = int(std::lround(points.height() * scale));
+    if (width <= 0 || height <= 0) return nullptr;
+    QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) return nullptr;
+    pixels.fill(Qt::transparent);
+    {
+        QPainter painter(&pixels);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        renderer.render(&painter, QRectF(0, 0, width, height));
+    }
+    const auto bytesPerRow = static_cast<std::size_t>(pixels.bytesPerLine());
+    std::vector<std::uint8_t> bytes(bytesPerRow * static_cast<std::size_t>(height));
+    std::memcpy(bytes.data(), pixels.constBits(), bytes.size());
+    return cg::Image::make(std::size_t(width), std::size_t(height), 8, 32, bytesPerRow, cg::ColorSpace::deviceRGB(),
+                           cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
+                           std::move(bytes));
+}
+
 struct Catalog {
     std::mutex mutex;
     bool loaded = false;
     std::map<std::string, Color> colors;
+    // Rendered images by name and scale; absent ones are remembered too.
+    std::map<std::pair<std::string, double>, std::shared_ptr<Image>> images;
 
     void load() {
         if (loaded) return;
@@ -51,6 +98,21 @@ Catalog& catalog() {
 
 }  // namespace
 
+std::shared_ptr<Image> AssetCatalog::image(const std::string& name) {
+    if (!isPlainName(name)) return nullptr;
+    const double scale = Screen::main().scale();
+    Catalog& c = catalog();
+    const std::lock_guard lock(c.mutex);
+    const auto key = std::make_pair(name, scale);
+    if (const auto it = c.images.find(key); it != c.images.end()) return it->second;
+    std::shared_ptr<Image> image;
+    if (const auto path = ns::Bundle::main().pathForResource(name, "svg", "Assets")) {
+        image = Image::make(renderSvg(*path, scale), scale);
+    }
+    c.images.emplace(key, image);
+    return image;
+}
+
 std::optional<Color> AssetCatalog::color(const std::string& name) {
     Catalog& c = catalog();
     const std::lock_guard lock(c.mutex);
@@ -64,6 +126,7 @@ void AssetCatalog::reload() {
     Catalog& c = catalog();
     const std::lock_guard lock(c.mutex);
     c.loaded = false;
+    c.images.clear();
 }
 
 }  // namespace ui

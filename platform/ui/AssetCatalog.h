@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,11 +8,17 @@
 
 namespace ui {
 
+class Image;
+
 // The application's named assets in the bundle's Resources/Assets folder:
-// colours from colors.json, an object of names and "#RRGGBB" or
-// "#RRGGBBAA" strings. A name that is not there gives absent, silently.
+// images from <name>.svg, colours from colors.json (an object of names and
+// "#RRGGBB" or "#RRGGBBAA" strings). A name that is not there gives absent,
+// silently.
 class AssetCatalog {
 public:
+    // The picture drawn at the main screen's scale: its size in points is
+    // the SVG's own size. The same object for the same name and scale.
+    static std::shared_ptr<Image> image(const std::string& name);
     static std::optional<Color> color(const std::string& name);
     // Forgets what was read (after tests point the bundle elsewhere).
     static void reload();

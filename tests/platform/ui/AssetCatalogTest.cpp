@@ -6,18 +6,22 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/cg/Image.h"
 #include "platform/ns/Bundle.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
 class AssetCatalogTest : public qmtest::HarnessTest {
 protected:
-    void useAssets(const QByteArray& colorsJson) {
+    void useAssets(const QByteArray& colorsJson) { addAsset("colors.json", colorsJson); }
+    void addAsset(const QString& name, const QByteArray& contents) {
         ASSERT_TRUE(QDir(resources.path()).mkpath("Assets"));
-        QFile file(resources.filePath("Assets/colors.json"));
+        QFile file(resources.filePath("Assets/" + name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(colorsJson);
+        file.write(contents);
         file.close();
         ns::Bundle::main().setResourcePathForTesting(resources.path().toStdString());
         ui::AssetCatalog::reload();
@@ -42,6 +46,32 @@ TEST_F(AssetCatalogTest, ColoursComeByNameAndAMissingOneIsAbsentWithoutAMessage)
 TEST_F(AssetCatalogTest, AnUnreadableCatalogHasNoColours) {
     useAssets("not json");
     EXPECT_EQ(ui::AssetCatalog::color("accent"), std::nullopt);
+}
+
+TEST_F(AssetCatalogTest, ImagesAreDrawnFromTheirSvgAtTheScreensScale) {
+    // A 24-point square: red on the left half, clear on the right.
+    addAsset("half-red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24">
+        <rect x="0" y="0" width="12" height="24" fill="#FF0000"/></svg>)");
+    addAsset("broken.svg", "<svg");
+    const auto image = ui::AssetCatalog::image("half-red");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (cg::Size{24, 24}));
+    EXPECT_EQ(image->scale(), 3.0);
+    const auto& bitmap = image->cgImage();
+    ASSERT_EQ(bitmap->width(), 72u);
+    // Premultiplied B, G, R, A.
+    const std::uint8_t* left = bitmap->row(36) + 10 * 4;
+    const std::uint8_t* right = bitmap->row(36) + 60 * 4;
+    EXPECT_EQ((std::vector<int>{left[0], left[1], left[2], left[3]}), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(right[3], 0);
+    EXPECT_EQ(ui::AssetCatalog::image("half-red"), image);  // the same object again
+
+    ui::Screen::main().setScale(1.0);
+    EXPECT_EQ(ui::AssetCatalog::image("half-red")->cgImage()->width(), 24u);
+
+    for (const char* missing : {"nowhere", "broken", "../Assets/half-red", "Assets/half-red", ""})
+        EXPECT_EQ(ui::AssetCatalog::image(missing), nullptr) << missing;
+    EXPECT_TRUE(harness.lines().empty());
 }
 
 }  // namespace
