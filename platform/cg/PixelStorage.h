@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace cg {
+
+// Zero-filled memory for pixels. Large blocks are mapped straight from the
+// system and asked for as transparent huge pages: a photo-sized buffer then
+// costs a few page faults instead of thousands. Hand the shared object to
+// Image::wrap as the owner of the pixels.
+class PixelStorage {
+public:
+    // Absent when the memory cannot be had.
+    static std::shared_ptr<PixelStorage> allocate(std::size_t bytes);
+    ~PixelStorage();
+    PixelStorage(const PixelStorage&) = delete;
+    PixelStorage& operator=(const PixelStorage&) = delete;
+
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    PixelStorage() = default;
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    void* mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+};
+
+}  // namespace cg

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cg/BitmapContext.h"
+
+namespace {
+
+using cg::BitmapContext;
+using cg::BitmapInfo;
+using cg::Color;
+using cg::ColorSpace;
+using cg::ImageAlphaInfo;
+using cg::Rect;
+
+constexpr double pi = std::numbers::pi;
+
+// A drawable pixel format and the order of its bytes in memory: R, G, B, A,
+// X (a skipped byte) or Y (grey).
+struct Format {
+    std::string name;
+    bool gray;
+    std::uint32_t info;
+    std::string order;
+    int bytes() const { return static_cast<int>(order.size()); }
+    const std::shared_ptr<const ColorSpace>& space() const {
+        return gray ? ColorSpace::deviceGray() : ColorSpace::deviceRGB();
+    }
+    bool hasAlpha() const { return order.find('A') != std::string::npos; }
+};
+
+constexpr auto premulLast = ImageAlphaInfo::premultipliedLast;
+constexpr auto premulFirst = ImageAlphaInfo::premultipliedFirst;
+
+const std::vector<Format>& formats() {
+    static const std::vector<Format> all = {
+        {"RGBA premultiplied last", false, BitmapInfo::make(premulLast, 0), "RGBA"},
+        {"RGBA premultiplied last big-endian", false, BitmapInfo::make(premulLast, BitmapInfo::byteOrder32Big), "RGBA"},
+        {"ABGR premultiplied last little-endian", false, BitmapInfo::make(premulLast, BitmapInfo::byteOrder32Little), "ABGR"},
+        {"BGRA premultiplied first little-endian", false, 8194, "BGRA"},
+        {"ARGB premultiplied first big-endian", false, BitmapInfo::make(premulFirst, BitmapInfo::byteOrder32Big), "ARGB"},
+        {"ARGB premultiplied first default order", false, BitmapInfo::make(premulFirst, 0), "ARGB"},
+        {"BGRX skip first little-endian", false,
+         BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little), "BGRX"},
+        {"XRGB skip first", false, BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, 0), "XRGB"},
+        {"RGBX skip last", false, BitmapInfo::make(ImageAlphaInfo::noneSkipLast, 0), "RGBX"},
+        {"XBGR skip last little-endian", false,
+         BitmapInfo::make(ImageAlphaInfo::noneSkipLast, BitmapInfo::byteOrder32Little), "XBGR"},
+        {"grey", true, BitmapInfo::make(ImageAlphaInfo::none, 0), "Y"},
+        {"grey with alpha premultiplied last", true, BitmapInfo::make(premulLast, 0), "YA"},
+    };
+    return all;
+}
+
+// The bytes of a premultiplied colour (0–255 each) in the format's order.
+std::vector<std::uint8_t> bytesOf(const Format& f, int r, int g, int b, int a) {
+    std::vector<std::uint8_t> out;
+    for (char c : f.order) {
+        switch (c) {
+            case 'R': out.push_back(static_cast<std::uint8_t>(r)); break;
+            case 'G': out.push_back(static_cast<std::uint8_t>(g)); break;
+            case 'B': out.push_back(static_cast<std::uint8_t>(b)); break;
+            case 'A': out.push_back(static_cast<std::uint8_t>(a)); break;
+            case 'X': out.push_back(255); break;
+            case 'Y': out.push_back(static_cast<std::uint8_t>(r)); break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> pixelAt(const BitmapContext& context, std::size_t x, std::size_t row) {
+    const std::size_t n = context.bitsPerPixel() / 8;
+    const std::uint8_t* p = context.data() + row * context.bytesPerRow() + x * n;
+    return {p, p + n};
+}
+
+// Random opaque or validly premultiplied pixels in the format's own layout.
+std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size_t h, std::size_t bytesPerRow,
+                                       unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> data(h * bytesPerRow, 0xEE);
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const int a = f.hasAlpha() ? static_cast<int>(random() % 256) : 255;
+            auto component = [&] { return static_cast<int>(random() % static_cast<unsigned>(a + 1)); };
+            const int grey = component();
+            const int r = f.gray ? grey : component(), g = f.gray ? grey : component(), b = f.gray ? grey : component();
+            const auto px = bytesOf(f, r, g, b, a);
+            std::copy(px.begin(), px.end(), data.begin() + static_cast<std::ptrdiff_t>(y * bytesPerRow + x * px.size()));
+        }
+    }
+    return data;
+}
+
+TEST(BitmapContext, FillsEveryFormatInItsOwnByteOrder) {
+    for (const Format& f : formats()) {
+        SCOPED_TRACE(f.name);
+        // Caller memory with 3 bytes of padding after each row (an unaligned
+        // stride for the 32-bit formats): the padding must stay as it was.
+        const std::size_t w = 4, h = 3, bpr = w * static_cast<std::size_t>(f.bytes()) + 3;
+        std::vector<std::uint8_t> memory(h * bpr, 0);
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t i = bpr - 3; i < bpr; ++i) memory[y * bpr + i] = 0xAB;
+        auto context = BitmapContext::make(memory.data(), w, h, 8, bpr, f.space(), f.info);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->bitmapInfo(), f.info);
+        EXPECT_EQ(context->bitsPerPixel(), static_cast<std::size_t>(f.bytes() * 8));
+
+        context->setFillColor(f.gray ? Color::white() : Color{1, 0, 0, 1});
+        context->fill(Rect(0, 0, 4, 3));
+        context->setFillColor(f.gray ? Color::gray(0.2) : Color{0, 0, 1, 1});
+        context->fill(Rect(0, 0, 1, 1));  // the bottom-left pixel: the last row in memory
+        context->setFillColor(f.gray ? Color::gray(1, 0.5) : Color{0, 1, 0, 0.5});
+        context->fill(Rect(3, 2, 1, 1));  // the top-right pixel: half over the red
+
+        const int half = 128;
+        EXPECT_EQ(pixelAt(*context, 1, 1), f.gray ? bytesOf(f, 255, 255, 255, 255) : bytesOf(f, 255, 0, 0, 255));
+        EXPECT_EQ(pixelAt(*context, 0, 2), f.gray ? bytesOf(f, 51, 51, 51, 255) : bytesOf(f, 0, 0, 255, 255));
+        const auto blended = pixelAt(*context, 3, 0);
+        const auto expected = f.gray ? bytesOf(f, 255, 255, 255, 255) : bytesOf(f, 255 - half, half, 0, 255);
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(blended[i], expected[i], 1) << i;
+        for (std::size_t y = 0; y < h; ++y)
+            for (std::size_t i = bpr - 3; i < bpr; ++i) EXPECT_EQ(memory[y * bpr + i], 0xAB);
+    }
+}
+
+TEST(BitmapContext, TranslucentFillOnEmptyMemoryIsPremultiplied) {
+    for (const Format& f : formats()) {
+        if (!f.hasAlpha()) continue;
+        SCOPED_TRACE(f.name);
+        auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, f.space(), f.info);
+        ASSERT_TRUE(context);
+        EXPECT_EQ(pixelAt(*context, 0, 0), bytesOf(f, 0, 0, 0, 0));
+        context->setFillColor(f.gray ? Color::gray(1, 0.5) : Color{1, 0, 0, 0.5});
+        context->fill(Rect(0, 0, 2, 2));
+        const auto px = pixelAt(*context, 1, 1);
+        const auto expected = f.gray ? bytesOf(f, 128, 128, 128, 128) : bytesOf(f, 128, 0, 0, 128);
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(px[i], expected[i], 1) << i;
+    }
+}
+
+TEST(BitmapContext, OwnMemoryOfSkipFormatsStartsOpaqueBlack) {
+    auto context = BitmapContext::make(nullptr, 2, 1, 8, 0, ColorSpace::deviceRGB(),
+                                       BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little));
+    ASSERT_TRUE(context);
+    EXPECT_EQ(pixelAt(*context, 1, 0), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+}
+
+// Draws a bitmap of the context's own format through `transform` and checks
+// that every pixel lands where `expected` says, unchanged.
+struct Move {
+    std::string name;
+    std::size_t contextWidth, contextHeight;
+    std::function<void(BitmapContext&)> transform;
+    // Where image pixel (x, y) (top-down) lands in the context's memory.
+    std::function<std::pair<std::size_t, std::size_t>(std::size_t, std::size_t)> target;
+};
+
+TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
+    const std::size_t w = 5, h = 3;
+    const std::vector<Move> moves = {
+        {"copy", w, h, [](BitmapContext&) {}, [](std::size_t x, std::size_t y) { return std::pair{x, y}; }},
+        {"vertical flip", w, h,
+         [](BitmapContext& c) {
+             c.translateBy(0, h);
+             c.scaleBy(1, -1);
+         },
+         [](std::size_t x, std::size_t y) { return std::pair{x, h - 1 - y}; }},
+        {"horizontal flip", w, h,
+         [](BitmapContext& c) {
+             c.translateBy(w, 0);
+             c.scaleBy(-1, 1);
+         },
+         [](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, y}; }},
+        {"half turn", w, h,
+         [](BitmapContext& c) {
+             c.translateBy(w, h);
+             c.rotateBy(pi);
+         },
+         [](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, h - 1 - y}; }},
+        {"quarter turn anticlockwise", h, w,
+         [](BitmapContext& c) {
+             c.translateBy(h, 0);
+             c.rotateBy(pi / 2);
+         },
+         [](std::size_t x, std::size_t y) { return std::pair{y, w - 1 - x}; }},
+        {"quarter turn clockwise", h, w,
+         [](BitmapContext& c) {
+             c.translateBy(0, w);
+             c.rotateBy(-pi / 2);
+         },
+         [](std::size_t x, std::size_t y) { return std::pair{h - 1 - y, x}; }},
+        {"moved by whole pixels", w + 3, h + 2, [](BitmapContext& c) { c.translateBy(2, 1); },
+         [](std::size_t x, std::size_t y) { return std::pair{x + 2, y + 1}; }},
+    };
+    for (const Format& f : formats()) {
+        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
+        auto image = cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.info, randomPixels(f, w, h, bpr, 7));
+        ASSERT_TRUE(image);
+        for (const Move& move : moves) {
+            SCOPED_TRACE(f.name + ", " + move.name);
+            auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, f.space(), f.info);
+            ASSERT_TRUE(context);
+            move.transform(*context);
+            context->draw(image, Rect(0, 0, w, h));
+            for (std::size_t y = 0; y < h; ++y) {
+                for (std::size_t x = 0; x < w; ++x) {
+                    const auto [tx, ty] = move.target(x, y);
+                    const std::uint8_t* s = image->row(y) + x * n;
+                    std::vector<std::uint8_t> expected(s, s + n);
+                    if (const auto skip = f.order.find('X'); skip != std::string::npos) expected[skip] = 255;
+                    ASSERT_EQ(pixelAt(*context, tx, ty), expected) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(BitmapContext, ClearBlendModeClearsWhatItCovers) {
+    for (const Format& f : formats()) {
+        SCOPED_TRACE(f.name);
+        auto context = BitmapContext::make(nullptr, 4, 3, 8, 0, f.space(), f.info);
+        ASSERT_TRUE(context);
+        context->setFillColor(Color::white());
+        context->fill(Rect(0, 0, 4, 3));
+        context->saveGState();
+        context->setBlendMode(cg::BlendMode::clear);
+        context->fill(Rect(1, 1, 2, 1));
+        context->restoreGState();
+        context->fill(Rect(0, 0, 1, 1));  // normal again after the restore
+        EXPECT_EQ(pixelAt(*context, 1, 1), bytesOf(f, 0, 0, 0, 0));
+        EXPECT_EQ(pixelAt(*context, 2, 1), bytesOf(f, 0, 0, 0, 0));
+        EXPECT_EQ(pixelAt(*context, 0, 1), bytesOf(f, 255, 255, 255, 255));
+        EXPECT_EQ(pixelAt(*context, 3, 0), bytesOf(f, 255, 255, 255, 255));
+        EXPECT_EQ(pixelAt(*context, 0, 2), bytesOf(f, 255, 255, 255, 255));
+    }
+}
+
+// A 6-wide line from (5, 10) to (15, 10): each cap covers the pixels whose
+// centres it holds.
+TEST(BitmapContext, StrokeCapsCoverTheExpectedPixels) {
+    const Format& gray = formats()[10];
+    struct Case {
+        cg::LineCap cap;
+        bool pastEnd, corner;  // pixel centres (2.5, 10.5) and (2.5, 12.5)
+    };
+    for (const Case& c : {Case{cg::LineCap::butt, false, false}, Case{cg::LineCap::round, true, false},
+                          Case{cg::LineCap::square, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.cap));
+        auto context = BitmapContext::make(nullptr, 20, 20, 8, 0, gray.space(), gray.info);
+        ASSERT_TRUE(context);
+        context->setStrokeColor(Color::white());
+        context->setLineWidth(6);
+        context->setLineCap(c.cap);
+        cg::Path line;
+        line.move({5, 10});
+        line.addLine({15, 10});
+        context->addPath(line);
+        context->strokePath();
+        auto value = [&](std::size_t x, double userY) {
+            return pixelAt(*context, x, static_cast<std::size_t>(20 - std::ceil(userY)))[0];
+        };
+        EXPECT_EQ(value(10, 12.5), 255);  // on the line
+        EXPECT_EQ(value(10, 7.5), 255);
+        EXPECT_EQ(value(10, 13.5), 0);  // beyond its width
+        EXPECT_EQ(value(2, 10.5) > 200, c.pastEnd);
+        EXPECT_EQ(value(2, 12.5) > 200, c.corner);
+        EXPECT_EQ(value(1, 10.5), 0);
+        EXPECT_TRUE(context->makeImage());
+        // The path is used up by the stroke.
+        context->strokePath();
+    }
+}
+
+TEST(BitmapContext, ScaledImagesAreInterpolatedUnlessSwitchedOff) {
+    auto context = BitmapContext::make(nullptr, 8, 1, 8, 0, ColorSpace::deviceGray(), 0);
+    auto image = cg::Image::make(2, 1, 8, 8, 2, ColorSpace::deviceGray(), 0, {0, 255});
+    ASSERT_TRUE(context && image);
+    context->draw(image, Rect(0, 0, 8, 1));
+    const std::uint8_t* row = context->data();
+    EXPECT_EQ(row[0], 0);
+    EXPECT_EQ(row[7], 255);
+    EXPECT_GT(row[4], row[3]);
+    EXPECT_TRUE(row[3] > 0 && row[3] < 255) << int(row[3]);
+    context->setInterpolationQuality(cg::InterpolationQuality::none);
+    context->draw(image, Rect(0, 0, 8, 1));
+    EXPECT_EQ(row[3], 0);
+    EXPECT_EQ(row[4], 255);
+}
+
+TEST(BitmapContext, MakeImageIsACopy) {
+    auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, ColorSpace::deviceRGB(), 8194);
+    ASSERT_TRUE(context);
+    context->setFillColor(Color::white());
+    context->fill(Rect(0, 0, 2, 2));
+    auto image = context->makeImage();
+    context->setFillColor(Color::black());
+    context->fill(Rect(0, 0, 2, 2));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmapInfo(), 8194u);
+    EXPECT_EQ(image->bytesPerRow(), 8u);
+    EXPECT_EQ(image->row(1)[0], 255);
+    EXPECT_EQ(context->data()[0], 0);
+}
+
+TEST(BitmapContext, RefusesWhatItCannotDraw) {
+    struct Case {
+        std::string name;
+        std::size_t width, height, bitsPerComponent, bytesPerRow;
+        std::shared_ptr<const ColorSpace> space;
+        std::uint32_t info;
+    };
+    const auto rgb = ColorSpace::deviceRGB(), gray = ColorSpace::deviceGray();
+    for (const Case& c : std::vector<Case>{
+             {"grey with premultiplied-first little-endian", 4, 4, 8, 0, gray, 8194},
+             {"zero width", 0, 4, 8, 0, rgb, 8194},
+             {"zero height", 4, 0, 8, 0, rgb, 8194},
+             {"rows too short", 4, 4, 8, 15, rgb, 8194},
+             {"no colour space", 4, 4, 8, 0, nullptr, 8194},
+             {"16 bits per component", 4, 4, 16, 0, rgb, 8194},
+             {"straight alpha", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::last)},
+             {"RGB without alpha", 4, 4, 8, 0, rgb, 0},
+             {"float components", 4, 4, 8, 0, rgb, 8194 | BitmapInfo::floatComponents},
+             {"16-bit byte order", 4, 4, 8, 0, rgb, BitmapInfo::make(premulFirst, BitmapInfo::byteOrder16Little)},
+             {"alpha only", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::alphaOnly)},
+         }) {
+        EXPECT_FALSE(BitmapContext::make(nullptr, c.width, c.height, c.bitsPerComponent, c.bytesPerRow, c.space,
+                                         c.info))
+            << c.name;
+    }
+}
+
+}  // namespace
