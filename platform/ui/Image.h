@@ -33,6 +33,11 @@ public:
     double scale() const { return scale_; }
     Orientation imageOrientation() const { return orientation_; }
 
+    // Draws the picture upright (its orientation applied) into `rect` of the
+    // current drawing context, in that context's top-down coordinates.
+    // Nothing happens without a current context or a bitmap.
+    void draw(const cg::Rect& rect) const;
+
     // Whether the orientation swaps width and height.
     static bool swapsSides(Orientation orientation);
 

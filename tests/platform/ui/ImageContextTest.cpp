@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/GraphicsImageContext.h"
+
+namespace {
+
+using Orientation = ui::Image::Orientation;
+
+// A w × h BGRA bitmap whose every pixel is distinct and opaque.
+std::shared_ptr<const cg::Image> numbered(std::size_t w, std::size_t h) {
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    for (std::size_t i = 0; i < w * h; ++i) {
+        bytes[i * 4] = static_cast<std::uint8_t>(10 + i);
+        bytes[i * 4 + 1] = static_cast<std::uint8_t>(100 + i);
+        bytes[i * 4 + 2] = static_cast<std::uint8_t>(200 - i);
+        bytes[i * 4 + 3] = 255;
+    }
+    return cg::Image::make(w, h, 8, 32, w * 4, cg::ColorSpace::deviceRGB(), 8194, std::move(bytes));
+}
+
+std::uint32_t pixel(const cg::Image& image, std::size_t x, std::size_t y) {
+    const std::uint8_t* p = image.row(y) + x * 4;
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+TEST(ImageContext, SizesRoundUpToWholePixelsAndFormatsFollowOpacity) {
+    EXPECT_EQ(ui::graphicsGetCurrentContext(), nullptr);
+    ui::graphicsBeginImageContext({2.5, 1.2}, false, 2);
+    auto image = ui::graphicsGetImageFromCurrentImageContext();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->cgImage()->width(), 5u);
+    EXPECT_EQ(image->cgImage()->height(), 3u);
+    EXPECT_EQ(image->size(), (cg::Size{2.5, 1.5}));
+    EXPECT_EQ(image->scale(), 2.0);
+    EXPECT_EQ(image->imageOrientation(), Orientation::up);
+    EXPECT_EQ(image->cgImage()->bitmapInfo(), 8194u);
+    EXPECT_EQ(pixel(*image->cgImage(), 4, 2), 0u);  // transparent
+
+    // A nested opaque context: black, with its first (little-endian) byte skipped.
+    ui::graphicsBeginImageContext({3, 2}, true, 1);
+    auto opaque = ui::graphicsGetImageFromCurrentImageContext();
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->cgImage()->bitmapInfo(), 8198u);
+    EXPECT_EQ(pixel(*opaque->cgImage(), 2, 1), 0xFF000000u);
+    ui::graphicsEndImageContext();
+    EXPECT_EQ(ui::graphicsGetImageFromCurrentImageContext()->cgImage()->width(), 5u);
+    ui::graphicsEndImageContext();
+    EXPECT_EQ(ui::graphicsGetCurrentContext(), nullptr);
+
+    // No pixels: no context and no image, but the context still has to end.
+    ui::graphicsBeginImageContext({0, 10}, false, 1);
+    EXPECT_EQ(ui::graphicsGetCurrentContext(), nullptr);
+    EXPECT_EQ(ui::graphicsGetImageFromCurrentImageContext(), nullptr);
+    ui::graphicsEndImageContext();
+}
+
+TEST(ImageContext, CoordinatesRunTopDownInPoints) {
+    ui::graphicsBeginImageContext({3, 2}, false, 2);
+    ui::Image::make(numbered(1, 1))->draw(cg::Rect(1, 0, 1, 1));  // second point of the top row
+    auto image = ui::graphicsGetImageFromCurrentImageContext();
+    ui::graphicsEndImageContext();
+    ASSERT_TRUE(image);
+    const std::uint32_t drawn = pixel(*numbered(1, 1), 0, 0);
+    for (std::size_t y = 0; y < 4; ++y)
+        for (std::size_t x = 0; x < 6; ++x)
+            EXPECT_EQ(pixel(*image->cgImage(), x, y), (x >= 2 && x < 4 && y < 2) ? drawn : 0u) << x << "," << y;
+}
+
+// Drawing an oriented image shows it upright, pixel for pixel: stored pixel
+// (c, r) of a w × h bitmap lands where its EXIF orientation says.
+TEST(ImageContext, DrawingAppliesEachOrientationExactly) {
+    const std::size_t w = 3, h = 2;
+    struct Case {
+        Orientation orientation;
+        std::pair<std::size_t, std::size_t> (*place)(std::size_t c, std::size_t r);
+    };
+    const Case cases[] = {
+        {Orientation::up, [](std::size_t c, std::size_t r) { return std::pair{c, r}; }},
+        {Orientation::upMirrored, [](std::size_t c, std::size_t r) { return std::pair{w - 1 - c, r}; }},
+        {Orientation::down, [](std::size_t c, std::size_t r) { return std::pair{w - 1 - c, h - 1 - r}; }},
+        {Orientation::downMirrored, [](std::size_t c, std::size_t r) { return std::pair{c, h - 1 - r}; }},
+        {Orientation::leftMirrored, [](std::size_t c, std::size_t r) { return std::pair{r, c}; }},
+        {Orientation::right, [](std::size_t c, std::size_t r) { return std::pair{h - 1 - r, c}; }},
+        {Orientation::rightMirrored, [](std::size_t c, std::size_t r) { return std::pair{h - 1 - r, w - 1 - c}; }},
+        {Orientation::left, [](std::size_t c, std::size_t r) { return std::pair{r, w - 1 - c}; }},
+    };
+    const auto bitmap = numbered(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        auto image = ui::Image::make(bitmap, 1, c.orientation);
+        ui::graphicsBeginImageContext(image->size(), false, 1);
+        image->draw(cg::Rect({0, 0}, image->size()));
+        auto upright = ui::graphicsGetImageFromCurrentImageContext();
+        ui::graphicsEndImageContext();
+        ASSERT_TRUE(upright);
+        for (std::size_t r = 0; r < h; ++r) {
+            for (std::size_t col = 0; col < w; ++col) {
+                const auto [x, y] = c.place(col, r);
+                EXPECT_EQ(pixel(*upright->cgImage(), x, y), pixel(*bitmap, col, r)) << col << "," << r;
+            }
+        }
+    }
+}
+
+}  // namespace
