@@ -121,8 +121,8 @@ protected:
     virtual bool hasRunningAnimations(ns::TimeInterval now) const;
     virtual void removeAnimations();
 
-    // Called after the bounds or the contents scale change, so that a layer
-    // with a backing store can follow.
+    // Called after the size of the bounds or the contents scale changes, so
+    // that a layer with a backing store can follow.
     virtual void boundsDidChange() {}
     virtual void contentsScaleDidChange() {}
 

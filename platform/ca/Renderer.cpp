@@ -203,17 +203,23 @@ QImage Renderer::render(const Layer& root, double scale) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
     painter.translate(-bounds.origin.x, -bounds.origin.y);
-    if (root.isHidden()) return image;
-    // The root stands where its bounds are; its own position and transform
-    // place it in a superlayer it does not have.
+    paintTree(painter, root);
+    return image;
+}
+
+void Renderer::paintTree(QPainter& painter, const Layer& root) {
+    if (root.isHidden()) return;
     std::shared_ptr<Layer> presentation;
     const Layer* shown = &root;
     if (root.hasRunningAnimations()) {
         presentation = root.presentation();
         shown = presentation.get();
     }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     paintContent(painter, root, *shown);
-    return image;
+    painter.restore();
 }
 
 }  // namespace ca

@@ -15,8 +15,12 @@ public:
     // Paints `layer` and its sublayers; the painter's transform maps the
     // coordinates of the layer's superlayer.
     static void paint(QPainter& painter, const Layer& layer);
-    // Paints the sublayers of `root` (and its own look) in root's bounds into
-    // a new transparent image of root's bounds size × scale pixels.
+    // Paints `root` as the root of a tree: its look and its sublayers in its
+    // own coordinates (its position and transform would place it in a
+    // superlayer it does not have).
+    static void paintTree(QPainter& painter, const Layer& root);
+    // paintTree into a new transparent image of root's bounds size × scale
+    // pixels, root's bounds origin at the top left.
     static QImage render(const Layer& root, double scale);
     // Whether an implicit animation runs anywhere in the tree of `root`.
     static bool hasRunningAnimations(const Layer& root);

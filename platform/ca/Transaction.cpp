@@ -78,7 +78,13 @@ void Transaction::commit() {
 
 void Transaction::flush() {
     State& s = state();
-    if (s.stack.size() == 1 && s.stack.back().implicit) commitOutermost();
+    if (s.stack.size() == 1 && s.stack.back().implicit) {
+        commitOutermost();
+    } else if (s.stack.size() > 1 && s.stack.front().implicit) {
+        // An explicit transaction is still open (the queue ran inside it):
+        // try again at the next frame rather than leave the turn uncommitted.
+        ns::MainQueue::shared().asyncAfter(ns::Clock::now() + 1.0 / 60, [] { Transaction::flush(); });
+    }
 }
 
 bool Transaction::disableActions() {

@@ -26,10 +26,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QImage image = ca::Renderer::render(*owner_.layer(), devicePixelRatio());
         QPainter painter(this);
         painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), image);
+        const cg::Rect bounds = owner_.bounds();
+        painter.translate(-bounds.origin.x, -bounds.origin.y);
+        ca::Renderer::paintTree(painter, *owner_.layer());
         // Keep painting frames while something animates.
         if (ca::Renderer::hasRunningAnimations(*owner_.layer())) requestUpdate();
     }
