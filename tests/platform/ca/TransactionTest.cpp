@@ -116,4 +116,17 @@ TEST_F(TransactionTest, CommitsLayOutThenDisplayOncePerOutermostTransaction) {
     ca::Transaction::removeCommitObserver(id);
 }
 
+TEST_F(TransactionTest, ATurnThatEndsInsideAnExplicitTransactionCommitsAfterIt) {
+    int displays = 0;
+    const auto id = ca::Transaction::addCommitObserver({}, [&] { ++displays; });
+    ca::Transaction::begin();
+    std::make_shared<ca::Layer>()->setOpacity(0.5);
+    harness.runUntilIdle();  // the queue runs while the transaction is open
+    EXPECT_EQ(displays, 0);
+    ca::Transaction::commit();
+    harness.advance(1.0 / 60);
+    EXPECT_EQ(displays, 1);
+    ca::Transaction::removeCommitObserver(id);
+}
+
 }  // namespace
