@@ -237,26 +237,29 @@ void BitmapContext::strokePath() {
 void BitmapContext::fillPath(bool evenOdd) {
     const Path devicePath = std::move(path_);
     path_ = Path();
-    if (devicePath.isEmpty()) return;
-    // The path is already in the bitmap's bottom-up space.
-    QPainterPath qpath = devicePath.toQPainterPath();
+    fillBottomUp(devicePath, evenOdd);
+}
+
+void BitmapContext::fillBottomUp(const Path& path, bool evenOdd) {
+    if (path.isEmpty()) return;
+    QPainterPath qpath = path.toQPainterPath();
     qpath.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     const AffineTransform flip{1, 0, 0, -1, 0, static_cast<double>(height_)};
     const QBrush brush(toQ(state_.fillColor));
-    paintRegion(apply(flip, devicePath.boundingBox()), flip,
-                [&](QPainter& painter) { painter.fillPath(qpath, brush); });
+    paintRegion(apply(flip, path.boundingBox()), flip, [&](QPainter& painter) { painter.fillPath(qpath, brush); });
 }
 
+// Filling a rectangle or an ellipse leaves the current path alone.
 void BitmapContext::fill(const Rect& rect) {
-    beginPath();
-    addRect(rect);
-    fillPath();
+    Path path;
+    path.addRect(rect);
+    fillBottomUp(path.copy(state_.ctm), false);
 }
 
 void BitmapContext::fillEllipse(const Rect& rect) {
-    beginPath();
-    addEllipse(rect);
-    fillPath();
+    Path path;
+    path.addEllipse(rect);
+    fillBottomUp(path.copy(state_.ctm), false);
 }
 
 void BitmapContext::draw(const std::shared_ptr<const Image>& image, const Rect& rect) {

@@ -77,7 +77,7 @@ public:
     void setShouldAntialias(bool antialias) { state_.antialias = antialias; }
 
     // The current path: added in user space at the transform current when
-    // added; stroking or filling uses it up.
+    // added; stroking or filling it uses it up.
     void beginPath() { path_ = Path(); }
     void addPath(const Path& path);
     void addRect(const Rect& rect);
@@ -123,6 +123,8 @@ private:
     void paintRegion(const Rect& deviceBounds, const AffineTransform& toDevice,
                      const std::function<void(QPainter&)>& paint);
     bool drawExactly(const Image& image, const AffineTransform& imageToDevice);
+    // Fills a path given in the bitmap's bottom-up space.
+    void fillBottomUp(const Path& path, bool evenOdd);
 
     std::size_t width_ = 0, height_ = 0, bytesPerRow_ = 0;
     std::shared_ptr<const ColorSpace> colorSpace_;

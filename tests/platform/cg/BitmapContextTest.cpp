@@ -292,6 +292,31 @@ TEST(BitmapContext, ScaledImagesAreInterpolatedUnlessSwitchedOff) {
     EXPECT_EQ(row[4], 255);
 }
 
+TEST(BitmapContext, AntialiasingCanBeSwitchedOff) {
+    for (bool antialias : {true, false}) {
+        auto context = BitmapContext::make(nullptr, 16, 16, 8, 0, ColorSpace::deviceGray(), 0);
+        ASSERT_TRUE(context);
+        context->setShouldAntialias(antialias);
+        context->setFillColor(Color::white());
+        context->fillEllipse(Rect(1.3, 1.3, 13, 13));
+        int partial = 0;
+        for (std::size_t i = 0; i < 256; ++i) partial += context->data()[i] != 0 && context->data()[i] != 255;
+        EXPECT_EQ(partial > 0, antialias);
+    }
+}
+
+TEST(BitmapContext, FillingShapesLeavesTheCurrentPathAlone) {
+    auto context = BitmapContext::make(nullptr, 4, 1, 8, 0, ColorSpace::deviceGray(), 0);
+    ASSERT_TRUE(context);
+    context->setFillColor(Color::white());
+    context->addRect(Rect(0, 0, 1, 1));
+    context->translateBy(2, 0);  // the path stays where it was added
+    context->fill(Rect(0, 0, 1, 1));
+    context->fillPath();
+    EXPECT_EQ(std::vector<std::uint8_t>(context->data(), context->data() + 4),
+              (std::vector<std::uint8_t>{255, 0, 255, 0}));
+}
+
 TEST(BitmapContext, MakeImageIsACopy) {
     auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, ColorSpace::deviceRGB(), 8194);
     ASSERT_TRUE(context);
