@@ -7,13 +7,11 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
-#include <vector>
 
-#include "platform/cg/Image.h"
+#include "platform/cg/QImageBridge.h"
 #include "platform/ns/Bundle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -60,12 +58,7 @@ std::shared_ptr<const cg::Image> renderSvg(const std::string& path, double scale
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         renderer.render(&painter, QRectF(0, 0, width, height));
     }
-    const auto bytesPerRow = static_cast<std::size_t>(pixels.bytesPerLine());
-    std::vector<std::uint8_t> bytes(bytesPerRow * static_cast<std::size_t>(height));
-    std::memcpy(bytes.data(), pixels.constBits(), bytes.size());
-    return cg::Image::make(std::size_t(width), std::size_t(height), 8, 32, bytesPerRow, cg::ColorSpace::deviceRGB(),
-                           cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
-                           std::move(bytes));
+    return cg::imageFromQImage(pixels);
 }
 
 struct Catalog {
