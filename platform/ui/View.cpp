@@ -211,7 +211,8 @@ std::shared_ptr<View> View::hitTest(cg::Point point, const Event* event) {
         const auto& subview = *it;
         if (auto hit = subview->hitTest(subview->convertFrom(point, this), event)) return hit;
     }
-    return shared_from_this();
+    // Null for a view that no shared pointer owns.
+    return weak_from_this().lock();
 }
 
 bool View::pointInside(cg::Point point, const Event*) const { return bounds().contains(point); }
