@@ -96,6 +96,17 @@ TEST_F(RendererTest, PaintsGradientsAcrossTheBounds) {
     EXPECT_LT(image.pixelColor(2, 5).red(), 15);
     EXPECT_NEAR(image.pixelColor(50, 5).red(), 128, 4);
     EXPECT_GT(image.pixelColor(97, 5).red(), 240);
+
+    // Radial: from the centre out to the ellipse through the end point.
+    gradient->setFrame({0, 0, 100, 50});
+    gradient->setType(ca::GradientType::radial);
+    gradient->setStartPoint({0.5, 0.5});
+    gradient->setEndPoint({1, 1});
+    const QImage radial = qmtest::snapshot(*gradient, 1.0);
+    EXPECT_LT(radial.pixelColor(50, 25).red(), 15);
+    EXPECT_NEAR(radial.pixelColor(75, 25).red(), 128, 6);  // halfway out across
+    EXPECT_NEAR(radial.pixelColor(50, 37).red(), 128, 12);  // and halfway down
+    EXPECT_GT(radial.pixelColor(99, 25).red(), 240);
 }
 
 }  // namespace
