@@ -1,0 +1,82 @@
+#include "platform/ui/Font.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/ns/Bundle.h"
+
+namespace ui {
+namespace {
+
+struct Face {
+    QString family;
+    QString style;
+};
+
+QFont makeQFont(const Face& face, double pointSize) {
+    QFont font;
+    font.setFamilies({face.family});
+    font.setStyleName(face.style);
+    const double pixels = std::isfinite(pointSize) ? std::round(pointSize) : 1.0;
+    font.setPixelSize(static_cast<int>(std::clamp(pixels, 1.0, 10000.0)));
+    return font;
+}
+
+// Registers a font file with Qt and tells which face it holds. Absent when
+// the file is not a font or when Qt, asked for that face, would resolve it to
+// another one (it silently substitutes what it cannot match).
+std::optional<Face> loadFace(const QString& path) {
+    // Qt's font database lives in the GUI application.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+    const QRawFont raw(path, 12.0);
+    if (!raw.isValid()) return std::nullopt;
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(raw.familyName())) return std::nullopt;
+    const Face face{raw.familyName(), raw.styleName()};
+    const QFontInfo resolved(makeQFont(face, 12.0));
+    if (resolved.family() != face.family || resolved.styleName() != face.style) return std::nullopt;
+    return face;
+}
+
+// Each file is registered once; the answer is kept for the process.
+std::optional<Face> faceOfFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<Face>> faces;
+    const std::lock_guard lock(mutex);
+    auto it = faces.find(path);
+    if (it == faces.end()) it = faces.emplace(path, loadFace(QString::fromStdString(path))).first;
+    return it->second;
+}
+
+}  // namespace
+
+Font::Font(Private, std::string fontName, std::string familyName, std::string styleName, double pointSize)
+    : fontName_(std::move(fontName)),
+      familyName_(std::move(familyName)),
+      styleName_(std::move(styleName)),
+      pointSize_(pointSize),
+      qFont_(makeQFont({QString::fromStdString(familyName_), QString::fromStdString(styleName_)}, pointSize)) {}
+
+std::shared_ptr<const Font> Font::named(const std::string& name, double pointSize) {
+    // A face name, never a path into or out of the bundle.
+    if (name.empty() || name.find('/') != std::string::npos) return nullptr;
+    const auto path = ns::Bundle::main().pathForResource(name, "otf", "Fonts");
+    if (!path) return nullptr;
+    const auto face = faceOfFile(*path);
+    if (!face) return nullptr;
+    return std::make_shared<const Font>(Private{}, name, face->family.toStdString(), face->style.toStdString(),
+                                        pointSize);
+}
+
+std::shared_ptr<const Font> Font::withSize(double pointSize) const {
+    return std::make_shared<const Font>(Private{}, fontName_, familyName_, styleName_, pointSize);
+}
+
+}  // namespace ui

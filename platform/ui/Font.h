@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFont>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// A font face at a point size. Faces come from the bundle's font files,
+// Resources/Fonts/<name>.otf, registered with Qt on first use. Fonts are
+// immutable and shared: a font is handed around as a shared pointer, and a
+// different size is a new font.
+class Font {
+    struct Private {};
+
+public:
+    // The face of the bundle's font file `name` at `pointSize` points. Absent
+    // when the bundle has no such file, the file is not a font, or Qt would
+    // draw another face in its place: a missing face is never substituted.
+    static std::shared_ptr<const Font> named(const std::string& name, double pointSize);
+
+    // The same face at another size.
+    std::shared_ptr<const Font> withSize(double pointSize) const;
+
+    // The name the face was asked for ("Inter-SemiBold").
+    const std::string& fontName() const { return fontName_; }
+    // The face's family and style as Qt knows them ("Inter", "Semi Bold").
+    const std::string& familyName() const { return familyName_; }
+    const std::string& styleName() const { return styleName_; }
+    double pointSize() const { return pointSize_; }
+
+    // The face as a Qt font for layout and painting. A point of the window is
+    // one logical pixel, so the Qt font is sized in pixels (Qt keeps whole
+    // pixels: fractional sizes round to the nearest, at least 1), which keeps
+    // text the same size on devices of any resolution.
+    const QFont& qFont() const { return qFont_; }
+
+    Font(Private, std::string fontName, std::string familyName, std::string styleName, double pointSize);
+
+private:
+    std::string fontName_;
+    std::string familyName_;
+    std::string styleName_;
+    double pointSize_;
+    QFont qFont_;
+};
+
+}  // namespace ui
