@@ -1,0 +1,173 @@
+// Starts the built application on a private X server (Xvfb), waits for its
+// window, checks what it shows and closes it as a window manager would.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int screenWidth = 390;
+constexpr int screenHeight = 844;
+// Generous bounds: the sanitizer build on a busy two-core machine is slow to
+// start. Each wait polls and ends as soon as its condition holds.
+constexpr int startTimeoutMs = 60000;
+
+std::string output(QProcess& process) {
+    return process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return result;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is not installed (scripts/setup installs it)";
+        // -displayfd lets the server pick a free display and report it once
+        // it accepts connections, so parallel tests never collide.
+        server_.start(xvfb, {"-displayfd", "1", "-screen", "0", "390x844x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(server_.waitForStarted(startTimeoutMs)) << "Xvfb did not start";
+        QByteArray number;
+        const QDeadlineTimer deadline(startTimeoutMs);
+        while (!number.contains('\n') && !deadline.hasExpired() && server_.state() == QProcess::Running) {
+            server_.waitForReadyRead(100);
+            number += server_.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb reported no display: " << output(server_);
+        display_ = ":" + number.trimmed().toStdString();
+        connection_ = xcb_connect(display_.c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection_), 0) << "cannot connect to " << display_;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+
+    void TearDown() override {
+        if (app_.state() != QProcess::NotRunning) {
+            app_.kill();
+            app_.waitForFinished(startTimeoutMs);
+        }
+        if (connection_) xcb_disconnect(connection_);
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(startTimeoutMs)) server_.kill();
+            server_.waitForFinished(startTimeoutMs);
+        }
+    }
+
+    void startApp() {
+        const char* bundle = std::getenv("QM_BUNDLE_DIR");
+        ASSERT_NE(bundle, nullptr);
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display_));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("WAYLAND_DISPLAY");
+        app_.setProcessEnvironment(environment);
+        app_.start(QString(bundle) + "/Quillmoren", {});
+        ASSERT_TRUE(app_.waitForStarted(startTimeoutMs)) << "the application did not start";
+    }
+
+    // Polls until `done` holds, the application ends, or time runs out; the
+    // wait between polls is the application's own exit.
+    template <typename Condition>
+    bool pollWhileRunning(Condition done) {
+        const QDeadlineTimer deadline(startTimeoutMs);
+        while (!deadline.hasExpired()) {
+            if (done()) return true;
+            if (app_.state() == QProcess::NotRunning || app_.waitForFinished(25)) return false;
+        }
+        return false;
+    }
+
+    // The viewable top-level window titled `title`.
+    std::optional<xcb_window_t> findWindow(const std::string& title) {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        if (!tree) return std::nullopt;
+        std::optional<xcb_window_t> found;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            auto* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (!viewable) continue;
+            auto* name = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 0, children[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 256), nullptr);
+            if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                    xcb_get_property_value_length(name)) == title) {
+                found = children[i];
+            }
+            std::free(name);
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // Whether every pixel of the screen is pure white (the screen is the
+    // window's size, so this also shows the window covers it).
+    bool screenIsWhite() {
+        auto* image = xcb_get_image_reply(connection_,
+                                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0,
+                                                        screenWidth, screenHeight, ~0u),
+                                          nullptr);
+        if (!image) return false;
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+        const int count = xcb_get_image_data_length(image) / 4;
+        bool white = image->depth == 24 && count == screenWidth * screenHeight;
+        for (int i = 0; white && i < count; ++i) white = (pixels[i] & 0xFFFFFF) == 0xFFFFFF;
+        std::free(image);
+        return white;
+    }
+
+    // What a window manager sends when the user closes a window.
+    void requestClose(xcb_window_t window) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom(connection_, "WM_PROTOCOLS");
+        event.data.data32[0] = atom(connection_, "WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+    }
+
+    QProcess server_;
+    QProcess app_;
+    std::string display_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+};
+
+TEST_F(RealWindow, OpensAWhitePortraitWindowAndEndsCleanlyWhenClosed) {
+    startApp();
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(pollWhileRunning([&] { return (window = findWindow("Quillmoren")).has_value(); }))
+        << "no window appeared: " << output(app_);
+
+    auto* geometry = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, *window), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->width, screenWidth);
+    EXPECT_EQ(geometry->height, screenHeight);
+    std::free(geometry);
+
+    EXPECT_TRUE(pollWhileRunning([&] { return screenIsWhite(); })) << "the screen never turned white";
+
+    requestClose(*window);
+    ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end when its window closed";
+    EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit) << output(app_);
+    EXPECT_EQ(app_.exitCode(), 0) << output(app_);
+}
+
+}  // namespace
