@@ -9,35 +9,10 @@
 
 #include "platform/cg/PixelStorage.h"
 #include "platform/cg/QImageBridge.h"
+#include "platform/cg/QtConversions.h"
 
 namespace cg {
 namespace {
-
-QTransform toQ(const AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
-
-QColor toQ(Color color) {
-    auto unit = [](double v) { return std::clamp(std::isnan(v) ? 0.0 : v, 0.0, 1.0); };
-    return QColor::fromRgbF(static_cast<float>(unit(color.red)), static_cast<float>(unit(color.green)),
-                            static_cast<float>(unit(color.blue)), static_cast<float>(unit(color.alpha)));
-}
-
-Qt::PenCapStyle toQ(LineCap cap) {
-    switch (cap) {
-        case LineCap::butt: return Qt::FlatCap;
-        case LineCap::round: return Qt::RoundCap;
-        case LineCap::square: return Qt::SquareCap;
-    }
-    return Qt::FlatCap;
-}
-
-Qt::PenJoinStyle toQ(LineJoin join) {
-    switch (join) {
-        case LineJoin::miter: return Qt::SvgMiterJoin;
-        case LineJoin::round: return Qt::RoundJoin;
-        case LineJoin::bevel: return Qt::BevelJoin;
-    }
-    return Qt::SvgMiterJoin;
-}
 
 // Whether `v` is within rounding of a whole number; that number in `whole`.
 bool wholeNumber(double v, long& whole) {
@@ -181,7 +156,7 @@ void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform&
         {
             QPainter painter(&direct_);
             configure(painter);
-            painter.setTransform(toQ(toDevice));
+            painter.setTransform(qt::transform(toDevice));
             paint(painter);
         }
         // Qt's clearing zeroes a skipped byte too; it stays 255 here.
@@ -209,7 +184,7 @@ void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform&
     {
         QPainter painter(&region);
         configure(painter);
-        painter.setTransform(toQ(toDevice.concatenating(
+        painter.setTransform(qt::transform(toDevice.concatenating(
             AffineTransform::makeTranslation(-static_cast<double>(x0), -static_cast<double>(y0)))));
         paint(painter);
     }
@@ -225,10 +200,10 @@ void BitmapContext::strokePath() {
     const Path userPath = devicePath.copy(ctm.inverted());
     const double reach = state_.lineWidth / 2 * std::max(state_.miterLimit, 1.5);
     const Rect bounds = apply(deviceTransform(), userPath.boundingBox().insetBy(-reach, -reach));
-    QPen pen(toQ(state_.strokeColor));
+    QPen pen(qt::color(state_.strokeColor));
     pen.setWidthF(state_.lineWidth);
-    pen.setCapStyle(toQ(state_.lineCap));
-    pen.setJoinStyle(toQ(state_.lineJoin));
+    pen.setCapStyle(qt::capStyle(state_.lineCap));
+    pen.setJoinStyle(qt::joinStyle(state_.lineJoin));
     pen.setMiterLimit(state_.miterLimit);
     const QPainterPath qpath = userPath.toQPainterPath();
     paintRegion(bounds, deviceTransform(), [&](QPainter& painter) { painter.strokePath(qpath, pen); });
@@ -245,7 +220,7 @@ void BitmapContext::fillBottomUp(const Path& path, bool evenOdd) {
     QPainterPath qpath = path.toQPainterPath();
     qpath.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     const AffineTransform flip{1, 0, 0, -1, 0, static_cast<double>(height_)};
-    const QBrush brush(toQ(state_.fillColor));
+    const QBrush brush(qt::color(state_.fillColor));
     paintRegion(apply(flip, path.boundingBox()), flip, [&](QPainter& painter) { painter.fillPath(qpath, brush); });
 }
 

@@ -4,6 +4,8 @@
 #include <QPainterPathStroker>
 #include <algorithm>
 
+#include "platform/cg/QtConversions.h"
+
 namespace cg {
 namespace {
 
@@ -12,25 +14,6 @@ namespace {
 constexpr double kappa = 0.5522847498307936;
 
 QPointF toQ(Point p) { return {p.x, p.y}; }
-
-Qt::PenCapStyle toQ(LineCap cap) {
-    switch (cap) {
-        case LineCap::butt: return Qt::FlatCap;
-        case LineCap::round: return Qt::RoundCap;
-        case LineCap::square: return Qt::SquareCap;
-    }
-    return Qt::FlatCap;
-}
-
-Qt::PenJoinStyle toQ(LineJoin join) {
-    switch (join) {
-        // A miter past the limit becomes a bevel, as SVG's miter does.
-        case LineJoin::miter: return Qt::SvgMiterJoin;
-        case LineJoin::round: return Qt::RoundJoin;
-        case LineJoin::bevel: return Qt::BevelJoin;
-    }
-    return Qt::SvgMiterJoin;
-}
 
 }  // namespace
 
@@ -145,9 +128,8 @@ Path Path::copyStroking(double lineWidth, LineCap cap, LineJoin join, double mit
                         const AffineTransform& transform) const {
     QPainterPathStroker stroker;
     stroker.setWidth(lineWidth);
-    stroker.setCapStyle(toQ(cap));
-    stroker.setJoinStyle(toQ(join));
-    // Both measure the limit as a ratio of the miter length to the line width.
+    stroker.setCapStyle(qt::capStyle(cap));
+    stroker.setJoinStyle(qt::joinStyle(join));
     stroker.setMiterLimit(miterLimit);
     return fromQPainterPath(stroker.createStroke(toQPainterPath())).copy(transform);
 }

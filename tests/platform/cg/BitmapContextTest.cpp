@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QPainter>
+
 #include "platform/cg/BitmapContext.h"
 
 namespace {
@@ -315,6 +317,19 @@ TEST(BitmapContext, FillingShapesLeavesTheCurrentPathAlone) {
     context->fillPath();
     EXPECT_EQ(std::vector<std::uint8_t>(context->data(), context->data() + 4),
               (std::vector<std::uint8_t>{255, 0, 255, 0}));
+}
+
+// Painting with Qt directly goes through user space and the pixel format,
+// also where the format is converted at the edges.
+TEST(BitmapContext, PainterPaintsInUserSpace) {
+    const Format& argb = formats()[4];
+    auto context = BitmapContext::make(nullptr, 3, 2, 8, 0, argb.space(), argb.info);
+    ASSERT_TRUE(context);
+    context->translateBy(1, 0);
+    context->drawWithPainter([](QPainter& painter) { painter.fillRect(QRectF(0, 0, 1, 1), Qt::red); });
+    EXPECT_EQ(pixelAt(*context, 1, 1), bytesOf(argb, 255, 0, 0, 255));  // bottom row, second pixel
+    EXPECT_EQ(pixelAt(*context, 1, 0), bytesOf(argb, 0, 0, 0, 0));
+    EXPECT_EQ(pixelAt(*context, 0, 1), bytesOf(argb, 0, 0, 0, 0));
 }
 
 TEST(BitmapContext, MakeImageIsACopy) {
