@@ -1,0 +1,96 @@
+#pragma once
+
+// The shader library: every GPU function of the program, compiled into one
+// module of the bundle and found by name at run time.
+//
+// Adding functions (one .cpp per renderer in this folder; the build picks it up):
+//   1. Write each function with the calling convention of
+//      platform/mtl/ShaderInterface.h: a vertex function shades a range of
+//      vertex ids, a fragment function colours a span of one row, a kernel
+//      runs a range of grid positions. Loop over the range yourself and
+//      sample with mtl::shader::sample (inlined), never per-pixel calls
+//      through pointers.
+//   2. Register it once with a static Registration naming it exactly as the
+//      renderer looks it up, with the varyings it writes (vertex) or reads
+//      (fragment) and every argument slot it reads:
+//          perVertex(i, stride)  buffer i read at vertex id × stride
+//          bytes(i, length)      buffer or bytes i of at least `length` bytes
+//          anyBuffer(i)          buffer i of any length (the function guards
+//                                with BufferArgument::length)
+//          texture(i), sampler(i)
+//      A pipeline is only made when the kinds and varyings fit, and a draw or
+//      dispatch runs only when what is bound covers these declarations, so the
+//      function may read every declared byte without checks.
+//   3. The quad renderers' common vertex stage is quadVertex below (positions
+//      in buffer 0 and texture coordinates in buffer 1, 8 bytes per vertex,
+//      giving varyings 0 and 1 = u, v).
+// Example:
+//     void my_fragment(const Arguments& args, const FragmentSpan& span, const ColorSpan& out);
+//     const Registration myFragment("my_fragment", &my_fragment, 2,
+//                                   {texture(0), sampler(0), bytes(0, 8), bytes(1, 4)});
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "platform/mtl/ShaderInterface.h"
+
+namespace qmshaders {
+
+using mtl::shader::Arguments;
+using mtl::shader::Binding;
+using mtl::shader::BindingKind;
+using mtl::shader::ColorSpan;
+using mtl::shader::float2;
+using mtl::shader::float4;
+using mtl::shader::FragmentFunction;
+using mtl::shader::FragmentSpan;
+using mtl::shader::GridSpan;
+using mtl::shader::KernelFunction;
+using mtl::shader::VertexFunction;
+
+constexpr Binding perVertex(std::uint8_t index, std::uint32_t stride) {
+    return {BindingKind::buffer, index, 0, stride};
+}
+constexpr Binding bytes(std::uint8_t index, std::uint32_t length) { return {BindingKind::buffer, index, length, 0}; }
+constexpr Binding anyBuffer(std::uint8_t index) { return {BindingKind::buffer, index, 0, 0}; }
+constexpr Binding texture(std::uint8_t index) { return {BindingKind::texture, index, 0, 0}; }
+constexpr Binding sampler(std::uint8_t index) { return {BindingKind::sampler, index, 0, 0}; }
+
+// Adds a function to the module's table when the module is loaded.
+struct Registration {
+    Registration(const char* name, VertexFunction* function, std::uint32_t varyings,
+                 std::initializer_list<Binding> bindings);
+    Registration(const char* name, FragmentFunction* function, std::uint32_t varyings,
+                 std::initializer_list<Binding> bindings);
+    Registration(const char* name, KernelFunction* function, std::initializer_list<Binding> bindings);
+};
+
+// The quad vertex stage: position (float2) from buffer 0 and texture
+// coordinate (float2) from buffer 1 of each vertex id; writes (x, y, 0, 1)
+// and the coordinate as varyings 0 (u) and 1 (v).
+inline void quadVertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
+                       std::uint32_t stride) {
+    const auto& positions = args.buffers[0];
+    const auto& coords = args.buffers[1];
+    for (std::uint32_t i = 0; i < count; ++i, out += stride) {
+        const auto p = positions.load<float2>(std::size_t{first + i} * 8);
+        const auto c = coords.load<float2>(std::size_t{first + i} * 8);
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = 0.0f;
+        out[3] = 1.0f;
+        out[4] = c.x;
+        out[5] = c.y;
+    }
+}
+inline constexpr std::uint32_t kQuadVaryings = 2;
+
+// Writes one colour of a span.
+inline void put(const ColorSpan& out, int i, const float4& c) {
+    out.r[i] = c.x;
+    out.g[i] = c.y;
+    out.b[i] = c.z;
+    out.a[i] = c.w;
+}
+
+}  // namespace qmshaders

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/mtl/Device.h"
+#include "tests/platform/mtl/TestShaders.h"
+
+namespace mtltest {
+
+// A fixture with the device, a queue and the test functions; it leaves the
+// device as it found it.
+class GpuTest : public ::testing::Test {
+protected:
+    ~GpuTest() override {
+        device->holdCommandBuffersForTesting(false);
+        device->setThreadCount(0);
+        device->setHiddenFunctionNamesForTesting({});
+    }
+
+    std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height) {
+        auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
+        descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
+        return device->makeTexture(descriptor);
+    }
+
+    // A texture filled from BGRA bytes, rows in order.
+    std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height, const std::vector<std::uint8_t>& bgra) {
+        auto texture = makeTexture(width, height);
+        texture->replace(mtl::Region::make2D(0, 0, width, height), 0, bgra.data(), width * 4);
+        return texture;
+    }
+
+    static std::vector<std::uint8_t> bytesOf(const mtl::Texture& texture) {
+        std::vector<std::uint8_t> bytes(texture.width() * texture.height() * 4);
+        texture.getBytes(bytes.data(), texture.width() * 4, mtl::Region::make2D(0, 0, texture.width(), texture.height()), 0);
+        return bytes;
+    }
+
+    static std::vector<std::uint8_t> pixelAt(const mtl::Texture& texture, std::size_t x, std::size_t y) {
+        std::vector<std::uint8_t> bytes(4);
+        texture.getBytes(bytes.data(), 4, mtl::Region::make2D(x, y, 1, 1), 0);
+        return bytes;
+    }
+
+    // A pipeline of two functions from `lib`, with source-over blending when asked.
+    std::shared_ptr<mtl::RenderPipelineState> makePipeline(const mtl::Library& lib, const std::string& vertex,
+                                                           const std::string& fragment, bool sourceOver) {
+        mtl::RenderPipelineDescriptor descriptor;
+        descriptor.vertexFunction = lib.makeFunction(vertex);
+        descriptor.fragmentFunction = lib.makeFunction(fragment);
+        auto& attachment = descriptor.colorAttachments[0];
+        attachment.pixelFormat = mtl::PixelFormat::bgra8Unorm;
+        if (sourceOver) {
+            attachment.isBlendingEnabled = true;
+            attachment.sourceRGBBlendFactor = attachment.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
+            attachment.destinationRGBBlendFactor = attachment.destinationAlphaBlendFactor =
+                mtl::BlendFactor::oneMinusSourceAlpha;
+        }
+        return device->makeRenderPipelineState(descriptor);
+    }
+
+    static mtl::RenderPassDescriptor clearPass(std::shared_ptr<mtl::Texture> target, mtl::ClearColor color) {
+        mtl::RenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = std::move(target);
+        pass.colorAttachments[0].loadAction = mtl::LoadAction::clear;
+        pass.colorAttachments[0].storeAction = mtl::StoreAction::store;
+        pass.colorAttachments[0].clearColor = color;
+        return pass;
+    }
+
+    template <typename T>
+    std::shared_ptr<mtl::Buffer> makeBuffer(const std::vector<T>& values) {
+        return device->makeBuffer(values.data(), values.size() * sizeof(T));
+    }
+
+    std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();
+    std::shared_ptr<mtl::CommandQueue> queue = device->makeCommandQueue();
+    std::shared_ptr<mtl::Library> library = testLibrary();
+};
+
+}  // namespace mtltest

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/platform/mtl/GpuTestSupport.h"
+
+namespace {
+
+using mtl::shader::float2;
+using mtl::shader::float4;
+
+class RasterizerTest : public mtltest::GpuTest {
+protected:
+    // Draws triangles of a solid colour (bytes 0) into `target` (cleared to
+    // `clear` first), indexed when `indices` is non-empty.
+    void drawSolid(const std::shared_ptr<mtl::Texture>& target, const std::vector<float2>& positions,
+                   const std::vector<std::uint32_t>& indices, mtl::IndexType indexType, float4 color,
+                   mtl::ClearColor clear = {0, 0, 0, 0}, const mtl::Viewport* viewport = nullptr) {
+        auto pipeline = makePipeline(*library, "position_vertex", "solid_fragment", true);
+        ASSERT_NE(pipeline, nullptr);
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
+        ASSERT_NE(encoder, nullptr);
+        if (viewport) encoder->setViewport(*viewport);
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(makeBuffer(positions), 0, 0);
+        encoder->setFragmentBytes(&color, sizeof color, 0);
+        if (indices.empty()) {
+            encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, positions.size());
+        } else if (indexType == mtl::IndexType::uint16) {
+            std::vector<std::uint16_t> shortIndices(indices.begin(), indices.end());
+            encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, indices.size(), indexType,
+                                           makeBuffer(shortIndices), 0);
+        } else {
+            encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, indices.size(), indexType, makeBuffer(indices), 0);
+        }
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+
+    // Draws `source` over the whole of `target` with the library's texture
+    // functions and the quad data of the renderers: no flip reverses rows.
+    void drawTextureQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
+                         bool flip, const std::vector<float2>& coords, mtl::ClearColor clear = {0, 0, 0, 1}) {
+        auto textures = device->makeDefaultLibrary();
+        auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", true);
+        mtl::SamplerDescriptor samplerDescriptor;
+        samplerDescriptor.minFilter = samplerDescriptor.magFilter = mtl::SamplerMinMagFilter::linear;
+        samplerDescriptor.sAddressMode = samplerDescriptor.tAddressMode = mtl::SamplerAddressMode::clampToZero;
+        const std::vector<float2> quad{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+        const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
+        if (flip) {
+            const double h = static_cast<double>(target->height());
+            encoder->setViewport({0, h, static_cast<double>(target->width()), -h, 0, 1});
+        }
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(makeBuffer(quad), 0, 0);
+        encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
+        encoder->setFragmentSamplerState(device->makeSamplerState(samplerDescriptor), 0);
+        encoder->setFragmentTexture(source, 0);
+        encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+
+    static std::vector<float2> fullCoords() { return {{0, 1}, {0, 0}, {1, 0}, {1, 1}}; }
+
+    static std::vector<std::uint8_t> randomOpaque(std::size_t pixels, unsigned seed) {
+        std::mt19937 random(seed);
+        std::vector<std::uint8_t> bytes(pixels * 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 4 == 3) ? 255 : static_cast<std::uint8_t>(random());
+        return bytes;
+    }
+
+    static std::vector<std::uint8_t> reversedRows(const std::vector<std::uint8_t>& bytes, std::size_t width) {
+        const std::size_t rowBytes = width * 4, rows = bytes.size() / rowBytes;
+        std::vector<std::uint8_t> out(bytes.size());
+        for (std::size_t y = 0; y < rows; ++y) {
+            std::copy_n(bytes.begin() + static_cast<long>(y * rowBytes), rowBytes,
+                        out.begin() + static_cast<long>((rows - 1 - y) * rowBytes));
+        }
+        return out;
+    }
+};
+
+// Half-transparent white blended once gives 128 everywhere; a seam blended
+// twice gives 191 and a gap stays 0.
+constexpr float4 kHalfWhite{1, 1, 1, 0.5f};
+
+TEST_F(RasterizerTest, AQuadsDiagonalThroughPixelCentresIsCoveredOnce) {
+    auto target = makeTexture(16, 16);
+    drawSolid(target, {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}, {0, 1, 2, 0, 2, 3}, mtl::IndexType::uint16, kHalfWhite);
+    const auto bytes = bytesOf(*target);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) ASSERT_EQ(bytes[i], 128) << "pixel " << i / 4;
+}
+
+TEST_F(RasterizerTest, DenseMeshesCoverEveryPixelExactlyOnceOnAnyNumberOfThreads) {
+    // A grid over the whole target whose inner vertices are jittered (or sit
+    // exactly on pixel centres), triangles of alternating winding.
+    constexpr int kWidth = 97, kHeight = 61, kColumns = 13, kRows = 9;
+    for (bool jitter : {true, false}) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> wobble(-0.3f, 0.3f);
+        std::vector<float2> grid;
+        for (int r = 0; r <= kRows; ++r) {
+            for (int c = 0; c <= kColumns; ++c) {
+                float x = static_cast<float>(c) / kColumns * 2 - 1, y = 1 - static_cast<float>(r) / kRows * 2;
+                const bool inner = r > 0 && r < kRows && c > 0 && c < kColumns;
+                if (inner && jitter) {
+                    x += wobble(random) * 2.0f / kColumns;
+                    y += wobble(random) * 2.0f / kRows;
+                } else if (inner) {  // snap to the nearest pixel centre
+                    x = ((std::floor((x + 1) / 2 * kWidth) + 0.5f) / kWidth) * 2 - 1;
+                    y = 1 - ((std::floor((1 - y) / 2 * kHeight) + 0.5f) / kHeight) * 2;
+                }
+                grid.push_back({x, y});
+            }
+        }
+        std::vector<std::uint32_t> indices;
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const std::uint32_t a = r * (kColumns + 1) + c, b = a + 1, d = a + kColumns + 1, e = d + 1;
+                if ((r + c) % 2) {
+                    indices.insert(indices.end(), {a, d, e, a, e, b});
+                } else {
+                    indices.insert(indices.end(), {a, e, d, a, b, e});
+                }
+            }
+        }
+        std::vector<float2> unindexed;
+        for (auto i : indices) unindexed.push_back(grid[i]);
+
+        std::vector<std::uint8_t> first;
+        for (int threads : {1, 0}) {
+            device->setThreadCount(threads);
+            for (auto type : {mtl::IndexType::uint16, mtl::IndexType::uint32}) {
+                auto target = makeTexture(kWidth, kHeight);
+                drawSolid(target, grid, indices, type, kHalfWhite);
+                const auto bytes = bytesOf(*target);
+                for (std::size_t i = 0; i < bytes.size(); i += 4) {
+                    ASSERT_EQ(bytes[i], 128) << "jitter " << jitter << " pixel " << (i / 4) % kWidth << ","
+                                             << (i / 4) / kWidth;
+                }
+                if (first.empty()) first = bytes;
+                EXPECT_EQ(bytes, first);
+            }
+            auto target = makeTexture(kWidth, kHeight);
+            drawSolid(target, unindexed, {}, mtl::IndexType::uint16, kHalfWhite);
+            EXPECT_EQ(bytesOf(*target), first);
+        }
+    }
+}
+
+TEST_F(RasterizerTest, TheClearCoversTheAttachmentAndDrawsStayInsideTheViewport) {
+    auto target = makeTexture(8, 8);
+    const mtl::Viewport viewport{2, 2, 4, 4, 0, 1};
+    drawSolid(target, {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}, {0, 1, 2, 0, 2, 3}, mtl::IndexType::uint16, {1, 0, 0, 1},
+              {0.2, 0.4, 0.6, 1.0}, &viewport);
+    for (std::size_t y = 0; y < 8; ++y) {
+        for (std::size_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            const std::vector<std::uint8_t> expected =
+                inside ? std::vector<std::uint8_t>{0, 0, 255, 255} : std::vector<std::uint8_t>{153, 102, 51, 255};
+            EXPECT_EQ(pixelAt(*target, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(RasterizerTest, TriangleReachingFarOutsideStillCoversTheTarget) {
+    auto target = makeTexture(20, 10);
+    drawSolid(target, {{-1e7f, -1e7f}, {1e7f, -1e7f}, {0, 1e7f}}, {}, mtl::IndexType::uint16, {1, 1, 1, 1});
+    const auto bytes = bytesOf(*target);
+    for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 255) << i;
+}
+
+TEST_F(RasterizerTest, VaryingsAreInterpolatedLinearlyAcrossTheWindow) {
+    auto target = makeTexture(256, 4);
+    auto pipeline = makePipeline(*library, "color_vertex", "color_fragment", false);
+    const std::vector<float2> positions{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+    const std::vector<float4> colors{{0, 0, 0, 1}, {0, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
+    auto commandBuffer = queue->makeCommandBuffer();
+    auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBuffer(makeBuffer(positions), 0, 0);
+    encoder->setVertexBuffer(makeBuffer(colors), 0, 1);
+    encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    for (std::size_t x = 0; x < 256; ++x) {
+        const double expected = (x + 0.5) / 256.0 * 255.0;
+        for (std::size_t y = 0; y < 4; ++y) EXPECT_NEAR(pixelAt(*target, x, y)[2], expected, 0.51) << x;
+    }
+}
+
+TEST_F(RasterizerTest, EqualSizeCopiesAreBitExactAndTheFlippedViewportKeepsRowOrder) {
+    const auto source = makeTexture(37, 23, randomOpaque(37 * 23, 3));
+    const auto original = bytesOf(*source);
+    auto flipped = makeTexture(37, 23);
+    drawTextureQuad(flipped, source, true, fullCoords());
+    EXPECT_EQ(bytesOf(*flipped), original);
+    auto reversed = makeTexture(37, 23);
+    drawTextureQuad(reversed, source, false, fullCoords());
+    EXPECT_EQ(bytesOf(*reversed), reversedRows(original, 37));
+}
+
+TEST_F(RasterizerTest, SamplingIsBilinearAndReadsZeroOutsideTheTexture) {
+    // Coordinates from −0.5 to 1.5 across an 8-pixel target over a 4 × 4
+    // white texture: two columns and rows on each side read nothing.
+    const auto white = makeTexture(4, 4, std::vector<std::uint8_t>(64, 255));
+    auto target = makeTexture(8, 8);
+    drawTextureQuad(target, white, true, {{-0.5f, 1.5f}, {-0.5f, -0.5f}, {1.5f, -0.5f}, {1.5f, 1.5f}}, {0, 0, 0, 0});
+    for (std::size_t y = 0; y < 8; ++y) {
+        for (std::size_t x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+            EXPECT_EQ(pixelAt(*target, x, y)[0], inside ? 255 : 0) << x << "," << y;
+        }
+    }
+    // Halfway between a black and a white texel.
+    const auto pair = makeTexture(2, 1, {0, 0, 0, 255, 255, 255, 255, 255});
+    auto one = makeTexture(1, 1);
+    drawTextureQuad(one, pair, true, fullCoords());
+    EXPECT_EQ(pixelAt(*one, 0, 0), (std::vector<std::uint8_t>{128, 128, 128, 255}));
+}
+
+TEST_F(RasterizerTest, SourceAlphaBlendingMultipliesColourByAlphaOverTheClearColour) {
+    // Red at alpha 0.2 (B, G, R, A bytes), over opaque black and over clear.
+    const auto source = makeTexture(1, 1, {0, 0, 255, 51});
+    auto overBlack = makeTexture(1, 1);
+    drawTextureQuad(overBlack, source, true, fullCoords(), {0, 0, 0, 1});
+    EXPECT_EQ(pixelAt(*overBlack, 0, 0), (std::vector<std::uint8_t>{0, 0, 51, 214}));
+    auto overClear = makeTexture(1, 1);
+    drawTextureQuad(overClear, source, true, fullCoords(), {0, 0, 0, 0});
+    EXPECT_EQ(pixelAt(*overClear, 0, 0), (std::vector<std::uint8_t>{0, 0, 51, 10}));
+}
+
+TEST_F(RasterizerTest, DrawsWhoseArgumentsDoNotFitAreSkipped) {
+    auto pipeline = makePipeline(*library, "position_vertex", "solid_fragment", false);
+    const float4 red{1, 0, 0, 1};
+    const std::vector<float2> quad{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+    auto target = makeTexture(4, 4);
+    auto commandBuffer = queue->makeCommandBuffer();
+    auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
+    encoder->setRenderPipelineState(pipeline);
+    // No colour bytes bound yet.
+    encoder->setVertexBuffer(makeBuffer(quad), 0, 0);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, 3);
+    encoder->setFragmentBytes(&red, sizeof red, 0);
+    // An index past the four vertices, and vertices past the buffer.
+    const std::vector<std::uint16_t> indices{0, 1, 9};
+    encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 3, mtl::IndexType::uint16, makeBuffer(indices), 0);
+    encoder->drawPrimitives(mtl::PrimitiveType::triangle, 2, 3);
+    // An index buffer shorter than the count.
+    encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 0));
+}
+
+}  // namespace
