@@ -24,24 +24,57 @@ struct Target {
     int height;
 };
 
+using shader::Int4;
+using shader::Vec4;
+
 inline std::uint8_t toUnorm(float value) {
     // Also maps NaN to 0.
     const float clamped = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
     return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
 }
 
-inline float saturate(float value) { return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; }
+// Clamps to 0 ... 1 (NaN to 0), as a unorm target takes its colours.
+inline Vec4 saturate(Vec4 v) {
+    const Vec4 zero{0, 0, 0, 0}, one{1, 1, 1, 1};
+    v = v > zero ? v : zero;
+    return v < one ? v : one;
+}
 
-void clearTarget(const Target& target, const ClearColor& color, int threads) {
+inline Vec4 loadColor(const shader::float4& c) {
+    Vec4 v;
+    std::memcpy(&v, &c, 16);
+    return v;
+}
+
+// Destination bytes B, G, R, A as R, G, B, A in 0 ... 1.
+inline Vec4 loadPixel(const std::uint8_t* p) {
+    return __builtin_shuffle(shader::texelBGRA(p), Int4{2, 1, 0, 3}) * (1.0f / 255.0f);
+}
+
+// R, G, B, A in 0 ... 1 into bytes B, G, R, A, rounding once.
+inline void storePixel(std::uint8_t* p, Vec4 rgba) {
+    shader::storeBytes(p, __builtin_shuffle(rgba, Int4{2, 1, 0, 3}) * 255.0f);
+}
+
+std::uint32_t clearWord(const ClearColor& color) {
     const std::uint8_t pixel[4] = {toUnorm(static_cast<float>(color.blue)), toUnorm(static_cast<float>(color.green)),
                                    toUnorm(static_cast<float>(color.red)), toUnorm(static_cast<float>(color.alpha))};
     std::uint32_t word;
     std::memcpy(&word, pixel, 4);
-#pragma omp parallel for schedule(static) num_threads(threads) if (target.height > 64)
-    for (int y = 0; y < target.height; ++y) {
+    return word;
+}
+
+void clearRows(const Target& target, std::uint32_t word, int rowBegin, int rowEnd) {
+    for (int y = rowBegin; y < rowEnd; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(target.data + static_cast<std::size_t>(y) * target.bytesPerRow);
         std::fill(row, row + target.width, word);
     }
+}
+
+void clearTarget(const Target& target, const ClearColor& color, int threads) {
+    const std::uint32_t word = clearWord(color);
+#pragma omp parallel for schedule(static) num_threads(threads) if (target.height > 64)
+    for (int y = 0; y < target.height; ++y) clearRows(target, word, y, y + 1);
 }
 
 enum class BlendMode { replace, sourceOver, general };
@@ -75,37 +108,30 @@ inline float factor(BlendFactor f, float sourceAlpha) {
 
 // Writes `count` shaded colours into the target at (x, y), blending in float
 // and rounding once. An opaque source passes through unchanged.
-void writeSpan(const Target& target, const Blend& blend, int x, int y, int count, const shader::ColorSpan& c) {
+void writeSpan(const Target& target, const Blend& blend, int x, int y, int count, const shader::float4* colors) {
     std::uint8_t* p = target.data + static_cast<std::size_t>(y) * target.bytesPerRow + static_cast<std::size_t>(x) * 4;
-    constexpr float kInv = 1.0f / 255.0f;
     switch (blend.mode) {
     case BlendMode::replace:
-        for (int i = 0; i < count; ++i, p += 4) {
-            p[0] = toUnorm(c.b[i]);
-            p[1] = toUnorm(c.g[i]);
-            p[2] = toUnorm(c.r[i]);
-            p[3] = toUnorm(c.a[i]);
-        }
+        for (int i = 0; i < count; ++i, p += 4) storePixel(p, saturate(loadColor(colors[i])));
         break;
     case BlendMode::sourceOver:
         for (int i = 0; i < count; ++i, p += 4) {
-            const float sa = saturate(c.a[i]);
-            const float keep = 1.0f - sa;
-            p[0] = toUnorm(saturate(c.b[i]) * sa + p[0] * kInv * keep);
-            p[1] = toUnorm(saturate(c.g[i]) * sa + p[1] * kInv * keep);
-            p[2] = toUnorm(saturate(c.r[i]) * sa + p[2] * kInv * keep);
-            p[3] = toUnorm(sa * sa + p[3] * kInv * keep);
+            const Vec4 s = saturate(loadColor(colors[i]));
+            const float sa = s[3];
+            // Colour: s·a + d·(1 − a); alpha: a·a + d·(1 − a). An opaque
+            // source gives s exactly, without reading the target.
+            storePixel(p, sa == 1.0f ? s : s * sa + loadPixel(p) * (1.0f - sa));
         }
         break;
     case BlendMode::general:
         for (int i = 0; i < count; ++i, p += 4) {
-            const float sa = saturate(c.a[i]);
-            const float fs = factor(blend.srcRGB, sa), fd = factor(blend.dstRGB, sa);
-            const float fsa = factor(blend.srcAlpha, sa), fda = factor(blend.dstAlpha, sa);
-            p[0] = toUnorm(saturate(c.b[i]) * fs + p[0] * kInv * fd);
-            p[1] = toUnorm(saturate(c.g[i]) * fs + p[1] * kInv * fd);
-            p[2] = toUnorm(saturate(c.r[i]) * fs + p[2] * kInv * fd);
-            p[3] = toUnorm(sa * fsa + p[3] * kInv * fda);
+            const Vec4 s = saturate(loadColor(colors[i]));
+            const float sa = s[3];
+            const Vec4 fs{factor(blend.srcRGB, sa), factor(blend.srcRGB, sa), factor(blend.srcRGB, sa),
+                          factor(blend.srcAlpha, sa)};
+            const Vec4 fd{factor(blend.dstRGB, sa), factor(blend.dstRGB, sa), factor(blend.dstRGB, sa),
+                          factor(blend.dstAlpha, sa)};
+            storePixel(p, s * fs + loadPixel(p) * fd);
         }
         break;
     }
@@ -144,9 +170,8 @@ inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {  // b > 0
 
 // Shades and writes the covered pixels of one row span.
 void shadeSpan(const DrawSetup& d, const Planes& planes, int y, int xBegin, int xEnd) {
-    alignas(64) float r[kMaxSpan], g[kMaxSpan], b[kMaxSpan], a[kMaxSpan];
+    alignas(64) shader::float4 out[kMaxSpan];
     float start[kMaxVaryings], step[kMaxVaryings];
-    const shader::ColorSpan out{r, g, b, a};
     const double cy = y + 0.5 - planes.y0;
     for (int x = xBegin; x < xEnd; x += kMaxSpan) {
         const int count = std::min(kMaxSpan, xEnd - x);
@@ -283,13 +308,16 @@ struct Scratch {
     std::vector<std::int32_t> rows;  // per triangle: first and last row touched
 };
 
-void runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch& scratch) {
-    if (!draw.pipeline) return;
+// Runs one draw; when `clear` is given, each band first clears its rows of
+// the whole attachment (one trip through memory instead of two). Returns
+// whether it did the clear: a draw skipped early leaves it to the caller.
+bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch& scratch, const ClearColor* clear) {
+    if (!draw.pipeline) return false;
     const Function& vf = draw.pipeline->vertexFunction();
     const Function& ff = draw.pipeline->fragmentFunction();
     std::size_t count = draw.indexed ? draw.indexCount : draw.vertexCount;
     count -= count % 3;
-    if (count == 0) return;
+    if (count == 0) return false;
 
     // Which vertex ids the triangles use.
     std::size_t lo = 0, hi = 0;
@@ -297,7 +325,7 @@ void runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
         const std::size_t size = draw.indexType == IndexType::uint16 ? 2 : 4;
         if (!draw.indexBuffer || draw.indexBufferOffset > draw.indexBuffer->length() ||
             (draw.indexBuffer->length() - draw.indexBufferOffset) / size < count) {
-            return;
+            return false;
         }
         scratch.indices.resize(count);
         const auto* base = static_cast<const std::uint8_t*>(draw.indexBuffer->contents()) + draw.indexBufferOffset;
@@ -316,10 +344,10 @@ void runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     } else {
         lo = draw.vertexStart;
         hi = draw.vertexStart + count - 1;
-        if (hi < lo || hi > 0xFFFFFFFEu) return;
+        if (hi < lo || hi > 0xFFFFFFFEu) return false;
     }
     const std::size_t shaded = hi - lo + 1;
-    if (!draw.vertex.fits(vf, hi + 1) || !draw.fragment.fits(ff, 0)) return;
+    if (!draw.vertex.fits(vf, hi + 1) || !draw.fragment.fits(ff, 0)) return false;
 
     // Vertex stage, then to window coordinates.
     const std::uint32_t stride = 4 + vf.varyingCount();
@@ -352,10 +380,10 @@ void runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     const double vx1 = std::min(double(target.width), std::max(vp.originX, vp.originX + vp.width));
     const double vy0 = std::max(0.0, std::min(vp.originY, vp.originY + vp.height));
     const double vy1 = std::min(double(target.height), std::max(vp.originY, vp.originY + vp.height));
-    if (!(vx0 < vx1) || !(vy0 < vy1)) return;
+    if (!(vx0 < vx1) || !(vy0 < vy1)) return false;
     const int clipX0 = static_cast<int>(std::ceil(vx0 - 0.5)), clipX1 = static_cast<int>(std::ceil(vx1 - 0.5));
     const int clipY0 = static_cast<int>(std::ceil(vy0 - 0.5)), clipY1 = static_cast<int>(std::ceil(vy1 - 0.5));
-    if (clipX0 >= clipX1 || clipY0 >= clipY1) return;
+    if (clipX0 >= clipX1 || clipY0 >= clipY1) return false;
 
     const shader::Arguments fragmentArgs = draw.fragment.arguments();
     const DrawSetup setup{&target,       Blend(draw.pipeline->colorAttachment()),
@@ -394,20 +422,27 @@ void runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
         rows[t * 2 + 1] = static_cast<std::int32_t>(std::clamp(std::ceil(maxY) + 1.0, -1.0, double(target.height)));
     }
 
-    const int rowCount = clipY1 - clipY0;
+    // Bands cover the clip rows, or every row when they also clear.
+    const int bandFirst = clear ? 0 : clipY0, bandLast = clear ? target.height : clipY1;
+    const std::uint32_t word = clear ? clearWord(*clear) : 0;
+    const int rowCount = bandLast - bandFirst;
     const int bandHeight = std::max(4, (rowCount + threads * 8 - 1) / (threads * 8));
     const int bands = (rowCount + bandHeight - 1) / bandHeight;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (bands > 1)
     for (int band = 0; band < bands; ++band) {
-        const int rowBegin = clipY0 + band * bandHeight;
-        const int rowEnd = std::min(clipY1, rowBegin + bandHeight);
+        const int rowBegin = bandFirst + band * bandHeight;
+        const int rowEnd = std::min(bandLast, rowBegin + bandHeight);
+        if (clear) clearRows(target, word, rowBegin, rowEnd);
+        const int drawBegin = std::max(rowBegin, clipY0), drawEnd = std::min(rowEnd, clipY1);
+        if (drawBegin >= drawEnd) continue;
         for (std::size_t t = 0; t < triangles; ++t) {
-            if (rows[t * 2] >= rowEnd || rows[t * 2 + 1] < rowBegin) continue;
+            if (rows[t * 2] >= drawEnd || rows[t * 2 + 1] < drawBegin) continue;
             std::uint32_t corner[3];
             corners(t, corner);
-            drawTriangle(setup, corner, rowBegin, rowEnd);
+            drawTriangle(setup, corner, drawBegin, drawEnd);
         }
     }
+    return clear != nullptr;
 }
 
 }  // namespace
@@ -418,11 +453,14 @@ void runRenderPass(const RenderPassRecord& pass, int threads) {
     Texture& texture = *attachment.texture;
     const Target target{texture.storage(), texture.storageBytesPerRow(), static_cast<int>(texture.width()),
                         static_cast<int>(texture.height())};
-    if (attachment.loadAction == LoadAction::clear) clearTarget(target, attachment.clearColor, threads);
+    bool clearPending = attachment.loadAction == LoadAction::clear;
     // One GPU thread runs every pass, so its scratch memory is reused from
     // pass to pass.
     static thread_local Scratch scratch;
-    for (const auto& draw : pass.draws) runDraw(draw, target, threads, scratch);
+    for (const auto& draw : pass.draws) {
+        if (runDraw(draw, target, threads, scratch, clearPending ? &attachment.clearColor : nullptr)) clearPending = false;
+    }
+    if (clearPending) clearTarget(target, attachment.clearColor, threads);
     texture.noteWritten();
 }
 

@@ -25,11 +25,12 @@
 //      in buffer 0 and texture coordinates in buffer 1, 8 bytes per vertex,
 //      giving varyings 0 and 1 = u, v).
 // Example:
-//     void my_fragment(const Arguments& args, const FragmentSpan& span, const ColorSpan& out);
+//     void my_fragment(const Arguments& args, const FragmentSpan& span, float4* out);
 //     const Registration myFragment("my_fragment", &my_fragment, 2,
 //                                   {texture(0), sampler(0), bytes(0, 8), bytes(1, 4)});
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/mtl/ShaderInterface.h"
@@ -39,13 +40,15 @@ namespace qmshaders {
 using mtl::shader::Arguments;
 using mtl::shader::Binding;
 using mtl::shader::BindingKind;
-using mtl::shader::ColorSpan;
 using mtl::shader::float2;
 using mtl::shader::float4;
 using mtl::shader::FragmentFunction;
 using mtl::shader::FragmentSpan;
 using mtl::shader::GridSpan;
 using mtl::shader::KernelFunction;
+using mtl::shader::sample;
+using mtl::shader::sampleVec;
+using mtl::shader::Vec4;
 using mtl::shader::VertexFunction;
 
 constexpr Binding perVertex(std::uint8_t index, std::uint32_t stride) {
@@ -85,12 +88,7 @@ inline void quadVertex(const Arguments& args, std::uint32_t first, std::uint32_t
 }
 inline constexpr std::uint32_t kQuadVaryings = 2;
 
-// Writes one colour of a span.
-inline void put(const ColorSpan& out, int i, const float4& c) {
-    out.r[i] = c.x;
-    out.g[i] = c.y;
-    out.b[i] = c.z;
-    out.a[i] = c.w;
-}
+// Writes a colour kept in a vector register.
+inline void store(float4& out, Vec4 c) { std::memcpy(&out, &c, sizeof out); }
 
 }  // namespace qmshaders

@@ -10,14 +10,9 @@ void texture_vertex(const Arguments& args, std::uint32_t first, std::uint32_t co
     quadVertex(args, first, count, out, stride);
 }
 
-void texture_fragment(const Arguments& args, const FragmentSpan& span, const ColorSpan& out) {
-    const auto& source = args.textures[0];
-    const auto& samplerState = args.samplers[0];
-    const float u = span.start[0], v = span.start[1];
-    const float du = span.step[0], dv = span.step[1];
-    for (int i = 0; i < span.count; ++i) {
-        put(out, i, mtl::shader::sample(source, samplerState, u + du * static_cast<float>(i), v + dv * static_cast<float>(i)));
-    }
+void texture_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                            span.step[1], span.count, out);
 }
 
 const Registration textureVertex("texture_vertex", &texture_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});

@@ -25,12 +25,11 @@ inline void color_vertex(const Arguments& args, std::uint32_t first, std::uint32
     }
 }
 
-inline void color_fragment(const Arguments&, const FragmentSpan& span, const ColorSpan& out) {
+inline void color_fragment(const Arguments&, const FragmentSpan& span, float4* out) {
     for (int i = 0; i < span.count; ++i) {
-        out.r[i] = span.start[0] + span.step[0] * static_cast<float>(i);
-        out.g[i] = span.start[1] + span.step[1] * static_cast<float>(i);
-        out.b[i] = span.start[2] + span.step[2] * static_cast<float>(i);
-        out.a[i] = span.start[3] + span.step[3] * static_cast<float>(i);
+        const float f = static_cast<float>(i);
+        out[i] = {span.start[0] + span.step[0] * f, span.start[1] + span.step[1] * f,
+                  span.start[2] + span.step[2] * f, span.start[3] + span.step[3] * f};
     }
 }
 
@@ -44,9 +43,9 @@ inline void position_vertex(const Arguments& args, std::uint32_t first, std::uin
 }
 
 // Bytes 0: one float4 colour for every pixel.
-inline void solid_fragment(const Arguments& args, const FragmentSpan& span, const ColorSpan& out) {
+inline void solid_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
     const auto c = args.buffers[0].load<float4>();
-    for (int i = 0; i < span.count; ++i) out.r[i] = c.x, out.g[i] = c.y, out.b[i] = c.z, out.a[i] = c.w;
+    for (int i = 0; i < span.count; ++i) out[i] = c;
 }
 
 // Buffer 0: uint32 per item, written with the thread's position; bytes 1: the

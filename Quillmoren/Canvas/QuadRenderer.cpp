@@ -1,0 +1,62 @@
+#include "Quillmoren/Canvas/QuadRenderer.h"
+
+#include <cstring>
+
+namespace quillmoren::quad {
+
+std::shared_ptr<mtl::RenderPipelineState> makePipelineState(const ContextRenderer& context,
+                                                            const std::string& vertexFunction,
+                                                            const std::string& fragmentFunction, bool blendAlpha) {
+    mtl::RenderPipelineDescriptor descriptor;
+    descriptor.sampleCount = context.sampleCount;
+    auto& attachment = descriptor.colorAttachments[0];
+    attachment.pixelFormat = context.pixelFormat;
+    attachment.isBlendingEnabled = true;
+    attachment.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
+    attachment.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+    if (blendAlpha) {
+        attachment.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
+        attachment.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+    }
+    descriptor.vertexFunction = context.library->makeFunction(vertexFunction);
+    descriptor.fragmentFunction = context.library->makeFunction(fragmentFunction);
+    return context.device->makeRenderPipelineState(descriptor);
+}
+
+void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
+                 double targetHeight) {
+    const double r = sourceWidth / sourceHeight;
+    const double t = targetWidth / targetHeight;
+    double sx = 1, sy = 1;
+    if (t >= r) {
+        sx = r * targetHeight / targetWidth;
+    } else {
+        sy = (targetWidth / r) / targetHeight;
+    }
+    writeVertices(buffer, static_cast<float>(sx), static_cast<float>(sy));
+}
+
+void writeVertices(mtl::Buffer& buffer, float sx, float sy) {
+    const Float2 positions[4] = {{-sx, sy}, {-sx, -sy}, {sx, -sy}, {sx, sy}};
+    if (buffer.length() < sizeof positions) return;
+    std::memcpy(buffer.contents(), positions, sizeof positions);
+}
+
+mtl::RenderPassDescriptor passDescriptor(std::shared_ptr<mtl::Texture> texture, const ui::Color& clearColor) {
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    clearColor.getRed(red, green, blue, alpha);
+    mtl::RenderPassDescriptor descriptor;
+    auto& attachment = descriptor.colorAttachments[0];
+    attachment.texture = std::move(texture);
+    attachment.loadAction = mtl::LoadAction::clear;
+    attachment.storeAction = mtl::StoreAction::store;
+    attachment.clearColor = {red, green, blue, alpha};
+    return descriptor;
+}
+
+mtl::Viewport flippedViewport(const mtl::Texture& target) {
+    const double width = static_cast<double>(target.width()), height = static_cast<double>(target.height());
+    return {0, height, width, -height, 0, 1};
+}
+
+}  // namespace quillmoren::quad
