@@ -2,6 +2,7 @@
 
 #include "Quillmoren/Canvas/TextureCache.h"
 #include "Quillmoren/Canvas/Utility.h"
+#include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"
 
 namespace {
