@@ -3,13 +3,23 @@
 #include <memory>
 
 #include "platform/cg/Image.h"
+#include "platform/mtl/Device.h"
 #include "platform/mtl/Texture.h"
+#include "platform/ui/Image.h"
 
 namespace quillmoren {
 
 // Conversions between the bitmaps of images and the canvas's textures.
 class Utility {
 public:
+    // A BGRA8 texture of the image's bitmap on `device`, holding the image
+    // bottom-up (first row = bottom row), usage shader read and write, shared
+    // storage. Prints why and returns absent when the image has no bitmap or
+    // colour space or no context or texture can be made; a bitmap whose alpha
+    // layout it does not swizzle is reported and uploaded as it is.
+    static std::shared_ptr<mtl::Texture> makeTexture(const std::shared_ptr<ui::Image>& image,
+                                                     const std::shared_ptr<mtl::Device>& device);
+
     // The texture's rows, in order, as a bitmap: its first row becomes the
     // image's top row. Absent (silently) when no pixel buffer or bitmap can
     // be made. The caller must have waited for every pass that writes the

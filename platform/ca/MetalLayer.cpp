@@ -1,0 +1,112 @@
+#include "platform/ca/MetalLayer.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/cg/ColorSpace.h"
+#include "platform/cg/Image.h"
+#include "platform/ns/MainQueue.h"
+
+namespace ca {
+
+MetalDrawable::MetalDrawable(std::weak_ptr<MetalLayer> layer, std::shared_ptr<mtl::Texture> texture, int slot)
+    : layer_(std::move(layer)), texture_(std::move(texture)), slot_(slot), writesWhenTaken_(texture_->writeCount()) {}
+
+MetalDrawable::~MetalDrawable() {
+    if (auto layer = layer_.lock()) layer->drawableReleased(slot_);
+}
+
+void MetalDrawable::present() {
+    if (presented_) return;
+    presented_ = true;
+    // A drawable that no pass drew into shows zeros, never an older frame.
+    if (texture_->writeCount() == writesWhenTaken_) {
+        std::memset(texture_->storage(), 0, texture_->storageBytesPerRow() * texture_->height());
+    }
+    if (auto layer = layer_.lock()) layer->drawablePresented(slot_, texture_);
+}
+
+void MetalLayer::setDevice(std::shared_ptr<mtl::Device> device) { device_ = std::move(device); }
+
+cg::Size MetalLayer::drawableSize() const {
+    std::lock_guard lock(mutex_);
+    return drawableSize_;
+}
+
+void MetalLayer::setDrawableSize(cg::Size size) {
+    std::lock_guard lock(mutex_);
+    drawableSize_ = size;
+}
+
+void MetalLayer::boundsDidChange() {
+    const cg::Rect b = bounds();
+    const cg::Size size{b.width() * contentsScale(), b.height() * contentsScale()};
+    if (size == drawableSize()) return;
+    setDrawableSize(size);
+    if (observer_) observer_(size);
+}
+
+void MetalLayer::contentsScaleDidChange() { boundsDidChange(); }
+
+std::shared_ptr<MetalLayer> MetalLayer::sharedMetalLayer() {
+    return std::static_pointer_cast<MetalLayer>(shared_from_this());
+}
+
+std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
+    if (!device_) return nullptr;
+    std::lock_guard lock(mutex_);
+    const double width = std::floor(drawableSize_.width), height = std::floor(drawableSize_.height);
+    if (!(width >= 1 && height >= 1)) return nullptr;
+    for (int i = 0; i < maximumDrawableCount; ++i) {
+        Slot& slot = pool_[i];
+        if (slot.taken || i == shownSlot_) continue;
+        const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+        if (!slot.texture || slot.texture->width() != w || slot.texture->height() != h) {
+            auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(pixelFormat_, w, h, false);
+            descriptor.usage = mtl::TextureUsage::renderTarget | mtl::TextureUsage::shaderRead;
+            slot.texture = device_->makeTexture(descriptor);
+            if (!slot.texture) return nullptr;
+        }
+        slot.taken = true;
+        return std::make_shared<MetalDrawable>(sharedMetalLayer(), slot.texture, i);
+    }
+    return nullptr;
+}
+
+void MetalLayer::drawableReleased(int slot) {
+    std::lock_guard lock(mutex_);
+    pool_[slot].taken = false;
+}
+
+void MetalLayer::drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture) {
+    {
+        std::lock_guard lock(mutex_);
+        shownSlot_ = slot;
+        presentedTexture_ = texture;
+        ++presentCount_;
+    }
+    // The layer tree belongs to the main thread: the picture reaches the
+    // layer's contents there, as a copy the next frames cannot change.
+    const std::size_t width = texture->width(), height = texture->height();
+    std::vector<std::uint8_t> bytes(texture->storage(), texture->storage() + texture->storageBytesPerRow() * height);
+    auto image = cg::Image::make(width, height, 8, 32, width * 4, cg::ColorSpace::deviceRGB(),
+                                 cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
+                                                      cg::BitmapInfo::byteOrder32Little),
+                                 std::move(bytes));
+    ns::MainQueue::shared().async([weak = std::weak_ptr<MetalLayer>(sharedMetalLayer()), image] {
+        if (auto layer = weak.lock()) layer->setContents(image);
+    });
+}
+
+std::shared_ptr<mtl::Texture> MetalLayer::presentedTexture() const {
+    std::lock_guard lock(mutex_);
+    return presentedTexture_;
+}
+
+std::size_t MetalLayer::presentCount() const {
+    std::lock_guard lock(mutex_);
+    return presentCount_;
+}
+
+}  // namespace ca

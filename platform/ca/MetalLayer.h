@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/ca/Layer.h"
+#include "platform/cg/Geometry.h"
+#include "platform/mtl/Device.h"
+#include "platform/mtl/Drawable.h"
+
+namespace ca {
+
+class MetalLayer;
+
+// A texture of a Metal layer's pool to draw the next frame into. Dropping it
+// unpresented gives the texture back to the pool; presenting it (through a
+// command buffer) makes its texture the layer's content.
+class MetalDrawable : public mtl::Drawable {
+public:
+    MetalDrawable(std::weak_ptr<MetalLayer> layer, std::shared_ptr<mtl::Texture> texture, int slot);
+    ~MetalDrawable() override;
+
+    const std::shared_ptr<mtl::Texture>& texture() const { return texture_; }
+    // The layer that gave it out; absent once the layer is gone.
+    std::shared_ptr<MetalLayer> layer() const { return layer_.lock(); }
+    void present() override;
+
+private:
+    std::weak_ptr<MetalLayer> layer_;
+    std::shared_ptr<mtl::Texture> texture_;
+    int slot_;
+    std::uint64_t writesWhenTaken_;
+    bool presented_ = false;
+};
+
+// A layer whose content is drawn by GPU passes into drawables. Its
+// drawableSize follows bounds × contentsScale whenever either changes.
+class MetalLayer : public Layer {
+public:
+    // Drawables the layer has at most (one shown, the others in flight).
+    static constexpr int maximumDrawableCount = 3;
+
+    MetalLayer() = default;
+
+    const std::shared_ptr<mtl::Device>& device() const { return device_; }
+    void setDevice(std::shared_ptr<mtl::Device> device);
+    mtl::PixelFormat pixelFormat() const { return pixelFormat_; }
+    void setPixelFormat(mtl::PixelFormat format) { pixelFormat_ = format; }
+    cg::Size drawableSize() const;
+    void setDrawableSize(cg::Size size);
+
+    // Told (on the main thread) whenever bounds or contents scale move the
+    // drawable size; the view that owns the layer listens here.
+    void setDrawableSizeObserver(std::function<void(cg::Size)> observer) { observer_ = std::move(observer); }
+
+    // A free drawable of drawableSize (whole pixels); absent without a device,
+    // when a side is below one pixel, or when every drawable is taken or shown.
+    std::shared_ptr<MetalDrawable> nextDrawable();
+
+    // The texture of the last presented drawable (for painting and tests) and
+    // how many drawables have been presented.
+    std::shared_ptr<mtl::Texture> presentedTexture() const;
+    std::size_t presentCount() const;
+
+protected:
+    void boundsDidChange() override;
+    void contentsScaleDidChange() override;
+
+private:
+    friend class MetalDrawable;
+    void drawableReleased(int slot);
+    void drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture);
+    std::shared_ptr<MetalLayer> sharedMetalLayer();
+
+    std::shared_ptr<mtl::Device> device_;
+    std::function<void(cg::Size)> observer_;
+    mtl::PixelFormat pixelFormat_ = mtl::PixelFormat::bgra8Unorm;
+
+    // Guards what the GPU thread touches when it presents or drops drawables.
+    mutable std::mutex mutex_;
+    cg::Size drawableSize_;
+    struct Slot {
+        std::shared_ptr<mtl::Texture> texture;
+        bool taken = false;
+    };
+    std::array<Slot, maximumDrawableCount> pool_;
+    int shownSlot_ = -1;
+    std::shared_ptr<mtl::Texture> presentedTexture_;
+    std::size_t presentCount_ = 0;
+};
+
+}  // namespace ca

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "platform/ca/MetalLayer.h"
+#include "platform/cg/Image.h"
+#include "platform/testing/Harness.h"
+
+namespace {
+
+class MetalLayerTest : public qmtest::HarnessTest {
+protected:
+    std::shared_ptr<ca::MetalLayer> makeLayer(double width, double height, double scale) {
+        auto layer = std::make_shared<ca::MetalLayer>();
+        layer->setDevice(mtl::Device::systemDefault());
+        layer->setContentsScale(scale);
+        layer->setBounds({0, 0, width, height});
+        return layer;
+    }
+
+    // Presents through a command buffer, drawing nothing.
+    static void presentEmpty(const std::shared_ptr<ca::MetalDrawable>& drawable) {
+        auto commandBuffer = mtl::Device::systemDefault()->makeCommandQueue()->makeCommandBuffer();
+        commandBuffer->present(drawable);
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+};
+
+TEST_F(MetalLayerTest, DrawableSizeFollowsBoundsTimesContentsScale) {
+    auto layer = makeLayer(100, 50, 2);
+    EXPECT_EQ(layer->drawableSize(), (cg::Size{200, 100}));
+    layer->setContentsScale(3);
+    EXPECT_EQ(layer->drawableSize(), (cg::Size{300, 150}));
+    layer->setFrame({10, 10, 40, 20});
+    EXPECT_EQ(layer->drawableSize(), (cg::Size{120, 60}));
+    auto drawable = layer->nextDrawable();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable->texture()->width(), 120u);
+    EXPECT_EQ(drawable->layer(), layer);
+}
+
+TEST_F(MetalLayerTest, NoDrawableWithoutADeviceOrArea) {
+    auto noDevice = std::make_shared<ca::MetalLayer>();
+    noDevice->setBounds({0, 0, 10, 10});
+    EXPECT_EQ(noDevice->nextDrawable(), nullptr);
+    EXPECT_EQ(makeLayer(0, 10, 1)->nextDrawable(), nullptr);
+    EXPECT_EQ(makeLayer(10, 0.5, 1)->nextDrawable(), nullptr);
+}
+
+TEST_F(MetalLayerTest, ThePoolHoldsThreeAndTakesBackDroppedDrawables) {
+    auto layer = makeLayer(4, 4, 1);
+    auto a = layer->nextDrawable(), b = layer->nextDrawable(), c = layer->nextDrawable();
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(layer->nextDrawable(), nullptr);
+    b.reset();  // dropped without being presented
+    auto d = layer->nextDrawable();
+    EXPECT_NE(d, nullptr);
+
+    // The shown drawable stays out of the pool until another is shown.
+    presentEmpty(a);
+    a.reset();
+    c.reset();
+    d.reset();
+    auto e = layer->nextDrawable(), f = layer->nextDrawable();
+    EXPECT_TRUE(e && f);
+    EXPECT_EQ(layer->nextDrawable(), nullptr);
+}
+
+TEST_F(MetalLayerTest, ADrawablePresentedWithoutAPassShowsZerosAndReachesTheContents) {
+    auto layer = makeLayer(3, 2, 1);
+    // Dirty a pool texture, then give it back.
+    {
+        auto dirty = layer->nextDrawable();
+        const std::vector<std::uint8_t> white(24, 255);
+        dirty->texture()->replace(mtl::Region::make2D(0, 0, 3, 2), 0, white.data(), 12);
+    }
+    auto drawable = layer->nextDrawable();
+    presentEmpty(drawable);
+    EXPECT_EQ(layer->presentCount(), 1u);
+    ASSERT_EQ(layer->presentedTexture(), drawable->texture());
+    std::vector<std::uint8_t> bytes(24, 1);
+    layer->presentedTexture()->getBytes(bytes.data(), 12, mtl::Region::make2D(0, 0, 3, 2), 0);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(24, 0));
+
+    EXPECT_EQ(layer->contents(), nullptr);
+    harness.runUntilIdle();
+    ASSERT_NE(layer->contents(), nullptr);
+    EXPECT_EQ(layer->contents()->width(), 3u);
+    EXPECT_EQ(layer->contents()->bitmapInfo(), 8194u);
+}
+
+}  // namespace
