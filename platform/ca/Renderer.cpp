@@ -8,6 +8,8 @@
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/ca/ShapeLayer.h"
+#include "platform/cg/Image.h"
+#include "platform/cg/QImageBridge.h"
 
 namespace ca {
 namespace {
@@ -117,6 +119,17 @@ QRectF subtreeExtent(const Layer& layer) {
     return extent;
 }
 
+// Contents stretched over the bounds; a bitmap of a layout Qt cannot read
+// is skipped.
+void paintContents(QPainter& painter, const cg::Image& image, const QRectF& bounds) {
+    const QImage pixels = cg::toQImage(image);
+    if (pixels.isNull()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(bounds, pixels);
+    painter.restore();
+}
+
 void paintLayer(QPainter& painter, const Layer& model);
 
 // Background, contents, sublayers and border, in the layer's own space.
@@ -126,6 +139,7 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     if (const auto color = shown.backgroundColor(); color && color->alpha() > 0) {
         painter.fillPath(roundedRect(bounds, radius), toQColor(*color));
     }
+    if (const auto& contents = model.contents()) paintContents(painter, *contents, bounds);
     painter.save();
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);

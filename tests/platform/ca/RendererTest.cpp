@@ -7,6 +7,8 @@
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/ca/Transaction.h"
+#include "platform/cg/ColorSpace.h"
+#include "platform/cg/Image.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
 
@@ -71,6 +73,21 @@ TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScr
     expectPixel(image, 70, 10, Qt::white);   // hidden
     expectPixel(image, 66, 36, Qt::blue);    // the unclipped child
     EXPECT_FALSE(qmtest::writeSnapshot(image, "renderer-basics").empty());
+}
+
+TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
+    // A 2 × 1 bitmap, premultiplied B, G, R, A: red, then half-transparent blue.
+    const auto bitmap = cg::Image::make(
+        2, 1, 8, 32, 8, cg::ColorSpace::deviceRGB(),
+        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
+        {0, 0, 255, 255, 128, 0, 0, 128});
+    auto root = box({0, 0, 20, 10}, ui::Color::white());
+    auto picture = box({0, 0, 20, 10}, ui::Color::green());
+    picture->setContents(bitmap);
+    root->addSublayer(picture);
+    const QImage image = qmtest::snapshot(*root, 1.0);
+    expectPixel(image, 2, 5, Qt::red);
+    expectPixel(image, 18, 5, QColor(0, 127, 128));  // blue at half over green
 }
 
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
