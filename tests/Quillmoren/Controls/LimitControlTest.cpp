@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Quillmoren/Controls/BreastControl.h"
+#include "Quillmoren/Controls/CircleForceControl.h"
+#include "Quillmoren/Controls/EyeControl.h"
+#include "Quillmoren/Controls/HeadControl.h"
+#include "Quillmoren/Controls/HipsControl.h"
+#include "Quillmoren/Controls/HipsRotationControl.h"
+#include "Quillmoren/Controls/LimitControl.h"
+#include "Quillmoren/Controls/LipsControl.h"
+#include "Quillmoren/Controls/MoveControl.h"
+#include "Quillmoren/Controls/NeckControl.h"
+#include "Quillmoren/Controls/NoseControl.h"
+#include "Quillmoren/Controls/NoseRotationControl.h"
+#include "Quillmoren/Controls/SlimControl.h"
+#include "Quillmoren/Controls/TallControl.h"
+#include "Quillmoren/Controls/WaistControl.h"
+#include "Quillmoren/Controls/WaistRotationControl.h"
+#include "tests/Quillmoren/Controls/ControlTesting.h"
+
+namespace quillmoren::testing {
+namespace {
+
+using LimitRectTest = ControlTest;
+
+TEST_F(LimitRectTest, IsTheCanvasBoundsCutToThePhotosOnScreenRectangle) {
+    struct Case {
+        const char* what;
+        std::optional<cg::Rect> photo;
+        cg::Rect expected;
+    };
+    const Case cases[] = {
+        {"no photo", std::nullopt, {0, 0, 400, 600}},
+        {"letterboxed photo", cg::Rect{0, 100, 400, 300}, {0, 100, 400, 300}},
+        {"zoomed in beyond the canvas", cg::Rect{-200, -300, 800, 1200}, {0, 0, 400, 600}},
+        {"zoomed and panned", cg::Rect{100, -50, 600, 800}, {100, 0, 300, 600}},
+    };
+    auto control = place<EyeControl>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->photoFrame = c.photo;
+        expectNear(control->limitRect(), c.expected);
+    }
+}
+
+TEST_F(LimitRectTest, FallsBackToTheControlsOwnBoundsWithoutADataSource) {
+    auto control = place<EyeControl>(cg::Rect{0, 100, 400, 300});
+    control->dataSource.reset();
+    expectNear(control->limitRect(), {0, 0, 400, 600});
+
+    // A data source that has gone counts as none.
+    auto other = std::make_shared<CanvasStub>();
+    other->photoFrame = cg::Rect{10, 10, 10, 10};
+    control->dataSource = other;
+    other.reset();
+    expectNear(control->limitRect(), {0, 0, 400, 600});
+}
+
+TEST(LimitControlDeathTest, StopsWhenAskedForAnOperationNoSubclassProvides) {
+    EXPECT_DEATH(LimitControl().reset(), "Fatal error: Subclasses must override the reset\\(\\) method");
+    EXPECT_DEATH(LimitControl().reload(), "Fatal error: Subclasses must override the reload\\(\\) method");
+    EXPECT_DEATH(MoveControl().reload(), "Subclasses must override the reload\\(\\) method");
+}
+
+// What every control shares, checked on each of them: where its shape sits,
+// and whether a touch far from the shape reaches it.
+struct EveryControl {
+    std::string name;
+    std::function<std::shared_ptr<LimitControl>(ControlTest&)> place;
+    // The shape's centre (or, for line pairs, the band's) in the control.
+    std::function<cg::Point(LimitControl&)> shapeCentre;
+    bool takesEveryTouch = false;
+};
+
+class EveryControlTest : public ControlTest, public ::testing::WithParamInterface<EveryControl> {};
+
+template <class Control>
+std::function<std::shared_ptr<LimitControl>(ControlTest&)> placing() {
+    return [](ControlTest& test) -> std::shared_ptr<LimitControl> { return test.place<Control>(); };
+}
+
+template <class Control>
+std::function<cg::Point(LimitControl&)> contentCentre() {
+    return
+        [](LimitControl& control) { return centreOf(static_cast<Control&>(control).contentLayer->frame()); };
+}
+
+const EveryControl everyControl[] = {
+    {"Move", placing<MoveControl>(),
+     [](LimitControl& c) { return centreOf(static_cast<MoveControl&>(c).highlightLayer->frame()); }, true},
+    {"CircleForce", placing<CircleForceControl>(),
+     [](LimitControl& c) { return centreOf(static_cast<CircleForceControl&>(c).highlightLayer->frame()); },
+     true},
+    {"Head", placing<HeadControl>(), contentCentre<HeadControl>()},
+    {"Eye", placing<EyeControl>(), contentCentre<EyeControl>()},
+    {"Breast", placing<BreastControl>(), contentCentre<BreastControl>()},
+    {"Slim", placing<SlimControl>(),
+     [](LimitControl& c) { return centreOf(static_cast<SlimControl&>(c).highlightLayer->frame()); }},
+    {"Tall", placing<TallControl>(),
+     [](LimitControl& c) { return centreOf(static_cast<TallControl&>(c).highlightLayer->frame()); }},
+    {"Lips", placing<LipsControl>(), contentCentre<LipsControl>()},
+    {"NoseRotation", placing<NoseRotationControl>(), contentCentre<NoseRotationControl>()},
+    {"WaistRotation", placing<WaistRotationControl>(), contentCentre<WaistRotationControl>()},
+    {"HipsRotation", placing<HipsRotationControl>(), contentCentre<HipsRotationControl>()},
+    {"Neck", placing<NeckControl>(), contentCentre<NeckControl>()},
+    {"Nose", placing<NoseControl>(), contentCentre<NoseControl>()},
+    {"Waist", placing<WaistControl>(), contentCentre<WaistControl>()},
+    {"Hips", placing<HipsControl>(), contentCentre<HipsControl>()},
+};
+
+TEST_P(EveryControlTest, KeepsItsShapeAtTheSameFractionsWhenTheCanvasIsResized) {
+    auto control = GetParam().place(*this);
+    const cg::Point before = GetParam().shapeCentre(*control);
+    resizeCanvas(*control, {200, 900});
+    expectNear(control->bounds(), {0, 0, 200, 900});
+    const cg::Point after = GetParam().shapeCentre(*control);
+    expectNear(after, {before.x / 400 * 200, before.y / 600 * 900});
+}
+
+TEST_P(EveryControlTest, LetsTouchesAwayFromItsShapeThroughToTheCanvas) {
+    auto control = GetParam().place(*this);
+    const auto hit = window->hitTest({3, 3}, nullptr);
+    if (GetParam().takesEveryTouch)
+        EXPECT_EQ(hit.get(), control.get());
+    else
+        EXPECT_EQ(hit.get(), canvas.get());
+    // On the shape itself the control takes the touch.
+    EXPECT_EQ(window->hitTest(GetParam().shapeCentre(*control), nullptr).get(), control.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EveryControlTest, ::testing::ValuesIn(everyControl),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quillmoren::testing
