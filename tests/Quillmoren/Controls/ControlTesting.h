@@ -64,6 +64,11 @@ public:
     }
 };
 
+// Whether an implicit animation runs on the layer itself.
+inline bool animating(const ca::Layer& layer) {
+    return layer.hasRunningAnimations();
+}
+
 inline cg::Point centreOf(const cg::Rect& rect) {
     return {rect.midX(), rect.midY()};
 }
