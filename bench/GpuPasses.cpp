@@ -2,7 +2,10 @@
 // on one thread and on every core, with the ratio printed after the run.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <map>
@@ -156,6 +159,14 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // OpenMP reads its wait policy once, before main. Idle pass threads that
+    // spin between passes take the cores the next pass needs on a shared
+    // machine, so the measurement runs with sleeping idle threads, as the
+    // program does (scripts/run); set OMP_WAIT_POLICY to measure another.
+    if (!std::getenv("OMP_WAIT_POLICY")) {
+        setenv("OMP_WAIT_POLICY", "passive", 1);
+        execv("/proc/self/exe", argv);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
             std::printf("%-44s %6.2fx memcpy of the target\n", label, p->second / b->second);
         }
     };
+    std::printf("(OpenMP wait policy %s)\n", std::getenv("OMP_WAIT_POLICY"));
     const std::string all = std::to_string(mtl::Device::systemDefault()->threadCount());
     ratio("BM_TexturedQuad_4000x3000/1/real_time", "BM_Memcpy_4000x3000/real_time", "textured quad 4000x3000, 1 thread");
     ratio("BM_TexturedQuad_4000x3000/0/real_time", "BM_Memcpy_4000x3000/real_time",
