@@ -10,6 +10,7 @@
 #include "platform/ca/ShapeLayer.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/QImageBridge.h"
+#include "platform/cg/QtConversions.h"
 
 namespace ca {
 namespace {
@@ -17,16 +18,13 @@ namespace {
 QColor toQColor(const ui::Color& color) {
     double r, g, b, a;
     color.getRed(r, g, b, a);
-    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
-                            float(std::clamp(b, 0.0, 1.0)), float(std::clamp(a, 0.0, 1.0)));
+    return cg::qt::color({r, g, b, a});
 }
 
 QRectF toQRect(const cg::Rect& rect) {
     const cg::Rect r = rect.standardized();
     return {r.origin.x, r.origin.y, r.size.width, r.size.height};
 }
-
-QTransform toQTransform(const cg::AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
 
 QPainterPath roundedRect(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -72,22 +70,6 @@ void paintGradient(QPainter& painter, const GradientLayer& layer, const QRectF& 
     painter.restore();
 }
 
-Qt::PenCapStyle toQt(LineCap cap) {
-    switch (cap) {
-        case LineCap::round: return Qt::RoundCap;
-        case LineCap::square: return Qt::SquareCap;
-        default: return Qt::FlatCap;
-    }
-}
-
-Qt::PenJoinStyle toQt(LineJoin join) {
-    switch (join) {
-        case LineJoin::round: return Qt::RoundJoin;
-        case LineJoin::bevel: return Qt::BevelJoin;
-        default: return Qt::SvgMiterJoin;
-    }
-}
-
 void paintShape(QPainter& painter, const ShapeLayer& layer) {
     if (!layer.path() || layer.path()->isEmpty()) return;
     QPainterPath path = layer.path()->toQPainterPath();
@@ -95,7 +77,8 @@ void paintShape(QPainter& painter, const ShapeLayer& layer) {
     if (const auto fill = layer.fillColor(); fill && fill->alpha() > 0) painter.fillPath(path, toQColor(*fill));
     const auto stroke = layer.strokeColor();
     if (!stroke || stroke->alpha() <= 0 || layer.lineWidth() <= 0) return;
-    QPen pen(toQColor(*stroke), layer.lineWidth(), Qt::SolidLine, toQt(layer.lineCap()), toQt(layer.lineJoin()));
+    QPen pen(toQColor(*stroke), layer.lineWidth(), Qt::SolidLine, cg::qt::capStyle(layer.lineCap()),
+             cg::qt::joinStyle(layer.lineJoin()));
     pen.setMiterLimit(layer.miterLimit());
     painter.strokePath(path, pen);
 }
@@ -114,7 +97,7 @@ QRectF subtreeExtent(const Layer& layer) {
     for (const auto& sublayer : layer.sublayers()) {
         if (sublayer->isHidden()) continue;
         const QRectF sub = subtreeExtent(*sublayer);
-        extent = extent.united(toQTransform(sublayer->transformToSuperlayer()).mapRect(sub));
+        extent = extent.united(cg::qt::transform(sublayer->transformToSuperlayer()).mapRect(sub));
     }
     return extent;
 }
@@ -139,9 +122,10 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     if (const auto color = shown.backgroundColor(); color && color->alpha() > 0) {
         painter.fillPath(roundedRect(bounds, radius), toQColor(*color));
     }
-    if (const auto& contents = model.contents()) paintContents(painter, *contents, bounds);
     painter.save();
+    // The clip of masksToBounds holds the contents as well as the sublayers.
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
+    if (const auto& contents = model.contents()) paintContents(painter, *contents, bounds);
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
     if (const auto* shape = dynamic_cast<const ShapeLayer*>(&shown)) paintShape(painter, *shape);
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
@@ -168,7 +152,7 @@ void paintLayer(QPainter& painter, const Layer& model) {
     if (opacity <= 0) return;
 
     painter.save();
-    painter.setTransform(toQTransform(shown->transformToSuperlayer()), true);
+    painter.setTransform(cg::qt::transform(shown->transformToSuperlayer()), true);
     if (opacity >= 1) {
         paintContent(painter, model, *shown);
         painter.restore();

@@ -88,6 +88,14 @@ TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
     const QImage image = qmtest::snapshot(*root, 1.0);
     expectPixel(image, 2, 5, Qt::red);
     expectPixel(image, 18, 5, QColor(0, 127, 128));  // blue at half over green
+
+    // Rounded corners cut the contents only where the layer masks to bounds.
+    picture->setBackgroundColor(std::nullopt);
+    picture->setCornerRadius(5);
+    expectPixel(qmtest::snapshot(*root, 1.0), 0, 0, Qt::red);
+    picture->setMasksToBounds(true);
+    expectPixel(qmtest::snapshot(*root, 1.0), 0, 0, Qt::white);
+    expectPixel(qmtest::snapshot(*root, 1.0), 2, 5, Qt::red);
 }
 
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
