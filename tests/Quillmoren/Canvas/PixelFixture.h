@@ -1,0 +1,114 @@
+#pragma once
+
+// Small synthetic textures and pixel access for the renderer tests. Pixels
+// are B, G, R, A bytes; a texture holds an image bottom-up, so image row y is
+// texture row height − 1 − y.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Quillmoren/Canvas/ContextRenderer.h"
+#include "platform/mtl/Device.h"
+#include "platform/testing/Harness.h"
+
+namespace pixels {
+
+struct Pixel {
+    std::uint8_t b = 0, g = 0, r = 0, a = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "(r " << int(p.r) << ", g " << int(p.g) << ", b " << int(p.b) << ", a " << int(p.a) << ")";
+}
+
+// Pixels of one texture, rows in storage order.
+struct Image {
+    std::size_t width = 0, height = 0;
+    std::vector<Pixel> data;
+
+    Image() = default;
+    Image(std::size_t w, std::size_t h, Pixel fill = {}) : width(w), height(h), data(w * h, fill) {}
+    Pixel& at(std::size_t x, std::size_t row) { return data[row * width + x]; }
+    const Pixel& at(std::size_t x, std::size_t row) const { return data[row * width + x]; }
+    // Image coordinates, y down from the top.
+    Pixel& fromTop(std::size_t x, std::size_t y) { return at(x, height - 1 - y); }
+    const Pixel& fromTop(std::size_t x, std::size_t y) const { return at(x, height - 1 - y); }
+    bool operator==(const Image&) const = default;
+};
+
+// An opaque image whose every pixel differs from its neighbours.
+inline Image noise(std::size_t width, std::size_t height, std::uint32_t seed = 1) {
+    Image image(width, height);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& p : image.data) {
+        state = state * 1664525u + 1013904223u;
+        p = {static_cast<std::uint8_t>(state >> 24), static_cast<std::uint8_t>(state >> 16),
+             static_cast<std::uint8_t>(state >> 8), 255};
+    }
+    return image;
+}
+
+// The same image with its rows in reverse order.
+inline Image flipped(const Image& image) {
+    Image out(image.width, image.height);
+    for (std::size_t row = 0; row < image.height; ++row) {
+        for (std::size_t x = 0; x < image.width; ++x) out.at(x, row) = image.at(x, image.height - 1 - row);
+    }
+    return out;
+}
+
+// A fixture with a GPU context loaded from the bundle; it leaves the device as
+// it found it.
+class RendererTest : public qmtest::HarnessTest {
+protected:
+    ~RendererTest() override {
+        device->holdCommandBuffersForTesting(false);
+        device->setHiddenFunctionNamesForTesting({});
+        device->setThreadCount(0);
+    }
+
+    // A context whose library lacks the named functions.
+    std::shared_ptr<quillmoren::ContextRenderer> contextWithout(std::set<std::string> names) {
+        device->setHiddenFunctionNamesForTesting(std::move(names));
+        auto made = std::make_shared<quillmoren::ContextRenderer>(mtl::PixelFormat::bgra8Unorm, 1);
+        device->setHiddenFunctionNamesForTesting({});
+        return made;
+    }
+
+    std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height) const {
+        auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
+        descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
+        return device->makeTexture(descriptor);
+    }
+
+    std::shared_ptr<mtl::Texture> makeTexture(const Image& image) const {
+        auto texture = makeTexture(image.width, image.height);
+        texture->replace(mtl::Region::make2D(0, 0, image.width, image.height), 0, image.data.data(), image.width * 4);
+        return texture;
+    }
+
+    static Image read(const mtl::Texture& texture) {
+        Image image(texture.width(), texture.height());
+        texture.getBytes(image.data.data(), texture.width() * 4,
+                         mtl::Region::make2D(0, 0, texture.width(), texture.height()), 0);
+        return image;
+    }
+
+    // Returns once everything committed so far has run.
+    void finishGpu() const {
+        auto commandBuffer = context->commandQueue->makeCommandBuffer();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+
+    std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();
+    std::shared_ptr<quillmoren::ContextRenderer> context =
+        std::make_shared<quillmoren::ContextRenderer>(mtl::PixelFormat::bgra8Unorm, 1);
+};
+
+}  // namespace pixels

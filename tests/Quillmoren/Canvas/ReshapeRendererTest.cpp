@@ -1,0 +1,339 @@
+#include "Quillmoren/Canvas/ReshapeRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "tests/Quillmoren/Canvas/PixelFixture.h"
+
+namespace {
+
+using pixels::Image;
+using pixels::Pixel;
+using quillmoren::ReshapeRenderer;
+using Vertex = ReshapeRenderer::Vertex;
+
+class ReshapeRendererTest : public pixels::RendererTest {
+protected:
+    std::vector<Vertex> gridOf(const ReshapeRenderer& renderer) const {
+        finishGpu();
+        if (!renderer.vertexBuffer) return {};
+        const auto* first = static_cast<const Vertex*>(renderer.vertexBuffer->contents());
+        return {first, first + renderer.vertexBuffer->length() / sizeof(Vertex)};
+    }
+
+    // Renders the grid from `source` into a new texture of the same size and
+    // waits for it.
+    Image render(ReshapeRenderer& renderer, const std::shared_ptr<mtl::Texture>& source) {
+        auto target = makeTexture(source->width(), source->height());
+        renderer.renderToTexture(target, source);
+        finishGpu();
+        return read(*target);
+    }
+
+    std::shared_ptr<ReshapeRenderer> renderer = std::make_shared<ReshapeRenderer>(context);
+};
+
+TEST_F(ReshapeRendererTest, GridsFollowTheSourceSizeAndFitTheTargetBox) {
+    struct Case {
+        double width, height, targetWidth, targetHeight;
+        std::size_t vertices;
+        float scaleX, scaleY, offsetX, offsetY;
+    } cases[] = {
+        {10, 9, 10, 9, 24, 1, 1, 0, 0},
+        {3, 100, 3, 100, 0, 1, 1, 0, 0},
+        {100, 3, 100, 3, 0, 1, 1, 0, 0},
+        {200, 100, 100, 100, 6 * 50 * 25, 1, 0.5f, 0, 25},
+        {100, 200, 100, 100, 6 * 25 * 50, 0.5f, 1, 25, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " into " << c.targetWidth << "x" << c.targetHeight);
+        const auto grid = ReshapeRenderer::makeGridVertices(c.width, c.height, c.targetWidth, c.targetHeight, 4);
+        ASSERT_EQ(grid.size(), c.vertices);
+        if (grid.empty()) continue;
+        float minU = 1, maxU = 0, minV = 1, maxV = 0;
+        for (const auto& v : grid) {
+            EXPECT_NEAR(v.position.x, c.offsetX + c.scaleX * v.texCoord.x * static_cast<float>(c.width), 1e-3);
+            EXPECT_NEAR(v.position.y, c.offsetY + c.scaleY * (1 - v.texCoord.y) * static_cast<float>(c.height), 1e-3);
+            minU = std::min(minU, v.texCoord.x), maxU = std::max(maxU, v.texCoord.x);
+            minV = std::min(minV, v.texCoord.y), maxV = std::max(maxV, v.texCoord.y);
+        }
+        EXPECT_EQ(minU, 0.0f);
+        EXPECT_EQ(maxU, 1.0f);
+        EXPECT_EQ(minV, 0.0f);
+        EXPECT_EQ(maxV, 1.0f);
+    }
+    // Cells row by row from the top, two triangles each; the last row and
+    // column take the remainder.
+    const auto grid = ReshapeRenderer::makeGridVertices(10, 9, 10, 9, 4);
+    const float corners[6][2] = {{0, 0}, {0, 4}, {4, 4}, {0, 0}, {4, 4}, {4, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(grid[i].position.x, corners[i][0]);
+        EXPECT_EQ(grid[i].position.y, corners[i][1]);
+    }
+    EXPECT_FLOAT_EQ(grid[1].texCoord.y, 1 - 4.0f / 9);
+    EXPECT_EQ(grid[23].position.x, 10);  // last cell's top-right corner
+    EXPECT_EQ(grid[23].position.y, 4);
+    EXPECT_EQ(grid[20].position.y, 9);   // last cell's bottom-left corner
+}
+
+TEST_F(ReshapeRendererTest, AnUntouchedGridCopiesTheSourceExactly) {
+    const Image image = pixels::noise(37, 23);
+    const auto source = makeTexture(image);
+    renderer->configureGrid(37, 23, 37, 23);
+    EXPECT_EQ(render(*renderer, source), image);
+}
+
+TEST_F(ReshapeRendererTest, TheBrushCarriesTheMarkedPixelTowardsTheMovePoint) {
+    // A 3 × 1 image, so distances only stay round if measured in pixels.
+    Image image(300, 100, Pixel{200, 200, 200, 255});
+    for (std::size_t y = 49; y < 52; ++y) {
+        for (std::size_t x = 100; x < 103; ++x) image.fromTop(x, y) = {0, 0, 255, 255};
+    }
+    const auto source = makeTexture(image);
+    renderer->configureGrid(300, 100, 300, 100);
+    // The content under the brush follows the finger with a slipping grip:
+    // four fifths of the way.
+    renderer->updateGrid(101.5, 50.5, 126.5, 65.5, 30);
+    const Image out = render(*renderer, source);
+    EXPECT_GT(out.fromTop(121, 62).r, 240);
+    EXPECT_LT(out.fromTop(121, 62).b, 15);
+    EXPECT_EQ(out.fromTop(101, 50), (Pixel{200, 200, 200, 255}));
+    // Far from the brush nothing moves.
+    EXPECT_EQ(out.fromTop(200, 50), (Pixel{200, 200, 200, 255}));
+}
+
+TEST_F(ReshapeRendererTest, TheBrushIsRoundInPixelsAndFadesOutAtItsRadius) {
+    renderer->configureGrid(450, 150, 450, 150);
+    const auto before = gridOf(*renderer);
+    // A short step (a quarter of the radius): one displacement field.
+    const float tx = 224, ty = 76, radius = 40;
+    renderer->updateGrid(tx, ty, tx + 4.8, ty + 6.4, radius);
+    const auto after = gridOf(*renderer);
+    ASSERT_EQ(after.size(), before.size());
+
+    auto moveAt = [&](float dx, float dy) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i].position.x == tx + dx && before[i].position.y == ty + dy) {
+                return std::hypot(after[i].position.x - before[i].position.x, after[i].position.y - before[i].position.y);
+            }
+        }
+        ADD_FAILURE() << "no vertex at offset " << dx << ", " << dy;
+        return 0.0f;
+    };
+    const float centre = moveAt(0, 0);
+    EXPECT_NEAR(centre, 0.8f * 8.0f, 1e-5);
+    for (float d : {8.0f, 20.0f, 32.0f}) {
+        const float along = moveAt(d, 0);
+        EXPECT_NEAR(moveAt(-d, 0), along, 1e-4) << d;
+        EXPECT_NEAR(moveAt(0, d), along, 1e-4) << d;
+        EXPECT_NEAR(moveAt(0, -d), along, 1e-4) << d;
+    }
+    EXPECT_GT(moveAt(8, 0), moveAt(20, 0));
+    EXPECT_GT(moveAt(20, 0), moveAt(32, 0));
+    // Near the radius the motion fades with zero slope: at 90 % of it the
+    // vertex moves less than 5 % of the step (a straight ramp would move 10 %).
+    EXPECT_LT(moveAt(36, 0), 0.05f * centre);
+    EXPECT_EQ(moveAt(40, 0), 0.0f);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (std::hypot(before[i].position.x - tx, before[i].position.y - ty) >= radius) {
+            ASSERT_EQ(after[i].position.x, before[i].position.x);
+            ASSERT_EQ(after[i].position.y, before[i].position.y);
+        }
+    }
+}
+
+TEST_F(ReshapeRendererTest, LongStrokesNeverFoldTheGridOrOpenItsBorderAndResetRestoresIt) {
+    // Radii of 6 to 25 cells, as the brush-size slider gives them on small
+    // images; each stroke in finger events of a fifth of the radius.
+    // Many small passes: on one GPU thread they cost less than the fan-out.
+    device->setThreadCount(1);
+    const Image image = pixels::noise(320, 240);
+    const auto source = makeTexture(image);
+    renderer->configureGrid(320, 240, 320, 240);
+    const auto built = ReshapeRenderer::makeGridVertices(320, 240, 320, 240, 4);
+    struct Stroke {
+        double fromX, fromY, toX, toY, radius;
+    } strokes[] = {
+        {30, 120, 300, 120, 24},    // across the whole image
+        {40, 30, 300, 220, 40},     // diagonally
+        {160, 120, -200, 140, 60},  // out past the left edge and on
+        {280, 60, 320, -150, 100},  // out past the top
+        {60, 200, 0, 240, 40},      // into a corner
+        {160, 100, 190, 180, 60},   // a short push
+    };
+    for (const auto& s : strokes) {
+        SCOPED_TRACE(testing::Message() << "stroke from " << s.fromX << ", " << s.fromY);
+        const double length = std::hypot(s.toX - s.fromX, s.toY - s.fromY);
+        const int events = static_cast<int>(std::ceil(length / (s.radius * 0.2)));
+        for (int e = 0; e < events; ++e) {
+            const double a = double(e) / events, b = double(e + 1) / events;
+            renderer->updateGrid(s.fromX + (s.toX - s.fromX) * a, s.fromY + (s.toY - s.fromY) * a,
+                                 s.fromX + (s.toX - s.fromX) * b, s.fromY + (s.toY - s.fromY) * b, s.radius);
+        }
+        const auto grid = gridOf(*renderer);
+        ASSERT_EQ(grid.size(), built.size());
+        bool moved = false;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            const auto& p = grid[i].position;
+            const auto& o = built[i].position;
+            moved = moved || p.x != o.x || p.y != o.y;
+            ASSERT_EQ(grid[i].texCoord.x, built[i].texCoord.x);
+            ASSERT_EQ(grid[i].texCoord.y, built[i].texCoord.y);
+            if (o.x == 0 || o.x == 320) {
+                ASSERT_EQ(p.x, o.x) << "vertex " << i << " left its side";
+            }
+            if (o.y == 0 || o.y == 240) {
+                ASSERT_EQ(p.y, o.y) << "vertex " << i << " left its side";
+            }
+        }
+        EXPECT_TRUE(moved);
+        for (std::size_t t = 0; t < grid.size(); t += 3) {
+            const auto& a = grid[t].position;
+            const auto& b = grid[t + 1].position;
+            const auto& c = grid[t + 2].position;
+            const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            ASSERT_LT(area, 0.0f) << "triangle " << t / 3 << " folded";
+        }
+        // The warped grid still covers the whole target: no transparent gap.
+        const Image out = render(*renderer, source);
+        for (const auto& p : out.data) ASSERT_EQ(p.a, 255);
+
+        renderer->resetGrid();
+        const auto reset = gridOf(*renderer);
+        ASSERT_EQ(0, std::memcmp(reset.data(), built.data(), reset.size() * sizeof(Vertex)));
+    }
+    EXPECT_EQ(render(*renderer, source), image);
+}
+
+TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
+    renderer->configureGrid(40, 30, 40, 30);
+    const auto firstBuffer = renderer->vertexBuffer;
+    renderer->updateGrid(20, 15, 24, 15, 10);
+    const auto warped = gridOf(*renderer);
+
+    renderer->configureGrid(40, 30, 40, 30);
+    EXPECT_EQ(renderer->vertexBuffer, firstBuffer);
+    const auto kept = gridOf(*renderer);
+    ASSERT_EQ(kept.size(), warped.size());
+    EXPECT_EQ(0, std::memcmp(kept.data(), warped.data(), kept.size() * sizeof(Vertex)));
+
+    // A size change (a committed tall or slim changes the image's height or
+    // width) gives a fresh grid of the new size.
+    renderer->configureGrid(40, 36, 40, 36);
+    EXPECT_NE(renderer->vertexBuffer, firstBuffer);
+    const auto rebuilt = ReshapeRenderer::makeGridVertices(40, 36, 40, 36, 4);
+    ASSERT_EQ(renderer->originalPositions.size(), rebuilt.size());
+    const auto grid = gridOf(*renderer);
+    ASSERT_EQ(grid.size(), rebuilt.size());
+    EXPECT_EQ(0, std::memcmp(grid.data(), rebuilt.data(), grid.size() * sizeof(Vertex)));
+
+    // An empty grid is tried again at every call.
+    auto tiny = std::make_shared<ReshapeRenderer>(context);
+    tiny->configureGrid(3, 100, 3, 100);
+    EXPECT_TRUE(tiny->isGridConfigured);
+    EXPECT_EQ(tiny->vertexBuffer, nullptr);
+    tiny->configureGrid(8, 100, 8, 100);
+    EXPECT_NE(tiny->vertexBuffer, nullptr);
+}
+
+TEST_F(ReshapeRendererTest, ARenderInFlightKeepsTheGridItWasGivenWhenTheGridIsRebuilt) {
+    const Image image = pixels::noise(40, 30);
+    const auto source = makeTexture(image);
+    const auto target = makeTexture(40, 30);
+    renderer->configureGrid(40, 30, 40, 30);
+    device->holdCommandBuffersForTesting(true);
+    renderer->renderToTexture(target, source);
+    std::weak_ptr<mtl::Buffer> oldBuffer = renderer->vertexBuffer;
+    renderer->configureGrid(50, 30, 50, 30);
+    renderer->updateGrid(25, 15, 30, 15, 10);  // changes only the new grid
+    EXPECT_FALSE(oldBuffer.expired());
+    device->holdCommandBuffersForTesting(false);
+    finishGpu();
+    EXPECT_EQ(read(*target), image);
+    EXPECT_TRUE(oldBuffer.expired());
+}
+
+TEST_F(ReshapeRendererTest, OneRenderIsInFlightAtATime) {
+    const Image image = pixels::noise(24, 16);
+    const auto source = makeTexture(image);
+    const auto first = makeTexture(24, 16), second = makeTexture(24, 16);
+    renderer->configureGrid(24, 16, 24, 16);
+    device->holdCommandBuffersForTesting(true);
+    renderer->renderToTexture(first, source);
+    // The frame is taken until its command buffer completes.
+    EXPECT_EQ(renderer->semaphore.value(), 0);
+    std::thread next([&] { renderer->renderToTexture(second, source); });
+    device->releaseHeldCommandBuffersForTesting(1);
+    next.join();  // returns only once the first frame has completed
+    EXPECT_EQ(first->writeCount(), 1u);
+    EXPECT_EQ(read(*first), image);
+    device->holdCommandBuffersForTesting(false);
+    finishGpu();
+    EXPECT_EQ(read(*second), image);
+    EXPECT_EQ(renderer->semaphore.value(), 1);
+}
+
+TEST_F(ReshapeRendererTest, ARendererReleasedMidFrameIsSafe) {
+    const auto source = makeTexture(pixels::noise(24, 16));
+    const auto target = makeTexture(24, 16);
+    renderer->configureGrid(24, 16, 24, 16);
+    device->holdCommandBuffersForTesting(true);
+    renderer->updateGrid(12, 8, 14, 8, 6);
+    renderer->renderToTexture(target, source);
+    renderer.reset();
+    device->holdCommandBuffersForTesting(false);
+    finishGpu();
+    EXPECT_EQ(target->writeCount(), 1u);
+}
+
+TEST_F(ReshapeRendererTest, MissingFunctionsDrawNothingAndBlockNothing) {
+    const Image image = pixels::noise(24, 16);
+    const auto source = makeTexture(image);
+    const Image before = pixels::noise(24, 16, 7);
+
+    // Without the render functions nothing is drawn, and the frame is given back.
+    for (const char* name : {"reshape_vertex", "reshape_fragment"}) {
+        SCOPED_TRACE(name);
+        auto without = std::make_shared<ReshapeRenderer>(contextWithout({name}));
+        EXPECT_EQ(without->renderPipelineState, nullptr);
+        EXPECT_NE(without->updatePipelineState, nullptr);
+        const auto target = makeTexture(before);
+        without->configureGrid(24, 16, 24, 16);
+        without->renderToTexture(target, source);
+        without->renderToTexture(target, source);
+        finishGpu();
+        EXPECT_EQ(read(*target), before);
+        EXPECT_EQ(without->semaphore.value(), 1);
+    }
+
+    // Without the kernels the brush does nothing; the image still shows.
+    for (const char* name : {"update_grid_kernel", "reset_grid_kernel"}) {
+        SCOPED_TRACE(name);
+        auto without = std::make_shared<ReshapeRenderer>(contextWithout({name}));
+        EXPECT_EQ(without->resetPipelineState, nullptr);
+        without->configureGrid(24, 16, 24, 16);
+        without->updateGrid(12, 8, 20, 8, 6);
+        without->resetGrid();
+        const bool hasUpdate = without->updatePipelineState != nullptr;
+        EXPECT_EQ(hasUpdate, std::string(name) == "reset_grid_kernel");
+        if (!hasUpdate) {
+            EXPECT_EQ(render(*without, source), image);
+        }
+    }
+
+    // Before any grid there is nothing to draw and nothing is waited for.
+    finishGpu();
+    device->holdCommandBuffersForTesting(true);
+    const auto target = makeTexture(before);
+    renderer->renderToTexture(target, source);
+    renderer->renderToTexture(target, source);
+    EXPECT_EQ(renderer->semaphore.value(), 1);
+    EXPECT_EQ(device->pendingCommandBufferCountForTesting(), 0u);
+    device->holdCommandBuffersForTesting(false);
+    EXPECT_EQ(read(*target), before);
+}
+
+}  // namespace
