@@ -41,6 +41,22 @@ void AdjustRendererNew::encode(mtl::RenderCommandEncoder& encoder, const std::sh
     encoder.endEncoding();
 }
 
+void AdjustRendererNew::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                       const std::shared_ptr<mtl::Texture>& source, const AdjustValues& values) {
+    if (!firstVertexBuffer || !drawable || !source) return;
+    const auto pass = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    const auto layer = drawable->layer();
+    const cg::Size size = layer ? layer->drawableSize() : cg::Size{};
+    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()), static_cast<double>(source->height()),
+                size.width, size.height);
+    auto commandBuffer = context->commandQueue->makeCommandBuffer();
+    if (!commandBuffer || !pipelineState || !indexBuffer) return;
+    if (auto encoder = commandBuffer->makeRenderCommandEncoder(pass)) encode(*encoder, firstVertexBuffer, source, values);
+    commandBuffer->present(drawable);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
 void AdjustRendererNew::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                         const std::shared_ptr<mtl::Texture>& source, const AdjustValues& values,
                                         bool flip) {

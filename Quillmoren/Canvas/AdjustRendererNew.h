@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/mtl/Buffer.h"
 #include "platform/mtl/RenderPipelineState.h"
 #include "platform/mtl/Texture.h"
@@ -33,6 +34,10 @@ public:
     void makePipelineState();
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight);
+    // Draws the adjusted source into the drawable, fitted by aspect over
+    // transparent bands, presents it and waits until the GPU has finished.
+    void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable, const std::shared_ptr<mtl::Texture>& source,
+                        const AdjustValues& values);
     // Renders the adjusted source into the target, fitted by aspect over
     // opaque black, and returns when the GPU has finished. With `flip` the
     // row order is kept, without it reversed.

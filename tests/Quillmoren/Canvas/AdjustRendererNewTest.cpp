@@ -149,6 +149,29 @@ TEST_F(AdjustRendererNewTest, EveryCombinationOfSliderEndsKeepsTonesInOrder) {
     }
 }
 
+TEST_F(AdjustRendererNewTest, ThePreviewIsTheSameAdjustmentFittedIntoTheDrawable) {
+    auto layer = std::make_shared<ca::MetalLayer>();
+    layer->setDevice(device);
+    layer->setBounds({0, 0, 16, 16});
+    const Image wide = pixels::noise(16, 8);
+    const AdjustValues values{1.05, 1.3, 1.4, 0.2, -0.3};
+    renderer->drawToDrawable(layer->nextDrawable(), makeTexture(wide), values);
+    ASSERT_EQ(layer->presentCount(), 1u);
+    const Image shown = read(*layer->presentedTexture());
+    // Shown upright (rows reversed) between transparent bands, with the
+    // colours of a bake.
+    const Image baked = pixels::flipped(adjust(wide, values));
+    for (std::size_t x = 0; x < 16; ++x) {
+        for (std::size_t row : {0u, 3u, 12u, 15u}) EXPECT_EQ(shown.at(x, row), Pixel{});
+        for (std::size_t row = 4; row < 12; ++row) ASSERT_EQ(shown.at(x, row), baked.at(x, row - 4));
+    }
+
+    // Without the fragment function nothing new is presented.
+    auto without = std::make_shared<AdjustRendererNew>(contextWithout({"adjust_fragment"}));
+    without->drawToDrawable(layer->nextDrawable(), makeTexture(wide), values);
+    EXPECT_EQ(layer->presentCount(), 1u);
+}
+
 TEST_F(AdjustRendererNewTest, AMissingFunctionLeavesTheTargetAsItWas) {
     const Image before = pixels::noise(12, 8, 3);
     auto without = std::make_shared<AdjustRendererNew>(contextWithout({"adjust_fragment"}));
