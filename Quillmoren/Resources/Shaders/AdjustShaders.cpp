@@ -1,8 +1,8 @@
 // The colour adjustment: brightness, contrast, saturation, shadows and
 // highlights in one pass. Every adjustment is a smooth, monotonic curve of the
 // pixel's own value (no neighbourhood, so no halos), black and white stay
-// where they are except where the user asks for a flatter image, and the
-// resting values (1, 1, 1, 0, 0) leave the sampled colour untouched.
+// where they are, and the resting values (1, 1, 1, 0, 0) leave the sampled
+// colour untouched.
 #include <algorithm>
 
 #include "Quillmoren/Resources/Shaders/ShaderLibrary.h"
@@ -28,8 +28,6 @@ constexpr float kTowardStrength = 1.6f;
 // mid-grey moves by 7.5 % at the ends of the slider, black and white stay.
 constexpr float kBrightnessGain = 3.0f;
 
-inline float luma(Vec4 c) { return kLumaR * c[0] + kLumaG * c[1] + kLumaB * c[2]; }
-
 struct Adjustment {
     float shadows, highlights;  // signed strengths of the tone bumps
     float brightness;           // k of the brightness curve
@@ -49,79 +47,80 @@ struct Adjustment {
           saturate(s != 1.0f) {}
 
     bool neutral() const { return !tones && !bright && !contrasty && !saturate; }
-
-    // Shadows and highlights: a new luma from the old, applied as a gain so
-    // the hue stays; a colour pushed past white keeps its hue and new luma
-    // by giving up saturation instead of clipping a channel.
-    Vec4 applyTones(Vec4 c) const {
-        const float y = luma(c);
-        float gain = 1.0f;
-        if (y < kToneReach) {
-            const float q = 1.0f - y * (1.0f / kToneReach);
-            gain += shadows * q * q;  // t (1 − t/reach)² / t with t = y
-        }
-        const float m = 1.0f - y;
-        if (m < kToneReach && y > 0.0f) {
-            const float q = 1.0f - m * (1.0f / kToneReach);
-            gain += highlights * m * q * q / y;
-        }
-        Vec4 out = c * gain;
-        out[3] = c[3];
-        const float top = std::max({out[0], out[1], out[2]});
-        if (top > 1.0f) {
-            const float target = std::min(y * gain, 1.0f);
-            const float keep = (1.0f - target) / (top - target);
-            for (int k = 0; k < 3; ++k) out[k] = target + (out[k] - target) * keep;
-        }
-        return out;
-    }
-
-    // Brightness, then contrast, per channel.
-    float curve(float x) const {
-        if (bright) x += brightness * x * (1.0f - x);
-        if (contrasty) {
-            // An S-curve (or its inverse) through mid-grey with slope
-            // `contrast` there and black and white fixed: no clipping.
-            const float t = 2.0f * x - 1.0f;
-            const float a = t < 0.0f ? -t : t;
-            x = 0.5f + 0.5f * t * contrast / (1.0f + (contrast - 1.0f) * a);
-        }
-        return x;
-    }
-
-    // Saturation about the pixel's luma, held inside the colour range so a
-    // strong boost never shifts a hue by clipping one channel.
-    Vec4 applySaturation(Vec4 c) const {
-        const float y = luma(c);
-        float s = saturation;
-        if (s > 1.0f) {
-            const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-            if (hi > y) s = std::min(s, (1.0f - y) / (hi - y));
-            if (lo < y) s = std::min(s, y / (y - lo));
-            s = std::max(s, 1.0f);
-        }
-        Vec4 out = c;
-        for (int k = 0; k < 3; ++k) out[k] = y + (c[k] - y) * s;
-        return out;
-    }
-
-    Vec4 apply(Vec4 c) const {
-        c = Vec4{std::clamp(c[0], 0.0f, 1.0f), std::clamp(c[1], 0.0f, 1.0f), std::clamp(c[2], 0.0f, 1.0f), c[3]};
-        if (tones) c = applyTones(c);
-        if (bright || contrasty) {
-            for (int k = 0; k < 3; ++k) c[k] = curve(c[k]);
-        }
-        if (saturate) c = applySaturation(c);
-        return c;
-    }
 };
+
+// The channels of one span, one array each, so every step below is a plain
+// loop over floats that the compiler turns into vector code.
+struct Channels {
+    alignas(32) float r[mtl::shader::kMaxSpan];
+    alignas(32) float g[mtl::shader::kMaxSpan];
+    alignas(32) float b[mtl::shader::kMaxSpan];
+};
+
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+inline float luma(float r, float g, float b) { return kLumaR * r + kLumaG * g + kLumaB * b; }
+
+// Shadows and highlights: a new luma from the old, applied as a gain so the
+// hue stays; a colour pushed past white keeps its hue and new luma by giving
+// up saturation instead of clipping a channel.
+void applyTones(const Adjustment& a, Channels& c, int count) {
+    constexpr float inverseReach = 1.0f / kToneReach;
+    for (int i = 0; i < count; ++i) {
+        const float y = luma(c.r[i], c.g[i], c.b[i]);
+        const float qs = std::max(1.0f - y * inverseReach, 0.0f);
+        const float m = 1.0f - y;
+        const float qh = std::max(1.0f - m * inverseReach, 0.0f);
+        // The bumps t (1 − t/reach)² as gains over the luma.
+        const float gain = 1.0f + a.shadows * qs * qs + a.highlights * m * qh * qh / std::max(y, 1e-6f);
+        const float r = c.r[i] * gain, g = c.g[i] * gain, b = c.b[i] * gain;
+        const float top = std::max(std::max(r, g), b);
+        const float target = std::min(y * gain, 1.0f);
+        const float keep = top > 1.0f ? (1.0f - target) / std::max(top - target, 1e-6f) : 1.0f;
+        c.r[i] = target + (r - target) * keep;
+        c.g[i] = target + (g - target) * keep;
+        c.b[i] = target + (b - target) * keep;
+    }
+}
+
+// Brightness moves every tone by k x (1 − x); contrast is an S-curve (or its
+// inverse) through mid-grey with slope `contrast` there and black and white
+// fixed, so nothing clips.
+void applyCurve(const Adjustment& a, float* channel, int count) {
+    const float k = a.bright ? a.brightness : 0.0f;
+    const float slope = a.contrast, bend = a.contrasty ? a.contrast - 1.0f : 0.0f;
+    for (int i = 0; i < count; ++i) {
+        float x = channel[i];
+        x += k * x * (1.0f - x);
+        const float t = 2.0f * x - 1.0f;
+        const float magnitude = t < 0.0f ? -t : t;
+        channel[i] = 0.5f + 0.5f * t * slope / (1.0f + bend * magnitude);
+    }
+}
+
+// Saturation about the pixel's luma, held inside the colour range so a strong
+// boost never turns a hue by clipping one channel.
+void applySaturation(const Adjustment& a, Channels& c, int count) {
+    const float s = a.saturation;
+    for (int i = 0; i < count; ++i) {
+        const float y = luma(c.r[i], c.g[i], c.b[i]);
+        const float hi = std::max(std::max(c.r[i], c.g[i]), c.b[i]);
+        const float lo = std::min(std::min(c.r[i], c.g[i]), c.b[i]);
+        const float roomUp = hi > y ? (1.0f - y) / std::max(hi - y, 1e-6f) : s;
+        const float roomDown = lo < y ? y / std::max(y - lo, 1e-6f) : s;
+        const float k = s > 1.0f ? std::max(std::min(std::min(s, roomUp), roomDown), 1.0f) : s;
+        c.r[i] = y + (c.r[i] - y) * k;
+        c.g[i] = y + (c.g[i] - y) * k;
+        c.b[i] = y + (c.b[i] - y) * k;
+    }
+}
 
 void adjust_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out, std::uint32_t stride) {
     quadVertex(args, first, count, out, stride);
 }
 
 // Texture 0 with sampler 0; bytes 0 to 4: brightness, contrast, saturation,
-// shadows, highlights.
+// shadows, highlights. Shadows and highlights first, on the pixel's own
+// tones, then brightness and contrast, then saturation.
 void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
     mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
                             span.step[1], span.count, out);
@@ -129,7 +128,25 @@ void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* ou
                                 args.buffers[2].load<float>(), args.buffers[3].load<float>(),
                                 args.buffers[4].load<float>());
     if (adjustment.neutral()) return;
-    for (int i = 0; i < span.count; ++i) store(out[i], adjustment.apply(mtl::shader::toVec4(out[i])));
+    Channels c;
+    const int n = span.count;
+    for (int i = 0; i < n; ++i) {
+        c.r[i] = clamp01(out[i].x);
+        c.g[i] = clamp01(out[i].y);
+        c.b[i] = clamp01(out[i].z);
+    }
+    if (adjustment.tones) applyTones(adjustment, c, n);
+    if (adjustment.bright || adjustment.contrasty) {
+        applyCurve(adjustment, c.r, n);
+        applyCurve(adjustment, c.g, n);
+        applyCurve(adjustment, c.b, n);
+    }
+    if (adjustment.saturate) applySaturation(adjustment, c, n);
+    for (int i = 0; i < n; ++i) {
+        out[i].x = c.r[i];
+        out[i].y = c.g[i];
+        out[i].z = c.b[i];
+    }
 }
 
 const Registration adjustVertex("adjust_vertex", &adjust_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
