@@ -142,11 +142,17 @@ int main(int argc, char** argv) {
     // The move brush pushing the left cheek in, further each time, then a
     // wild drag across the face and out past the edge.
     const double cheekX = w * 0.36, cheekY = h * 0.48, radius = w * 0.12;
+    const QImage pushes[3] = {meshWarp(source, cheekX, cheekY, cheekX + w * 0.02, cheekY, radius, 4),
+                              meshWarp(source, cheekX, cheekY, cheekX + w * 0.05, cheekY, radius, 8),
+                              meshWarp(source, cheekX, cheekY, cheekX + w * 0.1, cheekY, radius, 16)};
     writeStrip(out / "mesh_warp_cheek.png",
-               {{photo, "original"},
-                {meshWarp(source, cheekX, cheekY, cheekX + w * 0.02, cheekY, radius, 4), "push 2 %"},
-                {meshWarp(source, cheekX, cheekY, cheekX + w * 0.05, cheekY, radius, 8), "push 5 %"},
-                {meshWarp(source, cheekX, cheekY, cheekX + w * 0.1, cheekY, radius, 16), "push 10 %"}});
+               {{photo, "original"}, {pushes[0], "push 2 %"}, {pushes[1], "push 5 %"}, {pushes[2], "push 10 %"}});
+    // The brush's neighbourhood at twice the size, to judge the fall-off.
+    const QRect around(static_cast<int>(cheekX - radius * 1.5), static_cast<int>(cheekY - radius * 1.5),
+                       static_cast<int>(radius * 3), static_cast<int>(radius * 3));
+    auto zoom = [&](const QImage& image) { return image.copy(around).scaled(around.size() * 2); };
+    writeStrip(out / "mesh_warp_cheek_zoom.png", {{zoom(photo), "original"}, {zoom(pushes[1]), "push 5 %"},
+                                                  {zoom(pushes[2]), "push 10 %"}});
     writeStrip(out / "mesh_warp_extremes.png",
                {{photo, "original"},
                 {meshWarp(source, w * 0.5, h * 0.3, w * 0.5, h * 0.05, w * 0.2, 2), "forehead up, two events"},
