@@ -69,6 +69,7 @@ BENCHMARK(BM_AdjustPreview_1170x2532)->Arg(1)->Arg(0)->UseRealTime()->Unit(bench
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::useBuiltBundle();
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

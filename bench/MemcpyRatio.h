@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,15 @@
 #include "platform/mtl/Device.h"
 
 namespace benchratio {
+
+// Benchmark programs live beside the bundle, not in it: point the resource
+// lookup at build/Quillmoren.app unless QM_BUNDLE_DIR says otherwise.
+inline void useBuiltBundle() {
+    if (std::getenv("QM_BUNDLE_DIR")) return;
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) setenv("QM_BUNDLE_DIR", (exe.parent_path().parent_path() / "Quillmoren.app").c_str(), 1);
+}
 
 // CPU time of every thread of the process, in milliseconds.
 inline double processCpuMilliseconds() {

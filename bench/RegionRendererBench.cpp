@@ -56,6 +56,7 @@ BENCHMARK(BM_Loupe_360x360)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMic
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::useBuiltBundle();
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

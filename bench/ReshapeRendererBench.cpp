@@ -61,6 +61,7 @@ BENCHMARK(BM_MeshWarpBrushStep_4000x3000)->Arg(1)->Arg(0)->UseRealTime()->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::useBuiltBundle();
     benchmark::Initialize(&argc, argv);
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

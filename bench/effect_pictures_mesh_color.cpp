@@ -16,6 +16,7 @@
 #include "Quillmoren/Canvas/AdjustRendererNew.h"
 #include "Quillmoren/Canvas/RegionRenderer.h"
 #include "Quillmoren/Canvas/ReshapeRenderer.h"
+#include "bench/MemcpyRatio.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ fs::path findPortrait() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    benchratio::useBuiltBundle();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const fs::path portrait = argc > 1 ? fs::path(argv[1]) : findPortrait();
