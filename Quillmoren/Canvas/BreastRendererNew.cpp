@@ -1,0 +1,52 @@
+#include "Quillmoren/Canvas/BreastRendererNew.h"
+
+#include "Quillmoren/Canvas/QuadPass.h"
+
+namespace quillmoren {
+
+BreastRendererNew::BreastRendererNew(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
+    makeBuffers();
+    makePipelineState();
+}
+
+void BreastRendererNew::makeBuffers() {
+    firstVertexBuffer = quad::makeBuffer(*context, vertices);
+    secondVertexBuffer = quad::makeBuffer(*context, vertices);
+    coordBuffer = quad::makeBuffer(*context, coords);
+    indexBuffer = quad::makeBuffer(*context, indices);
+}
+
+void BreastRendererNew::makePipelineState() {
+    pipelineState = quad::makePipelineState(*context, "head_vertex", "head_fragment");
+}
+
+void BreastRendererNew::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
+                                    double targetWidth, double targetHeight) {
+    quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
+}
+
+void BreastRendererNew::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+                                        const std::shared_ptr<mtl::Texture>& source, bool flip,
+                                        cg::Point centre, double radius, double amount) {
+    if (!secondVertexBuffer || !target || !source) return;
+    fitVertices(*secondVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), static_cast<double>(target->width()),
+                static_cast<double>(target->height()));
+    quad::QuadPass pass{quad::passDescriptor(target, ui::Color::black()),
+                        pipelineState,
+                        secondVertexBuffer,
+                        coordBuffer,
+                        indexBuffer,
+                        source,
+                        flip ? std::optional(quad::flippedViewport(*target)) : std::nullopt,
+                        quad::sizeOf(*source)};
+    auto commandBuffer =
+        quad::encodeQuadPass(*context, pass,
+                             {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
+                              static_cast<float>(radius), static_cast<float>(amount)});
+    if (!commandBuffer) return;
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
+}  // namespace quillmoren

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Quillmoren/Canvas/ContextRenderer.h"
+#include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/cg/Geometry.h"
+#include "platform/ns/Semaphore.h"
+
+namespace quillmoren {
+
+// The bulge of the head, eye and breast tools: the image under a circle grows
+// or shrinks by the amount. Its preview keeps one frame on the GPU without
+// waiting for it; its texture passes wait.
+class BreastRendererNew : public std::enable_shared_from_this<BreastRendererNew> {
+public:
+    explicit BreastRendererNew(std::shared_ptr<ContextRenderer> context);
+
+    void makeBuffers();
+    void makePipelineState();
+    void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
+                     double targetHeight);
+    // `centre` in fractions of the visible image, y from its top; `radius` a
+    // fraction of its shorter side; `amount` 1 changes nothing. The target
+    // holds the result when the call returns; rows keep their order with `flip`.
+    void renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+                         const std::shared_ptr<mtl::Texture>& source, bool flip, cg::Point centre,
+                         double radius, double amount);
+
+    std::shared_ptr<ContextRenderer> context;
+    ns::Semaphore semaphore{1};
+    std::vector<quad::Float2> vertices = quad::vertices;
+    std::vector<quad::Float2> coords = quad::coords;
+    std::vector<std::uint16_t> indices = quad::indices;
+    std::shared_ptr<mtl::Buffer> firstVertexBuffer;
+    std::shared_ptr<mtl::Buffer> secondVertexBuffer;
+    std::shared_ptr<mtl::Buffer> coordBuffer;
+    std::shared_ptr<mtl::Buffer> indexBuffer;
+    std::shared_ptr<mtl::RenderPipelineState> pipelineState;
+};
+
+}  // namespace quillmoren

@@ -1,0 +1,55 @@
+#include "Quillmoren/Canvas/HipsRendererNew.h"
+
+#include "Quillmoren/Canvas/QuadPass.h"
+
+namespace quillmoren {
+
+HipsRendererNew::HipsRendererNew(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
+    makeBuffers();
+    makePipelineState();
+}
+
+void HipsRendererNew::makeBuffers() {
+    firstVertexBuffer = quad::makeBuffer(*context, vertices);
+    secondVertexBuffer = quad::makeBuffer(*context, vertices);
+    coordBuffer = quad::makeBuffer(*context, coords);
+    indexBuffer = quad::makeBuffer(*context, indices);
+}
+
+void HipsRendererNew::makePipelineState() {
+    pipelineState = quad::makePipelineState(*context, "hips_vertex", "hips_rotation_fragment");
+}
+
+void HipsRendererNew::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
+                                  double targetWidth, double targetHeight) {
+    quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
+}
+
+void HipsRendererNew::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+                                      const std::shared_ptr<mtl::Texture>& source, bool flip,
+                                      cg::Point centre, cg::Size size, double rotation, double amount,
+                                      double curve, double zoom) {
+    if (!secondVertexBuffer || !target || !source) return;
+    fitVertices(*secondVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), static_cast<double>(target->width()),
+                static_cast<double>(target->height()));
+    quad::QuadPass pass{quad::passDescriptor(target, ui::Color::black()),
+                        pipelineState,
+                        secondVertexBuffer,
+                        coordBuffer,
+                        indexBuffer,
+                        source,
+                        flip ? std::optional(quad::flippedViewport(*target)) : std::nullopt,
+                        quad::sizeOf(*source)};
+    auto commandBuffer =
+        quad::encodeQuadPass(*context, pass,
+                             {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
+                              quad::Float2{static_cast<float>(size.width), static_cast<float>(size.height)},
+                              static_cast<float>(rotation), static_cast<float>(amount),
+                              static_cast<float>(curve), static_cast<float>(zoom)});
+    if (!commandBuffer) return;
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
+}  // namespace quillmoren

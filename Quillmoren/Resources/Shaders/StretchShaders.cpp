@@ -1,0 +1,59 @@
+// The tall, neck and slim tools: the image grows or shrinks along one axis by
+// the amount, the band between the two lines taking the change.
+#include "Quillmoren/Resources/Shaders/ShaderLibrary.h"
+#include "Quillmoren/Resources/Shaders/StretchWarp.h"
+
+namespace qmshaders {
+namespace {
+
+void tall_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
+                 std::uint32_t stride) {
+    quadVertex(args, first, count, out, stride);
+}
+
+void slim_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
+                 std::uint32_t stride) {
+    quadVertex(args, first, count, out, stride);
+}
+
+// Bytes 0 and 1: the two lines as fractions of the height from the image's
+// bottom edge (the texture's first row); 2: amount. The quad spans the
+// stretched image, so v runs over the new height.
+void tall_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto& source = args.textures[0];
+    const warp::Stretch stretch(args.buffers[0].load<float>(), args.buffers[1].load<float>(),
+                                args.buffers[2].load<float>(), source.height);
+    const float width = static_cast<float>(source.width), length = stretch.outputLength();
+    const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
+    const float rowY = stretch(v0 * length);
+    for (int i = 0; i < span.count; ++i) {
+        const float f = static_cast<float>(i);
+        const float y = dv == 0.0f ? rowY : stretch((v0 + dv * f) * length);
+        const auto c = warp::sampleClamped(source, (u0 + du * f) * width, y);
+        std::memcpy(&out[i], &c, sizeof c);
+    }
+}
+
+// Bytes 0 and 1: the two lines as fractions of the width from the left; 2: amount.
+void slim_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto& source = args.textures[0];
+    const warp::Stretch stretch(args.buffers[0].load<float>(), args.buffers[1].load<float>(),
+                                args.buffers[2].load<float>(), source.width);
+    const float height = static_cast<float>(source.height), length = stretch.outputLength();
+    const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
+    for (int i = 0; i < span.count; ++i) {
+        const float f = static_cast<float>(i);
+        const auto c = warp::sampleClamped(source, stretch((u0 + du * f) * length), (v0 + dv * f) * height);
+        std::memcpy(&out[i], &c, sizeof c);
+    }
+}
+
+const Registration tallVertex("tall_vertex", &tall_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+const Registration tallFragment("tall_fragment", &tall_fragment, kQuadVaryings,
+                                {texture(0), sampler(0), bytes(0, 4), bytes(1, 4), bytes(2, 4)});
+const Registration slimVertex("slim_vertex", &slim_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+const Registration slimFragment("slim_fragment", &slim_fragment, kQuadVaryings,
+                                {texture(0), sampler(0), bytes(0, 4), bytes(1, 4), bytes(2, 4)});
+
+}  // namespace
+}  // namespace qmshaders

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "Quillmoren/Canvas/BreastRendererNew.h"
+#include "tests/Quillmoren/Canvas/WarpTestSupport.h"
+
+namespace {
+
+using quillmoren::BreastRendererNew;
+using warptest::Image;
+
+class BreastRendererNewTest : public warptest::WarpRendererTest {
+protected:
+    std::shared_ptr<BreastRendererNew> renderer = std::make_shared<BreastRendererNew>(context);
+
+    Image bake(const Image& source, bool flip, cg::Point centre, double radius, double amount) {
+        auto target = texture(source.width, source.height);
+        renderer->renderToTexture(target, texture(source), flip, centre, radius, amount);
+        return imageOf(*target);
+    }
+};
+
+// The centre arrives measured from the image's top; the canvas's textures
+// hold the image bottom-up, so the mark sits near the end of the rows.
+TEST_F(BreastRendererNewTest, TheBulgeCentresOnTheMarkedPixelInBakeAndCommit) {
+    const int width = 120, height = 80, x = 40, fromTop = 20, row = height - 1 - fromTop;
+    const Image source = warptest::dot(width, height, x, row, 4);
+    const cg::Point centre{(x + 0.5) / width, (fromTop + 0.5) / height};
+    const auto before = warptest::darkPixels(source);
+    struct Case {
+        double amount;
+        bool grows;
+    } cases[] = {{1.4, true}, {0.6, false}};
+    for (const auto& c : cases) {
+        const Image baked = bake(source, true, centre, 0.15, c.amount);
+        const auto after = warptest::darkPixels(baked);
+        if (c.grows) {
+            EXPECT_GT(after.count, before.count * 3 / 2) << c.amount;
+        } else {
+            EXPECT_LT(after.count, before.count * 2 / 3) << c.amount;
+        }
+        EXPECT_NEAR(after.x, x + 0.5, 0.25) << c.amount;
+        EXPECT_NEAR(after.row, row + 0.5, 0.25) << c.amount;
+        // A commit renders the same picture with its rows turned top-down.
+        EXPECT_EQ(bake(source, false, centre, 0.15, c.amount), baked.flipped()) << c.amount;
+    }
+}
+
+// On a 3 : 1 image the bulge reaches as far across as up and down, in pixels.
+TEST_F(BreastRendererNewTest, ACircleStaysRoundOnAWideImage) {
+    const int width = 300, height = 100, cx = 150, cy = 50;
+    const Image source = warptest::gradient(width, height);
+    const Image baked = bake(source, true, {0.5, 0.5}, 0.2, 1.4);
+    auto reach = [&](int dx, int dy, int channel) {
+        int last = 0;
+        for (int step = 1; step < 100; ++step) {
+            const int x = cx + dx * step, row = cy + dy * step;
+            if (x < 0 || x >= width || row < 0 || row >= height) break;
+            if (std::abs(baked.at(x, row)[channel] - source.at(x, row)[channel]) > 0) last = step;
+        }
+        return last;
+    };
+    const int right = reach(1, 0, 0), left = reach(-1, 0, 0), up = reach(0, 1, 1), down = reach(0, -1, 1);
+    EXPECT_GT(right, 25);
+    EXPECT_NEAR(left, right, 1);
+    EXPECT_NEAR(up, right, 1);
+    EXPECT_NEAR(down, right, 1);
+}
+
+}  // namespace

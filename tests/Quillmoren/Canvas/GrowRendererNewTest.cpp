@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "Quillmoren/Canvas/GrowRendererNew.h"
+#include "tests/Quillmoren/Canvas/WarpTestSupport.h"
+
+namespace {
+
+using quillmoren::GrowRendererNew;
+using warptest::Image;
+
+class GrowRendererNewTest : public warptest::WarpRendererTest {
+protected:
+    std::shared_ptr<GrowRendererNew> renderer = std::make_shared<GrowRendererNew>(context);
+};
+
+// The brush's centre arrives measured from the image's top; the stroke
+// texture keeps the image bottom-up.
+TEST_F(GrowRendererNewTest, GrowsTheImageUnderTheBrushAboutItsCentre) {
+    const int width = 90, height = 60, x = 60, fromTop = 15, row = height - 1 - fromTop;
+    const Image source = warptest::dot(width, height, x, row, 4);
+    auto target = texture(width, height);
+    renderer->renderToTexture(target, texture(source), true, {(x + 0.5) / width, (fromTop + 0.5) / height},
+                              0.2, 1.0);
+    const auto before = warptest::darkPixels(source), after = warptest::darkPixels(imageOf(*target));
+    EXPECT_GT(after.count, before.count * 3 / 2);
+    EXPECT_NEAR(after.x, x + 0.5, 0.25);
+    EXPECT_NEAR(after.row, row + 0.5, 0.25);
+}
+
+// Its texture pass fits the secondVertexBuffer; the other one keeps the full quad.
+TEST_F(GrowRendererNewTest, TheTexturePassFitsItsOwnVertexBuffer) {
+    renderer->renderToTexture(texture(100, 100), texture(warptest::gradient(100, 50)), true, {0.5, 0.5}, 0.2,
+                              0.5);
+    const auto* fitted =
+        static_cast<const quillmoren::quad::Float2*>(renderer->secondVertexBuffer->contents());
+    const auto* other = static_cast<const quillmoren::quad::Float2*>(renderer->firstVertexBuffer->contents());
+    EXPECT_FLOAT_EQ(fitted[0].x, -1.0f);
+    EXPECT_FLOAT_EQ(fitted[0].y, 0.5f);
+    EXPECT_FLOAT_EQ(other[0].y, 1.0f);
+}
+
+}  // namespace
