@@ -25,6 +25,35 @@ void BreastRendererNew::fitVertices(mtl::Buffer& buffer, double sourceWidth, dou
     quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
 }
 
+void BreastRendererNew::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                       const std::shared_ptr<mtl::Texture>& source, cg::Point centre,
+                                       double radius, double amount) {
+    semaphore.wait();
+    if (!firstVertexBuffer || !drawable || !source) {
+        semaphore.signal();
+        return;
+    }
+    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    const auto drawableSize = quad::fitSizeOf(*drawable);
+    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), drawableSize.width, drawableSize.height);
+    quad::QuadPass pass{std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
+                        indexBuffer,           source,        std::nullopt,      std::nullopt};
+    auto commandBuffer =
+        quad::encodeQuadPass(*context, pass,
+                             {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
+                              static_cast<float>(radius), static_cast<float>(amount)});
+    if (!commandBuffer) {
+        semaphore.signal();
+        return;
+    }
+    commandBuffer->present(drawable);
+    commandBuffer->addCompletedHandler([weak = weak_from_this()](mtl::CommandBuffer&) {
+        if (const auto renderer = weak.lock()) renderer->semaphore.signal();
+    });
+    commandBuffer->commit();
+}
+
 void BreastRendererNew::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                         const std::shared_ptr<mtl::Texture>& source, bool flip,
                                         cg::Point centre, double radius, double amount) {

@@ -25,6 +25,27 @@ void LipsRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double s
     quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
 }
 
+void LipsRenderer::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                  const std::shared_ptr<mtl::Texture>& source, cg::Point centre,
+                                  cg::Size size, double amount, double curve, double zoom) {
+    if (!firstVertexBuffer || !drawable || !source) return;
+    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    const auto drawableSize = quad::fitSizeOf(*drawable);
+    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), drawableSize.width, drawableSize.height);
+    quad::QuadPass pass{std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
+                        indexBuffer,           source,        std::nullopt,      std::nullopt};
+    auto commandBuffer = quad::encodeQuadPass(
+        *context, pass,
+        {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
+         quad::Float2{static_cast<float>(size.width), static_cast<float>(size.height)},
+         static_cast<float>(amount), static_cast<float>(curve), static_cast<float>(zoom)});
+    if (!commandBuffer) return;
+    commandBuffer->present(drawable);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
 void LipsRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                    const std::shared_ptr<mtl::Texture>& source, bool flip, cg::Point centre,
                                    cg::Size size, double amount, double curve, double zoom) {

@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/cg/Geometry.h"
 #include "platform/ns/Semaphore.h"
 
@@ -20,6 +21,11 @@ public:
     void makePipelineState();
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight);
+    // The live preview: draws into the drawable (the same values as a texture pass), presents it and
+    // waits until the GPU has finished.
+    void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                        const std::shared_ptr<mtl::Texture>& source, cg::Point centre, cg::Size size,
+                        double amount, double curve, double zoom);
     // `centre` in fractions of the visible image with y from its bottom edge;
     // `size` in fractions of it; `amount` 0 … 1; `curve` the control's curve
     // offset; `zoom` the canvas's zoom scale. Returns when the GPU has finished.

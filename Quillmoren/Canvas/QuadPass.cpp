@@ -27,4 +27,10 @@ Float2 sizeOf(const mtl::Texture& texture) {
     return {static_cast<float>(texture.width()), static_cast<float>(texture.height())};
 }
 
+cg::Size fitSizeOf(const ca::MetalDrawable& drawable) {
+    if (const auto layer = drawable.layer()) return layer->drawableSize();
+    const auto& texture = drawable.texture();
+    return {static_cast<double>(texture->width()), static_cast<double>(texture->height())};
+}
+
 }  // namespace quillmoren::quad

@@ -7,6 +7,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/mtl/CommandBuffer.h"
 
 // The encoding steps that the effect renderers share once their quad is
@@ -42,5 +43,9 @@ std::shared_ptr<mtl::CommandBuffer> encodeQuadPass(const ContextRenderer& contex
 
 // The source's size as the shaders take it.
 Float2 sizeOf(const mtl::Texture& texture);
+
+// The size a preview fits its quad into: the drawable layer's drawableSize,
+// or the drawable's own texture once the layer is gone.
+cg::Size fitSizeOf(const ca::MetalDrawable& drawable);
 
 }  // namespace quillmoren::quad

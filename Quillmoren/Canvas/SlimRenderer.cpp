@@ -25,6 +25,24 @@ void SlimRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double s
     quad::fitVertices(buffer, sourceWidth * stretch, sourceHeight, targetWidth, targetHeight);
 }
 
+void SlimRenderer::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                  const std::shared_ptr<mtl::Texture>& source, double left, double right,
+                                  double amount) {
+    if (!firstVertexBuffer || !drawable || !source) return;
+    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    const auto drawableSize = quad::fitSizeOf(*drawable);
+    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), drawableSize.width, drawableSize.height, amount);
+    quad::QuadPass pass{std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
+                        indexBuffer,           source,        std::nullopt,      std::nullopt};
+    auto commandBuffer = quad::encodeQuadPass(
+        *context, pass, {static_cast<float>(left), static_cast<float>(right), static_cast<float>(amount)});
+    if (!commandBuffer) return;
+    commandBuffer->present(drawable);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
 void SlimRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                    const std::shared_ptr<mtl::Texture>& source, bool flip, double left,
                                    double right, double amount) {

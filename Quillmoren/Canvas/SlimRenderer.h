@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/ns/Semaphore.h"
 
 namespace quillmoren {
@@ -21,6 +22,11 @@ public:
     // The aspect fit of a source `stretch` times as wide as it is.
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight, double stretch);
+    // The live preview: draws into the drawable (the image shown with its new proportions), presents it and
+    // waits until the GPU has finished.
+    void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                        const std::shared_ptr<mtl::Texture>& source, double left, double right,
+                        double amount);
     // `left` and `right`: the lines as fractions of the visible image's width
     // from its left edge. `amount`: the factor of the new width (the target is
     // already that wide).

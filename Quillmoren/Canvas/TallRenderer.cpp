@@ -25,6 +25,25 @@ void TallRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double s
     quad::fitVertices(buffer, sourceWidth, sourceHeight * stretch, targetWidth, targetHeight);
 }
 
+void TallRenderer::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                  const std::shared_ptr<mtl::Texture>& source, double top, double bottom,
+                                  double amount) {
+    if (!firstVertexBuffer || !drawable || !source) return;
+    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    const auto drawableSize = quad::fitSizeOf(*drawable);
+    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()),
+                static_cast<double>(source->height()), drawableSize.width, drawableSize.height, amount);
+    quad::QuadPass pass{std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
+                        indexBuffer,           source,        std::nullopt,      std::nullopt};
+    auto commandBuffer = quad::encodeQuadPass(
+        *context, pass,
+        {static_cast<float>(1.0 - top), static_cast<float>(1.0 - bottom), static_cast<float>(amount)});
+    if (!commandBuffer) return;
+    commandBuffer->present(drawable);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
 void TallRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                    const std::shared_ptr<mtl::Texture>& source, bool flip, double top,
                                    double bottom, double amount) {

@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/ns/Semaphore.h"
 
 namespace quillmoren {
@@ -21,6 +22,11 @@ public:
     // The aspect fit of a source `stretch` times as high as it is.
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight, double stretch);
+    // The live preview: draws into the drawable (the image shown with its new proportions), presents it and
+    // waits until the GPU has finished.
+    void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                        const std::shared_ptr<mtl::Texture>& source, double top, double bottom,
+                        double amount);
     // `top` and `bottom`: the lines as fractions of the visible image's
     // height from its top edge; the shader gets 1 − each, measured from the
     // bottom. `amount`: the factor of the new height (the target is already

@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/cg/Geometry.h"
 #include "platform/ns/Semaphore.h"
 
@@ -21,6 +22,11 @@ public:
     void makePipelineState();
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight);
+    // The live preview: draws into the drawable (the same values as a texture pass), presents it and
+    // waits until the GPU has finished.
+    void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                        const std::shared_ptr<mtl::Texture>& source, cg::Point centre, cg::Size size,
+                        double rotation, double amount, double curve, double zoom);
     // `centre` (y from the top) and `size` in fractions of the visible image;
     // `rotation` in radians, clockwise on screen; `amount` 0 … 1; `curve`
     // the control's curve offset; `zoom` the canvas's zoom scale. Returns when

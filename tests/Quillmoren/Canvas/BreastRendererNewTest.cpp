@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Quillmoren/Canvas/BreastRendererNew.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
@@ -64,6 +67,74 @@ TEST_F(BreastRendererNewTest, ACircleStaysRoundOnAWideImage) {
     EXPECT_NEAR(left, right, 1);
     EXPECT_NEAR(up, right, 1);
     EXPECT_NEAR(down, right, 1);
+}
+
+// A 3 : 1 image previewed in a square drawable fills its middle third at the
+// same scale: the preview shows exactly what a commit puts into the history,
+// the bulge round in pixels, without being told the source's size.
+TEST_F(BreastRendererNewTest, ThePreviewShowsWhatTheCommitRenders) {
+    const Image source = warptest::gradient(300, 100);
+    const cg::Point centre{0.4, 0.45};
+    const Image committed = bake(source, false, centre, 0.2, 1.3);
+    auto metalLayer = layer(300, 300);
+    renderer->drawToDrawable(metalLayer->nextDrawable(), texture(source), centre, 0.2, 1.3);
+    renderer->semaphore.wait();  // the frame has completed
+    renderer->semaphore.signal();
+    ASSERT_EQ(metalLayer->presentCount(), 1u);
+    const Image shown = imageOf(*metalLayer->presentedTexture());
+    int largest = 0;
+    for (int row = 0; row < 100; ++row) {
+        for (int x = 0; x < 300; ++x) {
+            for (int k = 0; k < 4; ++k)
+                largest = std::max(largest, std::abs(shown.at(x, row + 100)[k] - committed.at(x, row)[k]));
+        }
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_EQ(shown.at(150, 50)[3], 0) << "the bands above and below stay clear";
+    EXPECT_NE(committed, source.flipped());
+}
+
+// One frame in flight: while the GPU holds the first preview, a second one
+// waits; it goes ahead as soon as the first completes.
+TEST_F(BreastRendererNewTest, ASecondPreviewWaitsForTheFirstFrame) {
+    const auto source = texture(warptest::gradient(60, 40));
+    auto metalLayer = layer(60, 40);
+    device->holdCommandBuffersForTesting(true);
+    renderer->drawToDrawable(metalLayer->nextDrawable(), source, {0.5, 0.5}, 0.2, 1.2);
+    EXPECT_EQ(renderer->semaphore.value(), 0);
+    EXPECT_EQ(device->pendingCommandBufferCountForTesting(), 1u);
+
+    std::atomic<bool> secondReturned = false;
+    auto drawable = metalLayer->nextDrawable();
+    std::thread second([&] {
+        renderer->drawToDrawable(drawable, source, {0.5, 0.5}, 0.2, 1.3);
+        secondReturned = true;
+    });
+    EXPECT_FALSE(secondReturned);
+    EXPECT_EQ(device->pendingCommandBufferCountForTesting(), 1u) << "the second frame is not encoded yet";
+    device->releaseHeldCommandBuffersForTesting(1);
+    second.join();
+    EXPECT_EQ(device->pendingCommandBufferCountForTesting(), 1u) << "now the second frame is on the GPU";
+    device->holdCommandBuffersForTesting(false);
+    device->releaseHeldCommandBuffersForTesting();
+    renderer->semaphore.wait();
+    EXPECT_EQ(metalLayer->presentCount(), 2u);
+}
+
+// The completion handler holds the renderer weakly: a renderer released
+// while its frame is on the GPU is not touched when the frame completes.
+TEST_F(BreastRendererNewTest, ARendererReleasedMidFrameIsLeftAlone) {
+    auto metalLayer = layer(60, 40);
+    std::weak_ptr<BreastRendererNew> weak = renderer;
+    device->holdCommandBuffersForTesting(true);
+    renderer->drawToDrawable(metalLayer->nextDrawable(), texture(warptest::gradient(60, 40)), {0.5, 0.5}, 0.2,
+                             1.2);
+    renderer.reset();
+    EXPECT_TRUE(weak.expired());
+    device->holdCommandBuffersForTesting(false);
+    device->releaseHeldCommandBuffersForTesting();
+    finishGpuWork();
+    EXPECT_EQ(metalLayer->presentCount(), 1u);
 }
 
 }  // namespace

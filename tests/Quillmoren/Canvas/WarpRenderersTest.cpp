@@ -22,12 +22,16 @@ using namespace quillmoren;
 using warptest::Image;
 using Texture = std::shared_ptr<mtl::Texture>;
 
+using Drawable = std::shared_ptr<ca::MetalDrawable>;
+
 // One renderer: a texture pass at its resting value (with a control placed
-// off-centre, turned where it can be); returns whether its pipeline was built.
+// off-centre, turned where it can be), returning whether its pipeline was
+// built; and, where the renderer has one, a preview at that value.
 struct Entry {
     const char* name;
     const char* fragmentFunction;
     std::function<bool(std::shared_ptr<ContextRenderer>, Texture, Texture, bool)> restingPass;
+    std::function<void(std::shared_ptr<ContextRenderer>, Drawable, Texture)> restingPreview;
 };
 
 const Entry kRenderers[] = {
@@ -36,6 +40,11 @@ const Entry kRenderers[] = {
          auto r = std::make_shared<BreastRendererNew>(context);
          r->renderToTexture(target, source, flip, {0.4, 0.6}, 0.3, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         auto r = std::make_shared<BreastRendererNew>(context);
+         r->drawToDrawable(drawable, source, {0.4, 0.6}, 0.3, 1.0);
+         r->drawToDrawable(nullptr, source, {0.4, 0.6}, 0.3, 1.0);  // waits for the first frame, if it blocks
      }},
     {"shrink", "shrink_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
@@ -54,30 +63,48 @@ const Entry kRenderers[] = {
          auto r = std::make_shared<LipsRenderer>(context);
          r->renderToTexture(target, source, flip, {0.5, 0.3}, {0.4, 0.2}, 0.0, 0.02, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         std::make_shared<LipsRenderer>(context)->drawToDrawable(drawable, source, {0.5, 0.3}, {0.4, 0.2},
+                                                                 0.0, 0.02, 1.0);
      }},
     {"nose and waist", "waist_rotation_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
          auto r = std::make_shared<WaistRendererNew>(context);
          r->renderToTexture(target, source, flip, {0.5, 0.4}, {0.3, 0.5}, 0.6, 0.0, 0.064, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         std::make_shared<WaistRendererNew>(context)->drawToDrawable(drawable, source, {0.5, 0.4}, {0.3, 0.5},
+                                                                     0.6, 0.0, 0.064, 1.0);
      }},
     {"hips", "hips_rotation_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
          auto r = std::make_shared<HipsRendererNew>(context);
          r->renderToTexture(target, source, flip, {0.5, 0.6}, {0.6, 0.3}, -0.4, 0.0, 0.0, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         std::make_shared<HipsRendererNew>(context)->drawToDrawable(drawable, source, {0.5, 0.6}, {0.6, 0.3},
+                                                                    -0.4, 0.0, 0.0, 1.0);
      }},
     {"tall and neck", "tall_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
          auto r = std::make_shared<TallRenderer>(context);
          r->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         std::make_shared<TallRenderer>(context)->drawToDrawable(drawable, source, 0.3, 0.7, 1.0);
      }},
     {"slim", "slim_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
          auto r = std::make_shared<SlimRenderer>(context);
          r->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
          return r->pipelineState != nullptr;
+     },
+     [](auto context, Drawable drawable, Texture source) {
+         std::make_shared<SlimRenderer>(context)->drawToDrawable(drawable, source, 0.3, 0.7, 1.0);
      }},
 };
 
@@ -96,6 +123,24 @@ TEST_F(WarpRenderersTest, RestingValuesChangeNothing) {
     }
 }
 
+// A 40 × 20 image previewed in a 40 × 40 drawable fills the middle rows at
+// its own scale, upright (top row first), exactly as it is.
+TEST_F(WarpRenderersTest, RestingPreviewsShowTheImageAsItIs) {
+    const Image source = warptest::gradient(40, 20);
+    const Image upright = source.flipped();
+    for (const auto& entry : kRenderers) {
+        if (!entry.restingPreview) continue;
+        auto metalLayer = layer(40, 40);
+        entry.restingPreview(context, metalLayer->nextDrawable(), texture(source));
+        finishGpuWork();
+        ASSERT_EQ(metalLayer->presentCount(), 1u) << entry.name;
+        Image expected(40, 40);
+        std::fill(expected.bgra.begin(), expected.bgra.end(), 0);
+        std::copy(upright.bgra.begin(), upright.bgra.end(), expected.at(0, 10));
+        EXPECT_EQ(imageOf(*metalLayer->presentedTexture()), expected) << entry.name;
+    }
+}
+
 TEST_F(WarpRenderersTest, AMissingShaderFunctionLeavesTheTargetAsItWas) {
     const Image source = warptest::gradient(16, 12);
     const Image untouched = warptest::dot(16, 12, 3, 3, 2);
@@ -104,6 +149,16 @@ TEST_F(WarpRenderersTest, AMissingShaderFunctionLeavesTheTargetAsItWas) {
         auto target = texture(untouched);
         EXPECT_FALSE(entry.restingPass(makeContext(), target, texture(source), true)) << entry.name;
         EXPECT_EQ(imageOf(*target), untouched) << entry.name;
+        if (!entry.restingPreview) continue;
+        // The preview presents nothing (its drawable goes back to the pool),
+        // and the next one is not held up.
+        auto metalLayer = layer(16, 12);
+        entry.restingPreview(makeContext(), metalLayer->nextDrawable(), texture(source));
+        finishGpuWork();
+        EXPECT_EQ(metalLayer->presentCount(), 0u) << entry.name;
+        for (int i = 0; i < ca::MetalLayer::maximumDrawableCount; ++i) {
+            EXPECT_NE(metalLayer->nextDrawable(), nullptr) << entry.name;
+        }
     }
     EXPECT_TRUE(harness.lines().empty());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
+#include "platform/ca/MetalLayer.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"
 
@@ -140,6 +141,22 @@ protected:
         Image image(static_cast<int>(t.width()), static_cast<int>(t.height()));
         t.getBytes(image.bgra.data(), t.width() * 4, mtl::Region::make2D(0, 0, t.width(), t.height()), 0);
         return image;
+    }
+
+    // Returns once everything committed so far has completed (command
+    // buffers run in commit order).
+    void finishGpuWork() {
+        auto last = device->makeCommandQueue()->makeCommandBuffer();
+        last->commit();
+        last->waitUntilCompleted();
+    }
+
+    // A Metal layer whose drawables are width × height pixels.
+    std::shared_ptr<ca::MetalLayer> layer(double width, double height) {
+        auto l = std::make_shared<ca::MetalLayer>();
+        l->setDevice(device);
+        l->setBounds({0, 0, width, height});
+        return l;
     }
 
     std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();
