@@ -25,11 +25,17 @@ void tall_fragment(const Arguments& args, const FragmentSpan& span, float4* out)
                                 args.buffers[2].load<float>(), source.height);
     const float width = static_cast<float>(source.width), length = stretch.outputLength();
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
-    const float rowY = stretch(v0 * length);
+    if (dv == 0.0f) {
+        const warp::RowSampler row(source, stretch(v0 * length));
+        for (int i = 0; i < span.count; ++i) {
+            const auto c = row.at((u0 + du * static_cast<float>(i)) * width);
+            std::memcpy(&out[i], &c, sizeof c);
+        }
+        return;
+    }
     for (int i = 0; i < span.count; ++i) {
         const float f = static_cast<float>(i);
-        const float y = dv == 0.0f ? rowY : stretch((v0 + dv * f) * length);
-        const auto c = warp::sampleClamped(source, (u0 + du * f) * width, y);
+        const auto c = warp::sampleClamped(source, (u0 + du * f) * width, stretch((v0 + dv * f) * length));
         std::memcpy(&out[i], &c, sizeof c);
     }
 }
@@ -41,6 +47,14 @@ void slim_fragment(const Arguments& args, const FragmentSpan& span, float4* out)
                                 args.buffers[2].load<float>(), source.width);
     const float height = static_cast<float>(source.height), length = stretch.outputLength();
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
+    if (dv == 0.0f) {
+        const warp::RowSampler row(source, v0 * height);
+        for (int i = 0; i < span.count; ++i) {
+            const auto c = row.at(stretch((u0 + du * static_cast<float>(i)) * length));
+            std::memcpy(&out[i], &c, sizeof c);
+        }
+        return;
+    }
     for (int i = 0; i < span.count; ++i) {
         const float f = static_cast<float>(i);
         const auto c = warp::sampleClamped(source, stretch((u0 + du * f) * length), (v0 + dv * f) * height);

@@ -72,20 +72,77 @@ inline Vec4 sampleClamped(const TextureArgument& t, float x, float y) {
     return __builtin_shuffle(c, Int4{2, 1, 0, 3}) * kScale;
 }
 
+// Bilinear samples along one row position y (pixel coordinates, clamped to
+// the texel centres like sampleClamped, with the same results): the two rows
+// and their weights are found once, so each sample costs one pair of taps.
+class RowSampler {
+public:
+    RowSampler(const TextureArgument& t, float y)
+        : width_(t.width), maxX_(static_cast<float>(t.width) - 0.5f) {
+        const float maxY = static_cast<float>(t.height) - 0.5f;
+        y = y > 0.5f ? (y < maxY ? y : maxY) : 0.5f;
+        const float sy = y - 0.5f;
+        const int y0 = static_cast<int>(sy);
+        fy_ = sy - static_cast<float>(y0);
+        const int y1 = y0 + 1 < t.height ? y0 + 1 : y0;
+        row0_ = t.data + static_cast<std::size_t>(y0) * t.bytesPerRow;
+        row1_ = t.data + static_cast<std::size_t>(y1) * t.bytesPerRow;
+    }
+
+    Vec4 at(float x) const {
+        constexpr float kScale = 1.0f / 255.0f;
+        x = x > 0.5f ? (x < maxX_ ? x : maxX_) : 0.5f;
+        const float sx = x - 0.5f;
+        const int x0 = static_cast<int>(sx);
+        const float fx = sx - static_cast<float>(x0);
+        Vec4 t00, t10, t01, t11;
+        if (x0 + 1 < width_) {
+            mtl::shader::texelPairBGRA(row0_ + static_cast<std::size_t>(x0) * 4, t00, t10);
+            mtl::shader::texelPairBGRA(row1_ + static_cast<std::size_t>(x0) * 4, t01, t11);
+        } else {
+            t00 = t10 = mtl::shader::texelBGRA(row0_ + static_cast<std::size_t>(x0) * 4);
+            t01 = t11 = mtl::shader::texelBGRA(row1_ + static_cast<std::size_t>(x0) * 4);
+        }
+        const float gx = 1.0f - fx, gy = 1.0f - fy_;
+        const Vec4 c = (t00 * gx + t10 * fx) * gy + (t01 * gx + t11 * fx) * fy_;
+        return __builtin_shuffle(c, Int4{2, 1, 0, 3}) * kScale;
+    }
+
+private:
+    const std::uint8_t* row0_;
+    const std::uint8_t* row1_;
+    float fy_;
+    int width_;
+    float maxX_;
+};
+
 // Colours a span: for each pixel, `warp(x, y, sx, sy)` turns its place in
 // source pixels into the place it samples. The span's coordinates are those
 // of the quad (u, v in 0 … 1 over the source), so previews and texture
-// passes of any size ask the same warp the same questions.
+// passes of any size ask the same warp the same questions. Pixels the warp
+// leaves on their row (all of them outside its reach) take the row sampler.
 template <typename Warp>
 inline void warpSpan(const TextureArgument& source, const FragmentSpan& span, float4* out, const Warp& warp) {
     const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
+    if (dv != 0.0f) {
+        for (int i = 0; i < span.count; ++i) {
+            const float f = static_cast<float>(i);
+            const float x = (u0 + du * f) * width, y = (v0 + dv * f) * height;
+            float sx = x, sy = y;
+            warp(x, y, sx, sy);
+            const Vec4 c = sampleClamped(source, sx, sy);
+            std::memcpy(&out[i], &c, sizeof c);
+        }
+        return;
+    }
+    const float y = v0 * height;
+    const RowSampler row(source, y);
     for (int i = 0; i < span.count; ++i) {
-        const float f = static_cast<float>(i);
-        const float x = (u0 + du * f) * width, y = (v0 + dv * f) * height;
+        const float x = (u0 + du * static_cast<float>(i)) * width;
         float sx = x, sy = y;
         warp(x, y, sx, sy);
-        const Vec4 c = sampleClamped(source, sx, sy);
+        const Vec4 c = sy == y ? row.at(sx) : sampleClamped(source, sx, sy);
         std::memcpy(&out[i], &c, sizeof c);
     }
 }

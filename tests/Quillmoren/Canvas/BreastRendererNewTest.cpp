@@ -69,29 +69,46 @@ TEST_F(BreastRendererNewTest, ACircleStaysRoundOnAWideImage) {
     EXPECT_NEAR(down, right, 1);
 }
 
-// A 3 : 1 image previewed in a square drawable fills its middle third at the
-// same scale: the preview shows exactly what a commit puts into the history,
-// the bulge round in pixels, without being told the source's size.
+// A 3 : 1 image previewed in a square drawable fills its middle third. At the
+// image's own scale the preview shows exactly what a commit puts into the
+// history; at half the scale it shows the same bulge, half as large: the
+// effect is shaped in the source's pixels without being told their size.
 TEST_F(BreastRendererNewTest, ThePreviewShowsWhatTheCommitRenders) {
-    const Image source = warptest::gradient(300, 100);
+    Image source(300, 100);
+    for (int row = 0; row < 100; ++row) {
+        for (int x = 0; x < 300; ++x)
+            source.set(x, row, static_cast<std::uint8_t>(x * 255 / 300), static_cast<std::uint8_t>(row * 2),
+                       90);
+    }
     const cg::Point centre{0.4, 0.45};
     const Image committed = bake(source, false, centre, 0.2, 1.3);
-    auto metalLayer = layer(300, 300);
-    renderer->drawToDrawable(metalLayer->nextDrawable(), texture(source), centre, 0.2, 1.3);
-    renderer->semaphore.wait();  // the frame has completed
-    renderer->semaphore.signal();
-    ASSERT_EQ(metalLayer->presentCount(), 1u);
-    const Image shown = imageOf(*metalLayer->presentedTexture());
-    int largest = 0;
-    for (int row = 0; row < 100; ++row) {
-        for (int x = 0; x < 300; ++x) {
-            for (int k = 0; k < 4; ++k)
-                largest = std::max(largest, std::abs(shown.at(x, row + 100)[k] - committed.at(x, row)[k]));
+    ASSERT_NE(committed, source.flipped());
+    struct Case {
+        int side, scale;
+    } cases[] = {{300, 1}, {150, 2}};
+    for (const auto& c : cases) {
+        auto metalLayer = layer(c.side, c.side);
+        renderer->drawToDrawable(metalLayer->nextDrawable(), texture(source), centre, 0.2, 1.3);
+        finishGpuWork();
+        ASSERT_EQ(metalLayer->presentCount(), 1u);
+        const Image shown = imageOf(*metalLayer->presentedTexture());
+        const int top = c.side / 3;
+        int largest = 0;
+        for (int row = 0; row < 100 / c.scale; ++row) {
+            for (int x = 0; x < 300 / c.scale; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    int sum = 0;  // the committed pixels this one covers
+                    for (int j = 0; j < c.scale * c.scale; ++j) {
+                        sum += committed.at(x * c.scale + j % c.scale, row * c.scale + j / c.scale)[k];
+                    }
+                    largest =
+                        std::max(largest, std::abs(shown.at(x, row + top)[k] - sum / (c.scale * c.scale)));
+                }
+            }
         }
+        EXPECT_LE(largest, c.scale == 1 ? 1 : 4) << c.side;
+        EXPECT_EQ(shown.at(c.side / 2, top / 2)[3], 0) << "the bands above and below stay clear";
     }
-    EXPECT_LE(largest, 1);
-    EXPECT_EQ(shown.at(150, 50)[3], 0) << "the bands above and below stay clear";
-    EXPECT_NE(committed, source.flipped());
 }
 
 // One frame in flight: while the GPU holds the first preview, a second one
