@@ -19,6 +19,7 @@
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/mtl/Device.h"
+#include "platform/ns/MainQueue.h"
 
 namespace warpbench {
 
@@ -67,11 +68,14 @@ private:
     }
 };
 
-// Returns once everything committed so far has completed.
+// Returns once everything committed so far has completed and the presented
+// frames have reached their layer (as the run loop would take them).
 inline void finishGpuWork() {
     auto last = Fixture::shared().context->commandQueue->makeCommandBuffer();
     last->commit();
     last->waitUntilCompleted();
+    while (ns::MainQueue::shared().runDue()) {
+    }
 }
 
 // CPU time of every thread of the process, in milliseconds: on a machine

@@ -123,6 +123,48 @@ TEST_F(WarpRenderersTest, RestingValuesChangeNothing) {
     }
 }
 
+// Strong effects placed on the image's corner sample past its edges: they
+// repeat the edge texels, so the bake stays opaque and nothing turns black.
+TEST_F(WarpRenderersTest, WarpsReachingPastTheEdgeRepeatTheEdge) {
+    Image source(48, 32);
+    for (int row = 0; row < 32; ++row) {
+        for (int x = 0; x < 48; ++x)
+            source.set(x, row, static_cast<std::uint8_t>(80 + x), static_cast<std::uint8_t>(80 + row), 120);
+    }
+    const std::pair<const char*, std::function<void(Texture, Texture)>> passes[] = {
+        {"bulge",
+         [&](Texture t, Texture s) {
+             std::make_shared<BreastRendererNew>(context)->renderToTexture(t, s, true, {0, 0}, 0.5, 0.6);
+         }},
+        {"shrink",
+         [&](Texture t, Texture s) {
+             std::make_shared<ShrinkRendererNew>(context)->renderToTexture(t, s, true, {1, 1}, 0.8, 1.0);
+         }},
+        {"lips",
+         [&](Texture t, Texture s) {
+             std::make_shared<LipsRenderer>(context)->renderToTexture(t, s, true, {0, 0}, {0.8, 0.8}, 1.0,
+                                                                      0.02, 1.0);
+         }},
+        {"hips",
+         [&](Texture t, Texture s) {
+             std::make_shared<HipsRendererNew>(context)->renderToTexture(t, s, true, {1, 0}, {0.9, 0.9}, 0.5,
+                                                                         1.0, 0.0, 1.0);
+         }},
+    };
+    for (const auto& [name, pass] : passes) {
+        auto target = texture(source.width, source.height);
+        pass(target, texture(source));
+        const Image result = imageOf(*target);
+        ASSERT_NE(result, source) << name;
+        for (int row = 0; row < result.height; ++row) {
+            for (int x = 0; x < result.width; ++x) {
+                const auto* p = result.at(x, row);
+                ASSERT_TRUE(p[3] == 255 && p[0] >= 79 && p[1] >= 79) << name << " at " << x << ", " << row;
+            }
+        }
+    }
+}
+
 // A 40 × 20 image previewed in a 40 × 40 drawable fills the middle rows at
 // its own scale, upright (top row first), exactly as it is.
 TEST_F(WarpRenderersTest, RestingPreviewsShowTheImageAsItIs) {
