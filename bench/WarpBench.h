@@ -5,10 +5,13 @@
 // the same bytes as the baseline, and a report of each pass's ratio to it on
 // one thread and on every core.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,11 +122,23 @@ public:
     std::map<std::string, double> times;
 };
 
-// Runs the registered benchmarks and prints, for each pass named in
-// `passes` (a benchmark name without its thread argument), its ratio to the
-// memcpy benchmark `baselines[pass]` on one thread and on every core.
+// Runs the registered benchmarks and prints, for each (pass, baseline) pair
+// (a benchmark without its thread argument and a memcpy benchmark), the
+// pass's ratio to the baseline on one thread and on every core.
 inline int runAndReport(int argc, char** argv,
                         const std::vector<std::pair<std::string, std::string>>& passes) {
+    // OpenMP reads its wait policy once, before main: run again with idle pass
+    // threads sleeping between passes, as the program does (scripts/run).
+    if (!std::getenv("OMP_WAIT_POLICY")) {
+        setenv("OMP_WAIT_POLICY", "passive", 1);
+        execv("/proc/self/exe", argv);
+    }
+    // Benchmark programs live beside the bundle, not in it.
+    if (!std::getenv("QM_BUNDLE_DIR")) {
+        std::error_code error;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error) setenv("QM_BUNDLE_DIR", (exe.parent_path().parent_path() / "Quillmoren.app").c_str(), 1);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -138,6 +153,7 @@ inline int runAndReport(int argc, char** argv,
                         p->second / b->second);
         }
     }
+    std::printf("(OpenMP wait policy %s)\n", std::getenv("OMP_WAIT_POLICY"));
     return 0;
 }
 
