@@ -1,34 +1,38 @@
-#include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "Quillmoren/Canvas/TurnedBoxRenderer.h"
 
 #include "Quillmoren/Canvas/QuadPass.h"
 
 namespace quillmoren {
 
-WaistRendererNew::WaistRendererNew(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
+TurnedBoxRenderer::TurnedBoxRenderer(std::shared_ptr<ContextRenderer> context, const char* vertexFunctionName,
+                                     const char* fragmentFunctionName)
+    : context(std::move(context)),
+      vertexFunctionName_(vertexFunctionName),
+      fragmentFunctionName_(fragmentFunctionName) {
     makeBuffers();
     makePipelineState();
 }
 
-void WaistRendererNew::makeBuffers() {
+void TurnedBoxRenderer::makeBuffers() {
     firstVertexBuffer = quad::makeBuffer(*context, vertices);
     secondVertexBuffer = quad::makeBuffer(*context, vertices);
     coordBuffer = quad::makeBuffer(*context, coords);
     indexBuffer = quad::makeBuffer(*context, indices);
 }
 
-void WaistRendererNew::makePipelineState() {
-    pipelineState = quad::makePipelineState(*context, "waist_vertex", "waist_rotation_fragment");
+void TurnedBoxRenderer::makePipelineState() {
+    pipelineState = quad::makePipelineState(*context, vertexFunctionName_, fragmentFunctionName_);
 }
 
-void WaistRendererNew::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
-                                   double targetWidth, double targetHeight) {
+void TurnedBoxRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
+                                    double targetWidth, double targetHeight) {
     quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
 }
 
-void WaistRendererNew::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
-                                      const std::shared_ptr<mtl::Texture>& source, cg::Point centre,
-                                      cg::Size size, double rotation, double amount, double curve,
-                                      double zoom) {
+void TurnedBoxRenderer::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                                       const std::shared_ptr<mtl::Texture>& source, cg::Point centre,
+                                       cg::Size size, double rotation, double amount, double curve,
+                                       double zoom) {
     if (!firstVertexBuffer || !drawable || !source) return;
     auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
     const auto drawableSize = quad::fitSizeOf(*drawable);
@@ -48,10 +52,10 @@ void WaistRendererNew::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& 
     commandBuffer->waitUntilCompleted();
 }
 
-void WaistRendererNew::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
-                                       const std::shared_ptr<mtl::Texture>& source, bool flip,
-                                       cg::Point centre, cg::Size size, double rotation, double amount,
-                                       double curve, double zoom) {
+void TurnedBoxRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+                                        const std::shared_ptr<mtl::Texture>& source, bool flip,
+                                        cg::Point centre, cg::Size size, double rotation, double amount,
+                                        double curve, double zoom) {
     if (!secondVertexBuffer || !target || !source) return;
     fitVertices(*secondVertexBuffer, static_cast<double>(source->width()),
                 static_cast<double>(source->height()), static_cast<double>(target->width()),
