@@ -48,31 +48,31 @@ public:
     // The brushes: the effect ends at the brush's ring; strength 0 … 1.
     static RadialWarp shrink(float centreX, float centreFromTop, float radius, float strength, int width,
                              int height) {
-        return RadialWarp(centreX, centreFromTop, radius, kShrinkAtFullStrength * unit(strength), kBrushPlateau,
-                          width, height);
+        return RadialWarp(centreX, centreFromTop, radius, kShrinkAtFullStrength * unit(strength),
+                          kBrushPlateau, width, height);
     }
     static RadialWarp grow(float centreX, float centreFromTop, float radius, float strength, int width,
                            int height) {
-        return RadialWarp(centreX, centreFromTop, radius, -kGrowAtFullStrength * unit(strength), kBrushPlateau,
-                          width, height);
+        return RadialWarp(centreX, centreFromTop, radius, -kGrowAtFullStrength * unit(strength),
+                          kBrushPlateau, width, height);
     }
 
     // Where the pixel at (x, y) (source pixels, y along the rows) samples.
-    void operator()(float x, float y, float& sx, float& sy) const {
-        if (!active_) return;
-        const float dx = x - cx_, dy = y - cy_;
-        const float q = (dx * dx + dy * dy) * inverseRadius2_;
-        if (q >= 1.0f) return;
-        float m = c_;
-        const float rho = std::sqrt(q);
-        if (rho > plateau_) {
-            const float t = (rho - plateau_) * inverseRing_;
-            const float p = plateau_ + ring_ * t * (1.0f + t * (halfOnePlusBeta_ + t * thirdBeta_));
-            m = c_ * p / rho;
-        }
+    // Beyond the reach the factor is 0 and the pixel stays exactly put.
+    template <typename T>
+    void map(T x, T y, T& sx, T& sy) const {
+        const T dx = x - cx_, dy = y - cy_;
+        const T q = (dx * dx + dy * dy) * inverseRadius2_;
+        const T rho = squareRoot(minOf(q, splat<T>(1.0f)));
+        const T t = (rho - plateau_) * inverseRing_;
+        const T p = plateau_ + ring_ * t * (1.0f + t * (halfOnePlusBeta_ + t * thirdBeta_));
+        const T onRing = c_ * p / maxOf(rho, splat<T>(1e-30f));
+        const T m = select(q >= splat<T>(1.0f), splat<T>(0.0f),
+                           select(rho > splat<T>(plateau_), onRing, splat<T>(c_)));
         sx = x + dx * m;
         sy = y + dy * m;
     }
+    void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
 
     float centreX() const { return cx_; }
     float centreY() const { return cy_; }
@@ -86,7 +86,6 @@ private:
         cy_ = (1.0f - finiteOr(centreFromTop, 0.0f)) * h;
         // A fraction of the shorter side, so the circle is round in pixels.
         radius_ = finiteOr(radiusFraction, 0.0f) * (w < h ? w : h);
-        c_ = c;
         plateau_ = plateau;
         ring_ = 1.0f - plateau;
         inverseRing_ = 1.0f / ring_;
@@ -94,14 +93,15 @@ private:
         const float beta = 3.0f + 6.0f * plateau / ring_;
         halfOnePlusBeta_ = -0.5f * (1.0f + beta);
         thirdBeta_ = beta / 3.0f;
-        active_ = radius_ >= 0.5f && c_ != 0.0f;
-        inverseRadius2_ = active_ ? 1.0f / (radius_ * radius_) : 0.0f;
+        // Without a reach of half a pixel there is no effect: c stays 0.
+        const bool active = radius_ >= 0.5f && c != 0.0f;
+        c_ = active ? c : 0.0f;
+        inverseRadius2_ = active ? 1.0f / (radius_ * radius_) : 0.0f;
     }
     static float unit(float strength) { return clampf(finiteOr(strength, 0.0f), 0.0f, 1.0f); }
 
     float cx_ = 0, cy_ = 0, radius_ = 0, c_ = 0, inverseRadius2_ = 0;
     float plateau_ = 0, ring_ = 1, inverseRing_ = 1, halfOnePlusBeta_ = 0, thirdBeta_ = 0;
-    bool active_ = false;
 };
 
 }  // namespace qmshaders::warp

@@ -57,25 +57,24 @@ public:
                        curveInPixels(curve, zoom, sourceWidth), sourceWidth, sourceHeight);
     }
 
-    void operator()(float x, float y, float& sx, float& sy) const {
-        if (!active_) return;
-        const float dx = x - cx_, dy = y - cy_;
+    // Outside the reach every factor is 0 and the pixel stays exactly put.
+    template <typename T>
+    void map(T x, T y, T& sx, T& sy) const {
+        const T dx = x - cx_, dy = y - cy_;
         // Box axes: `a` across (to the box's right), `b` along (to its top).
         // A clockwise turn on screen is a clockwise turn here too, and with
         // y pointing up that is a negative angle.
-        const float a = dx * cos_ - dy * sin_;
-        const float b = dx * sin_ + dy * cos_;
-        const float along = (b < 0.0f ? -b : b) - alongPlateau_;
-        if (along >= fade_) return;
-        const float t = b * inverseHalfHeight_;
-        const float halfWidth = halfWidth_ + flare_ * smoothstep01(-t);
-        const float r = a / (halfWidth * kSideReach);
-        const float m = k_ * (1.0f - smoothstep01(along * inverseFade_)) * falloff(r * r);
-        if (m == 0.0f) return;
-        const float da = a * m;
+        const T a = dx * cos_ - dy * sin_;
+        const T b = dx * sin_ + dy * cos_;
+        const T along = maxOf(b, -b) - alongPlateau_;
+        const T halfWidth = halfWidth_ + flare_ * smoothstep01(-b * inverseHalfHeight_);
+        const T r = a / (halfWidth * kSideReach);
+        const T m = k_ * (1.0f - smoothstep01(along * inverseFade_)) * falloff(r * r);
+        const T da = a * m;
         sx = x + da * cos_;
         sy = y - da * sin_;
     }
+    void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
 
 private:
     BoxWarp(float centreX, float centreFromTop, float width, float height, float rotation, float k,
@@ -89,19 +88,20 @@ private:
         cos_ = std::cos(angle);
         sin_ = std::sin(angle);
         flare_ = flare;
-        k_ = k;
-        active_ = k_ != 0.0f && halfWidth_ >= 0.5f && halfHeight >= 0.5f;
-        inverseHalfHeight_ = active_ ? 1.0f / halfHeight : 0.0f;
+        // A box smaller than a pixel has no effect: k stays 0, and every
+        // factor below then gives exactly 0.
+        const bool active = k != 0.0f && halfWidth_ >= 0.5f && halfHeight >= 0.5f;
+        k_ = active ? k : 0.0f;
+        inverseHalfHeight_ = active ? 1.0f / halfHeight : 0.0f;
         alongPlateau_ = kAlongPlateau * halfHeight;
         const float movement = (k_ < 0.0f ? -k_ : k_) * halfWidth_;
-        fade_ = std::max((1.0f - kAlongPlateau) * halfHeight, kFadePerMovement * movement);
-        inverseFade_ = active_ ? 1.0f / fade_ : 0.0f;
+        const float fade = std::max((1.0f - kAlongPlateau) * halfHeight, kFadePerMovement * movement);
+        inverseFade_ = active ? 1.0f / fade : 0.0f;
     }
     static float unit(float amount) { return clampf(finiteOr(amount, 0.0f), 0.0f, 1.0f); }
 
     float cx_ = 0, cy_ = 0, halfWidth_ = 0, inverseHalfHeight_ = 0, cos_ = 1, sin_ = 0, flare_ = 0, k_ = 0;
-    float alongPlateau_ = 0, fade_ = 0, inverseFade_ = 0;
-    bool active_ = false;
+    float alongPlateau_ = 0, inverseFade_ = 0;
 };
 
 // The lips: the content under the ellipse of the (upright) box grows about
@@ -125,28 +125,28 @@ public:
         warp.cy_ = finiteOr(centreFromBottom, 0.0f) * h;
         const float ex = finiteOr(width, 0.0f) * w * 0.5f * kReach + margin;
         const float ey = finiteOr(height, 0.0f) * h * 0.5f * kReach + margin;
-        warp.c_ = -kFullerAtFullAmount * clampf(finiteOr(amount, 0.0f), 0.0f, 1.0f);
-        warp.active_ = warp.c_ != 0.0f && ex >= 0.5f && ey >= 0.5f;
-        if (warp.active_) {
+        const float c = -kFullerAtFullAmount * clampf(finiteOr(amount, 0.0f), 0.0f, 1.0f);
+        if (c != 0.0f && ex >= 0.5f && ey >= 0.5f) {
+            warp.c_ = c;
             warp.inverseX2_ = 1.0f / (ex * ex);
             warp.inverseY2_ = 1.0f / (ey * ey);
         }
         return warp;
     }
 
-    void operator()(float x, float y, float& sx, float& sy) const {
-        if (!active_) return;
-        const float dx = x - cx_, dy = y - cy_;
-        const float q = dx * dx * inverseX2_ + dy * dy * inverseY2_;
-        if (q >= 1.0f) return;
-        const float m = c_ * falloff(q);
+    // Beyond the ellipse the factor is 0 and the pixel stays exactly put.
+    template <typename T>
+    void map(T x, T y, T& sx, T& sy) const {
+        const T dx = x - cx_, dy = y - cy_;
+        const T q = dx * dx * inverseX2_ + dy * dy * inverseY2_;
+        const T m = c_ * falloff(q);
         sx = x + dx * m;
         sy = y + dy * m;
     }
+    void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
 
 private:
     float cx_ = 0, cy_ = 0, inverseX2_ = 0, inverseY2_ = 0, c_ = 0;
-    bool active_ = false;
 };
 
 }  // namespace qmshaders::warp

@@ -48,9 +48,22 @@ void slim_fragment(const Arguments& args, const FragmentSpan& span, float4* out)
     const float height = static_cast<float>(source.height), length = stretch.outputLength();
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
     if (dv == 0.0f) {
+        // Where each pixel samples, four at a time; then the samples.
+        float xs[mtl::shader::kMaxSpan];
+        const warp::Lanes lane{0.0f, 1.0f, 2.0f, 3.0f};
+        int i = 0;
+        for (; i + 4 <= span.count; i += 4) {
+            const warp::Lanes x =
+                (warp::splat<warp::Lanes>(u0) +
+                 warp::splat<warp::Lanes>(du) * (warp::splat<warp::Lanes>(static_cast<float>(i)) + lane)) *
+                warp::splat<warp::Lanes>(length);
+            const warp::Lanes sx = stretch.map(x);
+            std::memcpy(&xs[i], &sx, sizeof sx);
+        }
+        for (; i < span.count; ++i) xs[i] = stretch.map((u0 + du * static_cast<float>(i)) * length);
         const warp::RowSampler row(source, v0 * height);
-        for (int i = 0; i < span.count; ++i) {
-            const auto c = row.at(stretch((u0 + du * static_cast<float>(i)) * length));
+        for (i = 0; i < span.count; ++i) {
+            const auto c = row.at(xs[i]);
             std::memcpy(&out[i], &c, sizeof c);
         }
         return;

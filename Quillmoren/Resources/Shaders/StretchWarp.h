@@ -63,25 +63,31 @@ public:
     }
 
     // The source position (in source pixels along the axis) of output position y.
-    float operator()(float y) const {
-        if (kappa_ == 0.0f) return y;
+    template <typename T>
+    T map(T y) const {
         return y + kappa_ * (band(y) - start_);
     }
+    float operator()(float y) const { return kappa_ == 0.0f ? y : map(y); }
 
     float outputLength() const { return outputLength_; }
     // Source pixels per output pixel inside the band's core.
     float coreScale() const { return 1.0f + kappa_; }
 
 private:
-    // ∫ of a smooth step of width `transition_` centred on 0, from −∞ to x.
-    float ramp(float x) const {
-        const float t = x * inverseTransition_ + 0.5f;
-        if (t <= 0.0f) return 0.0f;
-        if (t >= 1.0f) return transition_ * (t - 0.5f);
-        return transition_ * t * t * t * (1.0f - 0.5f * t);
+    // ∫ of a smooth step of width `transition_` centred on 0, from −∞ to x:
+    // 0, then t³ (1 − t/2), then t − ½, for t = x / width + ½.
+    template <typename T>
+    T ramp(T x) const {
+        const T t = x * inverseTransition_ + 0.5f;
+        const T inside = minOf(maxOf(t, splat<T>(0.0f)), splat<T>(1.0f));
+        return transition_ *
+               (inside * inside * inside * (1.0f - 0.5f * inside) + maxOf(t - 1.0f, splat<T>(0.0f)));
     }
     // ∫ of B from −∞ to y: B rises at the band's start and falls at its end.
-    float band(float y) const { return ramp(y - a_) - ramp(y - b_); }
+    template <typename T>
+    T band(T y) const {
+        return ramp(y - a_) - ramp(y - b_);
+    }
 
     float length_ = 0, outputLength_ = 0;
     float a_ = 0, b_ = 0, transition_ = 1, inverseTransition_ = 1, start_ = 0, kappa_ = 0;

@@ -22,16 +22,63 @@ using mtl::shader::Int4;
 using mtl::shader::TextureArgument;
 using mtl::shader::Vec4;
 
-// Falls from 1 at q = 0 to 0 at q = 1 and stays 0 beyond, with zero slope at
-// q = 1 in the distance √q: (1 − q)² of a squared distance q.
-inline float falloff(float q) {
-    const float t = 1.0f - q;
-    return t > 0.0f ? t * t : 0.0f;
+// Four floats in one register: a span's coordinates are worked out four
+// pixels at a time. The helpers below do the same on one float and on four
+// lanes, so each warp's map is written once, as a template, without branches.
+typedef float Lanes __attribute__((vector_size(16)));
+
+template <typename T>
+T splat(float s);
+template <>
+inline float splat<float>(float s) {
+    return s;
+}
+template <>
+inline Lanes splat<Lanes>(float s) {
+    return Lanes{s, s, s, s};
+}
+// NaN in `a` gives `b`.
+inline float maxOf(float a, float b) {
+    return a > b ? a : b;
+}
+inline Lanes maxOf(Lanes a, Lanes b) {
+    return a > b ? a : b;
+}
+inline float minOf(float a, float b) {
+    return a < b ? a : b;
+}
+inline Lanes minOf(Lanes a, Lanes b) {
+    return a < b ? a : b;
+}
+inline float select(bool condition, float a, float b) {
+    return condition ? a : b;
+}
+inline Lanes select(Int4 condition, Lanes a, Lanes b) {
+    return condition ? a : b;
+}
+inline float squareRoot(float v) {
+    return std::sqrt(v);
+}
+inline Lanes squareRoot(Lanes v) {
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
 }
 
-// 0 below 0, 1 above 1, 3t² − 2t³ between.
-inline float smoothstep01(float t) {
-    t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+// Falls from 1 at q = 0 to 0 at q = 1 and stays 0 beyond (also for NaN),
+// with zero slope at q = 1 in the distance √q: (1 − q)² of a squared distance q.
+template <typename T>
+inline T falloff(T q) {
+    const T t = maxOf(splat<T>(1.0f) - q, splat<T>(0.0f));
+    return t * t;
+}
+
+// 0 below 0 (and for NaN), 1 above 1, 3t² − 2t³ between.
+template <typename T>
+inline T smoothstep01(T t) {
+    t = minOf(maxOf(t, splat<T>(0.0f)), splat<T>(1.0f));
     return t * t * (3.0f - 2.0f * t);
 }
 
@@ -116,7 +163,7 @@ private:
     float maxX_;
 };
 
-// Colours a span: for each pixel, `warp(x, y, sx, sy)` turns its place in
+// Colours a span: for each pixel, `warp.map(x, y, sx, sy)` turns its place in
 // source pixels into the place it samples. The span's coordinates are those
 // of the quad (u, v in 0 … 1 over the source), so previews and texture
 // passes of any size ask the same warp the same questions. Pixels the warp
@@ -130,19 +177,35 @@ inline void warpSpan(const TextureArgument& source, const FragmentSpan& span, fl
             const float f = static_cast<float>(i);
             const float x = (u0 + du * f) * width, y = (v0 + dv * f) * height;
             float sx = x, sy = y;
-            warp(x, y, sx, sy);
+            warp.map(x, y, sx, sy);
             const Vec4 c = sampleClamped(source, sx, sy);
             std::memcpy(&out[i], &c, sizeof c);
         }
         return;
     }
+    // Where every pixel samples first, four at a time; then the samples.
     const float y = v0 * height;
-    const RowSampler row(source, y);
-    for (int i = 0; i < span.count; ++i) {
+    float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
+    const Lanes lane{0.0f, 1.0f, 2.0f, 3.0f}, row4 = splat<Lanes>(y);
+    int i = 0;
+    for (; i + 4 <= span.count; i += 4) {
+        const Lanes x = (splat<Lanes>(u0) + splat<Lanes>(du) * (splat<Lanes>(static_cast<float>(i)) + lane)) *
+                        splat<Lanes>(width);
+        Lanes sx = x, sy = row4;
+        warp.map(x, row4, sx, sy);
+        std::memcpy(&xs[i], &sx, sizeof sx);
+        std::memcpy(&ys[i], &sy, sizeof sy);
+    }
+    for (; i < span.count; ++i) {
         const float x = (u0 + du * static_cast<float>(i)) * width;
         float sx = x, sy = y;
-        warp(x, y, sx, sy);
-        const Vec4 c = sy == y ? row.at(sx) : sampleClamped(source, sx, sy);
+        warp.map(x, y, sx, sy);
+        xs[i] = sx;
+        ys[i] = sy;
+    }
+    const RowSampler row(source, y);
+    for (int i = 0; i < span.count; ++i) {
+        const Vec4 c = ys[i] == y ? row.at(xs[i]) : sampleClamped(source, xs[i], ys[i]);
         std::memcpy(&out[i], &c, sizeof c);
     }
 }
