@@ -199,7 +199,9 @@ namespace {
 // nothing on some axis): the farthest finite point, outside any bounds.
 constexpr cg::Point nowhere{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
 
-bool finite(cg::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finite(cg::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // `t` applied to a finite point, keeping it finite: where doubles overflow,
 // worked out again in extended precision (where no product of two doubles
@@ -220,8 +222,9 @@ cg::Point applyFinitely(const cg::AffineTransform& t, cg::Point p) {
 cg::Rect applyFinitely(const cg::AffineTransform& t, const cg::Rect& r) {
     if (r.isNull() || !finite(r.origin) || !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
         return cg::apply(t, r);
-    const cg::Point corners[4] = {applyFinitely(t, {r.minX(), r.minY()}), applyFinitely(t, {r.maxX(), r.minY()}),
-                                  applyFinitely(t, {r.minX(), r.maxY()}), applyFinitely(t, {r.maxX(), r.maxY()})};
+    const cg::Point corners[4] = {
+        applyFinitely(t, {r.minX(), r.minY()}), applyFinitely(t, {r.maxX(), r.minY()}),
+        applyFinitely(t, {r.minX(), r.maxY()}), applyFinitely(t, {r.maxX(), r.maxY()})};
     double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const cg::Point& c : corners) {
         x0 = std::min(x0, c.x);

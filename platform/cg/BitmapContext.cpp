@@ -24,8 +24,8 @@ struct BGRACopy {
     std::size_t width = 0, height = 0, bytesPerRow = 0;
 
     // Absent storage when the memory cannot be had.
-    static BGRACopy of(const PixelLayout& layout, const std::uint8_t* pixels, std::size_t rowBytes, std::size_t width,
-                       std::size_t height) {
+    static BGRACopy of(const PixelLayout& layout, const std::uint8_t* pixels, std::size_t rowBytes,
+                       std::size_t width, std::size_t height) {
         BGRACopy copy{PixelStorage::allocate(width * height * 4), width, height, width * 4};
         if (!copy.storage) return copy;
         std::uint8_t* target = copy.data();
@@ -35,7 +35,9 @@ struct BGRACopy {
         return copy;
     }
 
-    std::uint8_t* data() const { return storage->data(); }
+    std::uint8_t* data() const {
+        return storage->data();
+    }
 
     void writeBack(const PixelLayout& layout, std::uint8_t* pixels, std::size_t rowBytes) const {
         const std::uint8_t* source = data();
@@ -176,8 +178,8 @@ void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform&
     const BGRACopy copy = BGRACopy::of(layout_, pixels, bytesPerRow_, w, h);
     if (!copy.storage) return;
     {
-        QImage region(copy.data(), static_cast<int>(w), static_cast<int>(h), static_cast<qsizetype>(copy.bytesPerRow),
-                      QImage::Format_ARGB32_Premultiplied);
+        QImage region(copy.data(), static_cast<int>(w), static_cast<int>(h),
+                      static_cast<qsizetype>(copy.bytesPerRow), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&region);
         configure(painter);
         painter.setTransform(qt::transform(toDevice.concatenating(
@@ -246,12 +248,12 @@ void BitmapContext::draw(const std::shared_ptr<const Image>& image, const Rect& 
 }
 
 bool BitmapContext::drawExactly(const Image& image, const AffineTransform& imageToDevice) {
-    const PixelLayout source =
-        PixelLayout::of(image.colorSpace().get(), image.bitsPerComponent(), image.bitsPerPixel(), image.bitmapInfo());
+    const PixelLayout source = PixelLayout::of(image.colorSpace().get(), image.bitsPerComponent(),
+                                               image.bitsPerPixel(), image.bitmapInfo());
     if (!source.valid) return false;
-    const auto draw = WholePixelDraw::of(imageToDevice, static_cast<long>(image.width()),
-                                         static_cast<long>(image.height()), static_cast<long>(width_),
-                                         static_cast<long>(height_));
+    const auto draw =
+        WholePixelDraw::of(imageToDevice, static_cast<long>(image.width()), static_cast<long>(image.height()),
+                           static_cast<long>(width_), static_cast<long>(height_));
     if (!draw) return false;
     if (draw->empty()) return true;
     const auto imageRow = static_cast<std::ptrdiff_t>(image.bytesPerRow());
@@ -270,23 +272,24 @@ bool BitmapContext::drawExactly(const Image& image, const AffineTransform& image
     // own pixels when they are BGRA too, otherwise onto a BGRA copy of the
     // covered region that goes back once drawn (both ways are lossless for
     // the layouts a context draws into).
-    static const PixelLayout bgra = PixelLayout::of(
-        ColorSpace::deviceRGB().get(), 8, 32,
-        BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder32Little));
-    const BGRACopy sourceCopy = BGRACopy::of(source, imagePixels, image.bytesPerRow(),
-                                             static_cast<std::size_t>(draw->u1 - draw->u0),
-                                             static_cast<std::size_t>(draw->v1 - draw->v0));
+    static const PixelLayout bgra =
+        PixelLayout::of(ColorSpace::deviceRGB().get(), 8, 32,
+                        BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder32Little));
+    const BGRACopy sourceCopy =
+        BGRACopy::of(source, imagePixels, image.bytesPerRow(), static_cast<std::size_t>(draw->u1 - draw->u0),
+                     static_cast<std::size_t>(draw->v1 - draw->v0));
     if (!sourceCopy.storage) return true;
     const auto copyRow = static_cast<std::ptrdiff_t>(sourceCopy.bytesPerRow);
     if (layout_ == bgra) {
         draw->run(bgra, sourceCopy.data(), copyRow, devicePixels, deviceRow);
         return true;
     }
-    const BGRACopy deviceCopy = BGRACopy::of(layout_, devicePixels, bytesPerRow_,
-                                             static_cast<std::size_t>(draw->x1 - draw->x0),
-                                             static_cast<std::size_t>(draw->y1 - draw->y0));
+    const BGRACopy deviceCopy =
+        BGRACopy::of(layout_, devicePixels, bytesPerRow_, static_cast<std::size_t>(draw->x1 - draw->x0),
+                     static_cast<std::size_t>(draw->y1 - draw->y0));
     if (!deviceCopy.storage) return true;
-    draw->run(bgra, sourceCopy.data(), copyRow, deviceCopy.data(), static_cast<std::ptrdiff_t>(deviceCopy.bytesPerRow));
+    draw->run(bgra, sourceCopy.data(), copyRow, deviceCopy.data(),
+              static_cast<std::ptrdiff_t>(deviceCopy.bytesPerRow));
     deviceCopy.writeBack(layout_, devicePixels, bytesPerRow_);
     return true;
 }

@@ -25,12 +25,14 @@ inline void sourceOver(const std::uint8_t* s, std::uint8_t* d, int bytes, int al
         return;
     }
     const int keep = 255 - sa;
-    for (int k = 0; k < bytes; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, s[k] + (d[k] * keep + 127) / 255));
+    for (int k = 0; k < bytes; ++k)
+        d[k] = static_cast<std::uint8_t>(std::min(255, s[k] + (d[k] * keep + 127) / 255));
 }
 
 // Source-over along a row of 4-byte pixels; opaque source pixels (the usual
 // case) are copied whole.
-inline void sourceOverRow4(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* t, long count, int alpha) {
+inline void sourceOverRow4(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* t, long count,
+                           int alpha) {
     for (long i = 0; i < count; ++i, s += step, t += 4) {
         std::uint32_t pixel;
         std::memcpy(&pixel, s, 4);
@@ -61,7 +63,8 @@ std::optional<WholePixelDraw> WholePixelDraw::of(const AffineTransform& m, long 
     draw.c_ = c;
     draw.d_ = d;
 
-    const Rect covered = apply(m, Rect(0, 0, static_cast<double>(imageWidth), static_cast<double>(imageHeight)));
+    const Rect covered =
+        apply(m, Rect(0, 0, static_cast<double>(imageWidth), static_cast<double>(imageHeight)));
     draw.x0 = std::max(0L, std::lround(covered.minX()));
     draw.y0 = std::max(0L, std::lround(covered.minY()));
     draw.x1 = std::min(deviceWidth, std::lround(covered.maxX()));

@@ -1,6 +1,7 @@
 #include "platform/testing/PixelFormats.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qmtest {
 namespace {
@@ -14,13 +15,13 @@ constexpr auto premultipliedFirst = ImageAlphaInfo::premultipliedFirst;
 std::vector<PixelFormat> drawable() {
     return {
         {"RGBA premultiplied last", false, BitmapInfo::make(premultipliedLast, 0), "RGBA"},
-        {"RGBA premultiplied last big-endian", false, BitmapInfo::make(premultipliedLast, BitmapInfo::byteOrder32Big),
-         "RGBA"},
+        {"RGBA premultiplied last big-endian", false,
+         BitmapInfo::make(premultipliedLast, BitmapInfo::byteOrder32Big), "RGBA"},
         {"ABGR premultiplied last little-endian", false,
          BitmapInfo::make(premultipliedLast, BitmapInfo::byteOrder32Little), "ABGR"},
         {"BGRA premultiplied first little-endian", false, 8194, "BGRA"},
-        {"ARGB premultiplied first big-endian", false, BitmapInfo::make(premultipliedFirst, BitmapInfo::byteOrder32Big),
-         "ARGB"},
+        {"ARGB premultiplied first big-endian", false,
+         BitmapInfo::make(premultipliedFirst, BitmapInfo::byteOrder32Big), "ARGB"},
         {"ARGB premultiplied first default order", false, BitmapInfo::make(premultipliedFirst, 0), "ARGB"},
         {"BGRX skip first little-endian", false,
          BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little), "BGRX"},
@@ -52,15 +53,16 @@ const std::vector<PixelFormat>& drawableFormats() {
 const std::vector<PixelFormat>& readableFormats() {
     static const std::vector<PixelFormat> all = [] {
         std::vector<PixelFormat> formats = drawable();
-        formats.insert(formats.end(),
-                       {
-                           {"RGBA straight last", false, BitmapInfo::make(ImageAlphaInfo::last, 0), "RGBA"},
-                           {"ARGB straight first", false, BitmapInfo::make(ImageAlphaInfo::first, 0), "ARGB"},
-                           {"BGRA straight first little-endian", false,
-                            BitmapInfo::make(ImageAlphaInfo::first, BitmapInfo::byteOrder32Little), "BGRA"},
-                           {"RGB three bytes", false, BitmapInfo::make(ImageAlphaInfo::none, 0), "RGB"},
-                           {"grey with alpha straight last", true, BitmapInfo::make(ImageAlphaInfo::last, 0), "YA"},
-                       });
+        formats.insert(
+            formats.end(),
+            {
+                {"RGBA straight last", false, BitmapInfo::make(ImageAlphaInfo::last, 0), "RGBA"},
+                {"ARGB straight first", false, BitmapInfo::make(ImageAlphaInfo::first, 0), "ARGB"},
+                {"BGRA straight first little-endian", false,
+                 BitmapInfo::make(ImageAlphaInfo::first, BitmapInfo::byteOrder32Little), "BGRA"},
+                {"RGB three bytes", false, BitmapInfo::make(ImageAlphaInfo::none, 0), "RGB"},
+                {"grey with alpha straight last", true, BitmapInfo::make(ImageAlphaInfo::last, 0), "YA"},
+            });
         return formats;
     }();
     return all;
@@ -75,11 +77,21 @@ std::vector<std::uint8_t> bytesOf(const PixelFormat& format, Rgba colour) {
     for (char c : format.order) {
         switch (c) {
             case 'R':
-            case 'Y': out.push_back(static_cast<std::uint8_t>(stored(colour.r))); break;
-            case 'G': out.push_back(static_cast<std::uint8_t>(stored(colour.g))); break;
-            case 'B': out.push_back(static_cast<std::uint8_t>(stored(colour.b))); break;
-            case 'A': out.push_back(static_cast<std::uint8_t>(colour.a)); break;
-            case 'X': out.push_back(255); break;
+            case 'Y':
+                out.push_back(static_cast<std::uint8_t>(stored(colour.r)));
+                break;
+            case 'G':
+                out.push_back(static_cast<std::uint8_t>(stored(colour.g)));
+                break;
+            case 'B':
+                out.push_back(static_cast<std::uint8_t>(stored(colour.b)));
+                break;
+            case 'A':
+                out.push_back(static_cast<std::uint8_t>(colour.a));
+                break;
+            case 'X':
+                out.push_back(255);
+                break;
         }
     }
     return out;
@@ -92,10 +104,11 @@ std::shared_ptr<const cg::Image> makeImage(const PixelFormat& format, std::size_
     for (std::size_t i = 0; i < width * height && i < colours.size(); ++i) {
         const auto pixel = bytesOf(format, colours[i]);
         std::copy(pixel.begin(), pixel.end(),
-                  data.begin() + static_cast<std::ptrdiff_t>((i / width) * bytesPerRow + (i % width) * format.bytes()));
+                  data.begin() +
+                      static_cast<std::ptrdiff_t>((i / width) * bytesPerRow + (i % width) * format.bytes()));
     }
-    return cg::Image::make(width, height, 8, format.bytes() * 8, bytesPerRow, format.space(), format.bitmapInfo,
-                           std::move(data));
+    return cg::Image::make(width, height, 8, format.bytes() * 8, bytesPerRow, format.space(),
+                           format.bitmapInfo, std::move(data));
 }
 
 std::vector<Rgba> distinctColours(std::size_t count, bool gray) {
@@ -125,6 +138,16 @@ std::shared_ptr<const cg::Image> numbered(std::size_t width, std::size_t height,
     }
     return cg::Image::make(width, height, 8, 32, bytesPerRow, cg::ColorSpace::deviceRGB(), bitmapInfo,
                            std::move(bytes));
+}
+
+::testing::AssertionResult bytesNear(const std::vector<std::uint8_t>& actual,
+                                     const std::vector<std::uint8_t>& expected, int tolerance) {
+    bool near = actual.size() == expected.size();
+    for (std::size_t i = 0; near && i < actual.size(); ++i)
+        near = std::abs(actual[i] - expected[i]) <= tolerance;
+    if (near) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ::testing::PrintToString(actual) << " is not within " << tolerance
+                                         << " of " << ::testing::PrintToString(expected);
 }
 
 std::vector<std::uint8_t> pixelBytes(const cg::Image& image, std::size_t x, std::size_t row) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,10 @@ std::vector<Rgba> distinctColours(std::size_t count, bool gray = false);
 // Rows `bytesPerRow` apart (packed when 0), padded with 0x55.
 std::shared_ptr<const cg::Image> numbered(std::size_t width, std::size_t height, std::size_t bytesPerRow = 0,
                                           std::uint32_t bitmapInfo = 8194);
+
+// Whether each byte is within `tolerance` of the expected one.
+::testing::AssertionResult bytesNear(const std::vector<std::uint8_t>& actual,
+                                     const std::vector<std::uint8_t>& expected, int tolerance);
 
 // The bytes of pixel (x, row), row counted from the top of memory.
 std::vector<std::uint8_t> pixelBytes(const cg::Image& image, std::size_t x, std::size_t row);

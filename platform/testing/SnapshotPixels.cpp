@@ -14,11 +14,13 @@ bool near(const QColor& actual, const QColor& expected, int tolerance) {
            std::abs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
-std::string name(const QColor& colour) { return colour.name(QColor::HexArgb).toStdString(); }
+std::string name(const QColor& colour) {
+    return colour.name(QColor::HexArgb).toStdString();
+}
 
 std::string describe(const QRect& r) {
-    return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " + std::to_string(r.width()) + " × " +
-           std::to_string(r.height()) + ")";
+    return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " + std::to_string(r.width()) +
+           " × " + std::to_string(r.height()) + ")";
 }
 
 }  // namespace
@@ -27,10 +29,11 @@ std::string describe(const QRect& r) {
     return regionIs(image, QRect(x, y, 1, 1), expected, tolerance);
 }
 
-::testing::AssertionResult regionIs(const QImage& image, const QRect& region, const QColor& expected, int tolerance) {
+::testing::AssertionResult regionIs(const QImage& image, const QRect& region, const QColor& expected,
+                                    int tolerance) {
     if (region.isEmpty() || !image.rect().contains(region))
-        return ::testing::AssertionFailure() << "region " << describe(region) << " is not inside the image "
-                                             << describe(image.rect());
+        return ::testing::AssertionFailure()
+               << "region " << describe(region) << " is not inside the image " << describe(image.rect());
     int off = 0;
     QPoint first;
     for (int y = region.top(); y <= region.bottom(); ++y) {
@@ -40,24 +43,26 @@ std::string describe(const QRect& r) {
         }
     }
     if (off == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << off << " of " << region.width() * region.height() << " pixels of "
-                                         << describe(region) << " are not " << name(expected) << "; at ("
-                                         << first.x() << ", " << first.y() << ") "
-                                         << name(image.pixelColor(first));
+    return ::testing::AssertionFailure()
+           << off << " of " << region.width() * region.height() << " pixels of " << describe(region)
+           << " are not " << name(expected) << "; at (" << first.x() << ", " << first.y() << ") "
+           << name(image.pixelColor(first));
 }
 
-::testing::AssertionResult regionHas(const QImage& image, const QRect& region, const QColor& expected, double share,
-                                     int tolerance) {
+::testing::AssertionResult regionHas(const QImage& image, const QRect& region, const QColor& expected,
+                                     double share, int tolerance) {
     if (region.isEmpty() || !image.rect().contains(region))
-        return ::testing::AssertionFailure() << "region " << describe(region) << " is not inside the image "
-                                             << describe(image.rect());
+        return ::testing::AssertionFailure()
+               << "region " << describe(region) << " is not inside the image " << describe(image.rect());
     int matching = 0;
     for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x) matching += near(image.pixelColor(x, y), expected, tolerance);
+        for (int x = region.left(); x <= region.right(); ++x)
+            matching += near(image.pixelColor(x, y), expected, tolerance);
     const int total = region.width() * region.height();
     if (matching >= share * total) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "only " << matching << " of " << total << " pixels of " << describe(region)
-                                         << " are " << name(expected) << ", fewer than " << share * 100 << "%";
+    return ::testing::AssertionFailure()
+           << "only " << matching << " of " << total << " pixels of " << describe(region) << " are "
+           << name(expected) << ", fewer than " << share * 100 << "%";
 }
 
 QRect pixelsOf(const cg::Rect& points, double scale) {

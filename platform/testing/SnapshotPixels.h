@@ -30,8 +30,8 @@ inline constexpr int colourTolerance = 3;
 
 // Whether at least `share` (0–1) of the pixels of `region` are `expected`:
 // for thin strokes and shapes whose edges are anti-aliased.
-::testing::AssertionResult regionHas(const QImage& image, const QRect& region, const QColor& expected, double share,
-                                     int tolerance = colourTolerance);
+::testing::AssertionResult regionHas(const QImage& image, const QRect& region, const QColor& expected,
+                                     double share, int tolerance = colourTolerance);
 
 // The pixels of a snapshot at `scale` that a rectangle in points covers.
 QRect pixelsOf(const cg::Rect& points, double scale);

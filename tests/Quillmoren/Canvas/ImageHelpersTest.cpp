@@ -90,7 +90,8 @@ TEST(NormalizedOrientation, RedrawsTheBitmapWithTheOrientationApplied) {
             for (std::size_t r = 0; r < h; ++r) {
                 for (std::size_t col = 0; col < w; ++col) {
                     const auto [x, y] = c.place(col, r);
-                    ASSERT_EQ(pixelBytes(*result, x, y), qmtest::bytesOf(bgra, colours[r * w + col])) << col << "," << r;
+                    ASSERT_EQ(pixelBytes(*result, x, y), qmtest::bytesOf(bgra, colours[r * w + col]))
+                        << col << "," << r;
                 }
             }
         }

@@ -15,8 +15,12 @@ using LayerConversionTest = qmtest::HarnessTest;
 
 constexpr double most = std::numeric_limits<double>::max();
 
-bool finite(cg::Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool finite(const cg::Rect& r) { return finite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height); }
+bool finite(cg::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+bool finite(const cg::Rect& r) {
+    return finite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
 
 // A 10 × 10 layer centred on (50, 50) of a root, under `transform`.
 std::shared_ptr<ca::Layer> placed(ca::Layer& root, const cg::AffineTransform& transform) {

@@ -1,11 +1,10 @@
-#include "platform/ca/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
+#include "platform/ca/Renderer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
@@ -53,15 +52,15 @@ TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScr
     const QImage image = qmtest::snapshot(*root, 2.0);
     ASSERT_EQ(image.size(), QSize(80, 40));
     // Regions in pixels, two to a point.
-    EXPECT_TRUE(qmtest::regionIs(image, {4, 4, 12, 12}, Qt::red));     // inside the border
-    EXPECT_TRUE(qmtest::regionIs(image, {0, 0, 20, 4}, Qt::blue));     // the border, inside the bounds
+    EXPECT_TRUE(qmtest::regionIs(image, {4, 4, 12, 12}, Qt::red));  // inside the border
+    EXPECT_TRUE(qmtest::regionIs(image, {0, 0, 20, 4}, Qt::blue));  // the border, inside the bounds
     EXPECT_TRUE(qmtest::regionIs(image, {0, 16, 20, 4}, Qt::blue));
     EXPECT_TRUE(qmtest::regionIs(image, {30, 10, 10, 10}, Qt::green));  // the child inside the clip
     EXPECT_TRUE(qmtest::regionIs(image, {40, 20, 20, 20}, Qt::white));  // the child cut off by the clip
     EXPECT_TRUE(qmtest::regionIs(image, {20, 0, 20, 10}, Qt::white));   // the clip's own empty corner
     EXPECT_TRUE(qmtest::regionIs(image, {40, 0, 20, 20}, QColor(127, 127, 127)));  // a group fades as one
-    EXPECT_TRUE(qmtest::regionIs(image, {60, 0, 20, 20}, Qt::white));   // hidden
-    EXPECT_TRUE(qmtest::regionIs(image, {60, 30, 8, 8}, Qt::blue));     // the unclipped child
+    EXPECT_TRUE(qmtest::regionIs(image, {60, 0, 20, 20}, Qt::white));              // hidden
+    EXPECT_TRUE(qmtest::regionIs(image, {60, 30, 8, 8}, Qt::blue));                // the unclipped child
     EXPECT_TRUE(qmtest::regionIs(image, {68, 20, 12, 20}, Qt::white));
     EXPECT_FALSE(qmtest::writeSnapshot(image, "renderer-basics").empty());
 }

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <QPainter>
 
 #include "platform/cg/BitmapContext.h"
 #include "platform/testing/PixelFormats.h"
@@ -68,11 +67,14 @@ TEST(BitmapContext, FillsEveryFormatInItsOwnByteOrder) {
         context->fill(Rect(3, 2, 1, 1));  // the top-right pixel: half over the red
 
         const int half = 128;
-        EXPECT_EQ(pixelBytes(*context, 1, 1), f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255, 0, 0, 255}));
-        EXPECT_EQ(pixelBytes(*context, 0, 2), f.gray ? bytesOf(f, {51, 51, 51, 255}) : bytesOf(f, {0, 0, 255, 255}));
+        EXPECT_EQ(pixelBytes(*context, 1, 1),
+                  f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255, 0, 0, 255}));
+        EXPECT_EQ(pixelBytes(*context, 0, 2),
+                  f.gray ? bytesOf(f, {51, 51, 51, 255}) : bytesOf(f, {0, 0, 255, 255}));
         const auto blended = pixelBytes(*context, 3, 0);
-        const auto expected = f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255 - half, half, 0, 255});
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(blended[i], expected[i], 1) << i;
+        const auto expected =
+            f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255 - half, half, 0, 255});
+        EXPECT_TRUE(qmtest::bytesNear(blended, expected, 1));
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t i = bpr - 3; i < bpr; ++i) EXPECT_EQ(memory[y * bpr + i], 0xAB);
     }
@@ -89,7 +91,7 @@ TEST(BitmapContext, TranslucentFillOnEmptyMemoryIsPremultiplied) {
         context->fill(Rect(0, 0, 2, 2));
         const auto px = pixelBytes(*context, 1, 1);
         const auto expected = f.gray ? bytesOf(f, {128, 128, 128, 128}) : bytesOf(f, {128, 0, 0, 128});
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(px[i], expected[i], 1) << i;
+        EXPECT_TRUE(qmtest::bytesNear(px, expected, 1));
     }
 }
 
@@ -111,39 +113,54 @@ struct Move {
 
 std::vector<Move> wholePixelMoves(std::size_t w, std::size_t h) {
     return {
-        {"copy", w, h, [](BitmapContext&) {}, [](std::size_t x, std::size_t y) { return std::pair{x, y}; }},
+        {"copy", w, h, [](BitmapContext&) {},
+         [](std::size_t x, std::size_t y) {
+             return std::pair{x, y};
+         }},
         {"vertical flip", w, h,
          [h](BitmapContext& c) {
              c.translateBy(0, h);
              c.scaleBy(1, -1);
          },
-         [h](std::size_t x, std::size_t y) { return std::pair{x, h - 1 - y}; }},
+         [h](std::size_t x, std::size_t y) {
+             return std::pair{x, h - 1 - y};
+         }},
         {"horizontal flip", w, h,
          [w](BitmapContext& c) {
              c.translateBy(w, 0);
              c.scaleBy(-1, 1);
          },
-         [w](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, y}; }},
+         [w](std::size_t x, std::size_t y) {
+             return std::pair{w - 1 - x, y};
+         }},
         {"half turn", w, h,
          [w, h](BitmapContext& c) {
              c.translateBy(w, h);
              c.rotateBy(pi);
          },
-         [w, h](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, h - 1 - y}; }},
+         [w, h](std::size_t x, std::size_t y) {
+             return std::pair{w - 1 - x, h - 1 - y};
+         }},
         {"quarter turn anticlockwise", h, w,
          [h](BitmapContext& c) {
              c.translateBy(h, 0);
              c.rotateBy(pi / 2);
          },
-         [w](std::size_t x, std::size_t y) { return std::pair{y, w - 1 - x}; }},
+         [w](std::size_t x, std::size_t y) {
+             return std::pair{y, w - 1 - x};
+         }},
         {"quarter turn clockwise", h, w,
          [w](BitmapContext& c) {
              c.translateBy(0, w);
              c.rotateBy(-pi / 2);
          },
-         [h](std::size_t x, std::size_t y) { return std::pair{h - 1 - y, x}; }},
+         [h](std::size_t x, std::size_t y) {
+             return std::pair{h - 1 - y, x};
+         }},
         {"moved by whole pixels", w + 3, h + 2, [](BitmapContext& c) { c.translateBy(2, 1); },
-         [](std::size_t x, std::size_t y) { return std::pair{x + 2, y + 1}; }},
+         [](std::size_t x, std::size_t y) {
+             return std::pair{x + 2, y + 1};
+         }},
     };
 }
 
@@ -153,11 +170,13 @@ TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
     const std::size_t w = 5, h = 3;
     for (const Format& f : drawableFormats()) {
         const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
-        auto image = cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
+        auto image =
+            cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
         ASSERT_TRUE(image);
         for (const Move& move : wholePixelMoves(w, h)) {
             SCOPED_TRACE(f.name + ", " + move.name);
-            auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, f.space(), f.bitmapInfo);
+            auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0,
+                                               f.space(), f.bitmapInfo);
             ASSERT_TRUE(context);
             move.transform(*context);
             context->draw(image, Rect(0, 0, w, h));
@@ -183,9 +202,11 @@ TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExactBetweenLayouts) {
         for (const Format& contextFormat : drawableFormats()) {
             // Grey pixels wherever a grey layout takes part; one half-covering
             // red (or grey) pixel where the bitmap has alpha.
-            std::vector<Rgba> colours = qmtest::distinctColours(w * h, imageFormat.gray || contextFormat.gray);
-            if (imageFormat.hasAlpha()) colours[5] = imageFormat.gray || contextFormat.gray ? Rgba{128, 128, 128, 128}
-                                                                                           : Rgba{128, 0, 0, 128};
+            std::vector<Rgba> colours =
+                qmtest::distinctColours(w * h, imageFormat.gray || contextFormat.gray);
+            if (imageFormat.hasAlpha())
+                colours[5] =
+                    imageFormat.gray || contextFormat.gray ? Rgba{128, 128, 128, 128} : Rgba{128, 0, 0, 128};
             auto image = qmtest::makeImage(imageFormat, w, h, colours, 3);
             ASSERT_TRUE(image);
             for (const Move& move : wholePixelMoves(w, h)) {
@@ -200,7 +221,8 @@ TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExactBetweenLayouts) {
                         Rgba expected = colours[y * w + x];
                         if (!contextFormat.hasAlpha()) expected.a = 255;
                         const auto [tx, ty] = move.target(x, y);
-                        ASSERT_EQ(pixelBytes(*context, tx, ty), bytesOf(contextFormat, expected)) << x << "," << y;
+                        ASSERT_EQ(pixelBytes(*context, tx, ty), bytesOf(contextFormat, expected))
+                            << x << "," << y;
                     }
                 }
             }
@@ -351,7 +373,8 @@ TEST(BitmapContext, RefusesWhatItCannotDraw) {
              {"straight alpha", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::last)},
              {"RGB without alpha", 4, 4, 8, 0, rgb, 0},
              {"float components", 4, 4, 8, 0, rgb, 8194 | BitmapInfo::floatComponents},
-             {"16-bit byte order", 4, 4, 8, 0, rgb, BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder16Little)},
+             {"16-bit byte order", 4, 4, 8, 0, rgb,
+              BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder16Little)},
              {"alpha only", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::alphaOnly)},
          }) {
         EXPECT_FALSE(BitmapContext::make(nullptr, c.width, c.height, c.bitsPerComponent, c.bytesPerRow, c.space,

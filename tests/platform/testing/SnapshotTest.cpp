@@ -1,5 +1,3 @@
-#include "platform/testing/Snapshot.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 
 namespace {

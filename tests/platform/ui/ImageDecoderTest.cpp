@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/PixelFormats.h"
 #include "platform/ui/ImageDecoder.h"
 
 namespace {
@@ -75,13 +76,8 @@ protected:
     }
 
     // The decoded bitmap's bytes (B, G, R, A) at pixel (x, y) of the rows as stored.
-    static std::vector<int> pixel(const ui::Image& image, std::size_t x, std::size_t y) {
-        const std::uint8_t* p = image.cgImage()->row(y) + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-    static void expectNear(const std::vector<int>& actual, const std::vector<int>& expected, int tolerance) {
-        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "byte " << i;
+    static std::vector<std::uint8_t> pixel(const ui::Image& image, std::size_t x, std::size_t y) {
+        return qmtest::pixelBytes(*image.cgImage(), x, y);
     }
 
     QTemporaryDir folder;
@@ -102,10 +98,10 @@ TEST_F(ImageDecoderTest, ReadsEachExifOrientationWithoutTurningThePixels) {
         EXPECT_EQ(image.size(), (exif >= 5 ? cg::Size{16, 32} : cg::Size{32, 16}));
         ASSERT_EQ(image.cgImage()->width(), 32u);
         EXPECT_EQ(image.cgImage()->bitmapInfo(), 8194u);
-        expectNear(pixel(image, 4, 4), {0, 0, 255, 255}, 24);    // red, top left as stored
-        expectNear(pixel(image, 28, 4), {0, 255, 0, 255}, 24);   // green
-        expectNear(pixel(image, 4, 12), {255, 0, 0, 255}, 24);   // blue
-        expectNear(pixel(image, 28, 12), {255, 255, 255, 255}, 24);
+        EXPECT_TRUE(qmtest::bytesNear(pixel(image, 4, 4), {0, 0, 255, 255}, 24));   // red, top left as stored
+        EXPECT_TRUE(qmtest::bytesNear(pixel(image, 28, 4), {0, 255, 0, 255}, 24));  // green
+        EXPECT_TRUE(qmtest::bytesNear(pixel(image, 4, 12), {255, 0, 0, 255}, 24));  // blue
+        EXPECT_TRUE(qmtest::bytesNear(pixel(image, 28, 12), {255, 255, 255, 255}, 24));
     }
 }
 
@@ -126,7 +122,7 @@ TEST_F(ImageDecoderTest, EveryKindOfFileBecomesPremultipliedBGRA) {
     struct Case {
         std::string name;
         QByteArray bytes;
-        std::vector<int> bgra;
+        std::vector<std::uint8_t> bgra;
         int tolerance;
     };
     for (const Case& c : std::vector<Case>{
@@ -145,16 +141,16 @@ TEST_F(ImageDecoderTest, EveryKindOfFileBecomesPremultipliedBGRA) {
         EXPECT_EQ(bitmap.bitsPerPixel(), 32u);
         EXPECT_EQ(bitmap.bitmapInfo(), 8194u);
         EXPECT_EQ(bitmap.colorSpace(), cg::ColorSpace::deviceRGB());
-        expectNear(pixel(*result.image, 0, 0), c.bgra, c.tolerance);
+        EXPECT_TRUE(qmtest::bytesNear(pixel(*result.image, 0, 0), c.bgra, c.tolerance));
     }
 }
 
 TEST_F(ImageDecoderTest, CMYKFileKeepsItsColours) {
     const auto result = ImageDecoder::decodeFile((dataFolder / "cmyk.jpg").string());
     ASSERT_TRUE(result) << result.error;
-    expectNear(pixel(*result.image, 12, 3), {0, 255, 0, 255}, 24);
-    expectNear(pixel(*result.image, 3, 12), {255, 0, 0, 255}, 24);
-    expectNear(pixel(*result.image, 12, 12), {255, 255, 255, 255}, 24);
+    EXPECT_TRUE(qmtest::bytesNear(pixel(*result.image, 12, 3), {0, 255, 0, 255}, 24));
+    EXPECT_TRUE(qmtest::bytesNear(pixel(*result.image, 3, 12), {255, 0, 0, 255}, 24));
+    EXPECT_TRUE(qmtest::bytesNear(pixel(*result.image, 12, 12), {255, 255, 255, 255}, 24));
 }
 
 TEST_F(ImageDecoderTest, RefusesBrokenFilesWithAReason) {

@@ -31,7 +31,9 @@ public:
     FollowingControl() : ui::Control(cg::Rect{0, 0, 390, 844}) { layer()->addSublayer(knob); }
 
     bool beginTracking(const ui::Touch& touch, const ui::Event*) override { return follow("begin", touch); }
-    bool continueTracking(const ui::Touch& touch, const ui::Event*) override { return follow("continue", touch); }
+    bool continueTracking(const ui::Touch& touch, const ui::Event*) override {
+        return follow("continue", touch);
+    }
     void endTracking(const ui::Touch* touch, const ui::Event*) override { follow("end", *touch); }
 
 private:
@@ -51,8 +53,8 @@ TEST_F(NonFiniteTouchTest, ATouchThatIsNotFiniteReachesNoControl) {
     window->addSubview(control);
     qmtest::ControlEventRecorder<> events(*control);
     qmtest::TouchInjector finger(*window);
-    for (const cg::Point p : {cg::Point{infinity, infinity}, cg::Point{-infinity, 100}, cg::Point{100, infinity},
-                              cg::Point{nan, 100}, cg::Point{nan, nan}}) {
+    for (const cg::Point p : {cg::Point{infinity, infinity}, cg::Point{-infinity, 100},
+                              cg::Point{100, infinity}, cg::Point{nan, 100}, cg::Point{nan, nan}}) {
         finger.down(p);
         finger.move(p);
         finger.up(p);
@@ -67,7 +69,8 @@ TEST_F(NonFiniteTouchTest, ATouchThatIsNotFiniteReachesNoControl) {
     finger.move({infinity, nan});
     finger.up({-infinity, 5});
     finger.tap({30, 40});
-    EXPECT_EQ(control->steps, (std::vector<std::string>{"begin 10,20", "end 10,20", "begin 30,40", "end 30,40"}));
+    EXPECT_EQ(control->steps,
+              (std::vector<std::string>{"begin 10,20", "end 10,20", "begin 30,40", "end 30,40"}));
     EXPECT_EQ(control->knob->position(), (cg::Point{30, 40}));
     EXPECT_TRUE(window->activeTouches().empty());
 }
