@@ -164,68 +164,65 @@ std::vector<Move> wholePixelMoves(std::size_t w, std::size_t h) {
     };
 }
 
-// Draws a bitmap of the context's own format through each move and checks
-// that every pixel lands where the move says, unchanged.
-TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
-    const std::size_t w = 5, h = 3;
-    for (const Format& f : drawableFormats()) {
-        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
-        auto image =
-            cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
-        ASSERT_TRUE(image);
-        for (const Move& move : wholePixelMoves(w, h)) {
-            SCOPED_TRACE(f.name + ", " + move.name);
-            auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0,
-                                               f.space(), f.bitmapInfo);
-            ASSERT_TRUE(context);
-            move.transform(*context);
-            context->draw(image, Rect(0, 0, w, h));
-            for (std::size_t y = 0; y < h; ++y) {
-                for (std::size_t x = 0; x < w; ++x) {
-                    const auto [tx, ty] = move.target(x, y);
-                    const std::uint8_t* s = image->row(y) + x * n;
-                    std::vector<std::uint8_t> expected(s, s + n);
-                    if (const auto skip = f.order.find('X'); skip != std::string::npos) expected[skip] = 255;
-                    ASSERT_EQ(pixelBytes(*context, tx, ty), expected) << x << "," << y;
-                }
+// Draws `image` through each whole-pixel move into fresh memory of `format`
+// and checks that every image pixel (x, y) lands where the move says, as the
+// bytes `expected(x, y)`.
+void expectMovesExact(const std::shared_ptr<const cg::Image>& image, const Format& format,
+                      const std::function<std::vector<std::uint8_t>(std::size_t, std::size_t)>& expected) {
+    const std::size_t w = image->width(), h = image->height();
+    for (const Move& move : wholePixelMoves(w, h)) {
+        SCOPED_TRACE(move.name);
+        auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, format.space(),
+                                           format.bitmapInfo);
+        ASSERT_TRUE(context);
+        move.transform(*context);
+        context->draw(image, Rect(0, 0, w, h));
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x) {
+                const auto [tx, ty] = move.target(x, y);
+                ASSERT_EQ(pixelBytes(*context, tx, ty), expected(x, y)) << x << "," << y;
             }
         }
     }
 }
 
-// A bitmap of any layout drawn through each move into a context of any other
-// lands pixel for pixel where the move says, converted: over the transparent
-// memory of a context with alpha, or the opaque black of one without.
+// A bitmap of the context's own format, of every alpha, lands unchanged.
+TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
+    const std::size_t w = 5, h = 3;
+    for (const Format& f : drawableFormats()) {
+        SCOPED_TRACE(f.name);
+        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
+        auto image =
+            cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
+        ASSERT_TRUE(image);
+        expectMovesExact(image, f, [&](std::size_t x, std::size_t y) {
+            std::vector<std::uint8_t> bytes = pixelBytes(*image, x, y);
+            if (const auto skip = f.order.find('X'); skip != std::string::npos) bytes[skip] = 255;
+            return bytes;
+        });
+    }
+}
+
+// A bitmap of any layout drawn into a context of any other lands converted:
+// over the transparent memory of a context with alpha, or the opaque black
+// of one without.
 TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExactBetweenLayouts) {
     const std::size_t w = 4, h = 3;
     for (const Format& imageFormat : qmtest::readableFormats()) {
         for (const Format& contextFormat : drawableFormats()) {
+            SCOPED_TRACE(imageFormat.name + " into " + contextFormat.name);
             // Grey pixels wherever a grey layout takes part; one half-covering
             // red (or grey) pixel where the bitmap has alpha.
-            std::vector<Rgba> colours =
-                qmtest::distinctColours(w * h, imageFormat.gray || contextFormat.gray);
-            if (imageFormat.hasAlpha())
-                colours[5] =
-                    imageFormat.gray || contextFormat.gray ? Rgba{128, 128, 128, 128} : Rgba{128, 0, 0, 128};
+            const bool gray = imageFormat.gray || contextFormat.gray;
+            std::vector<Rgba> colours = qmtest::distinctColours(w * h, gray);
+            if (imageFormat.hasAlpha()) colours[5] = gray ? Rgba{128, 128, 128, 128} : Rgba{128, 0, 0, 128};
             auto image = qmtest::makeImage(imageFormat, w, h, colours, 3);
             ASSERT_TRUE(image);
-            for (const Move& move : wholePixelMoves(w, h)) {
-                SCOPED_TRACE(imageFormat.name + " into " + contextFormat.name + ", " + move.name);
-                auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0,
-                                                   contextFormat.space(), contextFormat.bitmapInfo);
-                ASSERT_TRUE(context);
-                move.transform(*context);
-                context->draw(image, Rect(0, 0, w, h));
-                for (std::size_t y = 0; y < h; ++y) {
-                    for (std::size_t x = 0; x < w; ++x) {
-                        Rgba expected = colours[y * w + x];
-                        if (!contextFormat.hasAlpha()) expected.a = 255;
-                        const auto [tx, ty] = move.target(x, y);
-                        ASSERT_EQ(pixelBytes(*context, tx, ty), bytesOf(contextFormat, expected))
-                            << x << "," << y;
-                    }
-                }
-            }
+            expectMovesExact(image, contextFormat, [&](std::size_t x, std::size_t y) {
+                Rgba expected = colours[y * w + x];
+                if (!contextFormat.hasAlpha()) expected.a = 255;
+                return bytesOf(contextFormat, expected);
+            });
         }
     }
 }
