@@ -44,8 +44,9 @@ private:
 // at the change. A duration of 0 animates nothing and cuts short the
 // animations of the properties it changes, so a standalone layer jumps at once.
 // Standalone layers keep the implicit rules' exceptions: nothing animates
-// while actions are disabled or before the layer's first commit. Scopes nest;
-// the innermost one holds.
+// while actions are disabled or before the layer's first commit. A
+// view-backing layer animates once it has a superlayer. Scopes nest; the
+// innermost one holds.
 class AnimationScope {
 public:
     AnimationScope(ns::TimeInterval duration, ns::TimeInterval delay, TimingCurve curve);

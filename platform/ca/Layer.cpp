@@ -63,11 +63,12 @@ void Layer::changed() { Transaction::noteChange(); }
 
 std::optional<AnimationTiming> Layer::animationForChange() const {
     // A standalone layer animates only after its first commit and while
-    // actions are enabled; a view's layer only inside an animation scope.
+    // actions are enabled; a view's layer only inside an animation scope and
+    // once in a tree (a view made inside a scope takes its first frame as is).
     const bool standaloneMayAnimate = !backsView_ && !Transaction::disableActions() &&
                                       Transaction::commitCount() > madeInCommit_;
     if (const AnimationScope* scope = AnimationScope::current()) {
-        if (backsView_ || standaloneMayAnimate) return scope->timingNow();
+        if ((backsView_ && superlayer_) || standaloneMayAnimate) return scope->timingNow();
         return std::nullopt;
     }
     if (!standaloneMayAnimate || !(Transaction::animationDuration() > 0)) return std::nullopt;

@@ -37,8 +37,8 @@ cg::Rect placeContents(ContentsGravity gravity, const cg::Rect& bounds, cg::Size
 // starts the implicit animation: the presentation value moves from where it
 // stood to the new value over the transaction's animation duration (0.25 s),
 // on ns::Clock. Inside an AnimationScope, changes of every layer, view-backing
-// ones included, animate as the scope says instead. Layers are owned by their superlayer; make them with
-// std::make_shared.
+// ones included, animate as the scope says instead. Layers are owned by their
+// superlayer; make them with std::make_shared.
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     Layer();

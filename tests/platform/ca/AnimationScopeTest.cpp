@@ -23,16 +23,19 @@ TEST(TimingCurveTest, EaseInEaseOutIsSlowAtBothEndsAndSymmetric) {
 TEST_F(AnimationScopeTest, AScopeAnimatesViewLayersAndCommittedStandaloneLayersWithItsTiming) {
     auto standalone = std::make_shared<ca::Layer>();
     harness.runUntilIdle();
-    // A view's layer made in this very turn still animates in a scope: a bar
-    // made and slid in at once slides.
+    // A view's layer made in this very turn animates in a scope once it is in
+    // a tree (a bar made and slid in at once slides), not before.
     auto viewLayer = std::make_shared<ca::Layer>();
     viewLayer->setBacksView(true);
     auto fresh = std::make_shared<ca::Layer>();
+    auto root = std::make_shared<ca::Layer>();
 
     std::shared_ptr<ca::AnimationGroup> group;
     {
         const ca::AnimationScope scope(1.0, 0, ca::TimingCurve::linear);
         group = scope.group();
+        viewLayer->setBounds({0, 0, 10, 10});  // no superlayer yet: as is
+        root->addSublayer(viewLayer);
         standalone->setOpacity(0);
         viewLayer->setOpacity(0);
         fresh->setOpacity(0);  // not yet committed: no animation
@@ -46,6 +49,7 @@ TEST_F(AnimationScopeTest, AScopeAnimatesViewLayersAndCommittedStandaloneLayersW
     EXPECT_DOUBLE_EQ(standalone->presentation()->opacity(), 0.5);
     EXPECT_DOUBLE_EQ(viewLayer->presentation()->opacity(), 0.5);
     EXPECT_FALSE(fresh->hasRunningAnimations());
+    EXPECT_EQ(viewLayer->presentation()->bounds(), (cg::Rect{0, 0, 10, 10}));
     EXPECT_EQ(standalone->presentation()->position(), (cg::Point{10, 0}));
     EXPECT_DOUBLE_EQ(viewLayer->presentation()->position().x, 5);
 

@@ -87,6 +87,16 @@ TEST_F(ViewAnimationTest, AnAnimatedViewAndItsSubviewsRefuseTouchesUntilItEnds) 
     EXPECT_EQ(pad->began, 1);
 }
 
+TEST_F(ViewAnimationTest, AViewMadeInsideTheBlockTakesItsFirstFrameAsIsAndTakesTouches) {
+    std::shared_ptr<TouchCounter> badge;
+    ui::View::animate(0.3, [&] {
+        badge = std::make_shared<TouchCounter>(cg::Rect{0, 0, 40, 40});
+        window->addSubview(badge);
+    });
+    EXPECT_FALSE(badge->layer()->hasRunningAnimations());
+    EXPECT_EQ(window->hitTest({20, 20}, nullptr), badge);
+}
+
 TEST_F(ViewAnimationTest, ChainedStepsCompleteAtTheSumOfTheirDurations) {
     Completions done;
     ui::View::animate(0.15, [&] { view->setAlpha(0.5); },
