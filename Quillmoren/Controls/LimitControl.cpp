@@ -25,6 +25,14 @@ cg::Rect LimitControl::limitRect() const {
     return bounds();
 }
 
+void LimitControl::endTracking(const ui::Touch*, const ui::Event*) {
+    trackingDidEnd();
+}
+
+void LimitControl::cancelTracking(const ui::Event*) {
+    trackingDidEnd();
+}
+
 std::optional<ui::Color> LimitControl::accentColor() {
     return ui::AssetCatalog::color("app_acColor");
 }

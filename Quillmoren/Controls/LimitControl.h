@@ -35,7 +35,15 @@ public:
     // afresh; the control's own bounds without a data source.
     cg::Rect limitRect() const;
 
+    // Lifting the finger and cancelling the touch end a drag alike.
+    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
+    void cancelTracking(const ui::Event* event) override;
+
 protected:
+    // What ending a drag does, whether the finger lifted or the touch was
+    // cancelled: clearing the tracking state, and any highlight or event.
+    virtual void trackingDidEnd() {}
+
     // The accent colour of every outline, line and ring; absent when the
     // asset catalogue lacks it.
     static std::optional<ui::Color> accentColor();
