@@ -20,9 +20,7 @@ void HeadControl::setupLayers() {
     contentLayer->setLineWidth(3);
     layer()->addSublayer(contentLayer);
 
-    setKnobImage(*rotateThumbLayer, "quillmoren-diagonal-knob");
-    rotateThumbLayer->setBackgroundColor(ui::Color::white());
-    rotateThumbLayer->setCornerRadius(thumbSize / 2);
+    setRoundKnob(*rotateThumbLayer, thumbSize);
     layer()->addSublayer(rotateThumbLayer);
 }
 

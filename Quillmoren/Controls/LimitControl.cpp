@@ -47,6 +47,12 @@ void LimitControl::setKnobImage(ca::Layer& layer, const std::string& name) {
     layer.setContents(image ? image->cgImage() : nullptr);
 }
 
+void LimitControl::setRoundKnob(ca::Layer& thumb, double side) {
+    setKnobImage(thumb, "quillmoren-diagonal-knob");
+    thumb.setBackgroundColor(ui::Color::white());
+    thumb.setCornerRadius(side / 2);
+}
+
 void LimitControl::withoutAnimation(const std::function<void()>& changes) {
     ca::Transaction::begin();
     ca::Transaction::setDisableActions(true);

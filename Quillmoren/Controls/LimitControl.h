@@ -51,6 +51,9 @@ protected:
     static std::optional<ui::Color> accentHighlightColor();
     // A knob image from the asset catalogue as layer contents.
     static void setKnobImage(ca::Layer& layer, const std::string& name);
+    // The round knob of the head, eye, breast and lips outlines: the diagonal
+    // knob image on a white disc `side` points across.
+    static void setRoundKnob(ca::Layer& thumb, double side);
     // Runs `changes` in a transaction with implicit animations disabled.
     static void withoutAnimation(const std::function<void()>& changes);
 

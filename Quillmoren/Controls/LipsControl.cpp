@@ -15,9 +15,7 @@ void LipsControl::setupLayers() {
     contentLayer->setFillColor(ui::Color::clear());
     contentLayer->setStrokeColor(lineColor);
     contentLayer->setLineWidth(3);
-    setKnobImage(*thumbLayer, "quillmoren-diagonal-knob");
-    thumbLayer->setBackgroundColor(ui::Color::white());
-    thumbLayer->setCornerRadius(thumbSpace * 0.5);
+    setRoundKnob(*thumbLayer, thumbSpace);
     contentLayer->addSublayer(thumbLayer);
     layer()->addSublayer(contentLayer);
 }
