@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
-#include "platform/ui/AssetCatalog.h"
-#include "platform/ui/Image.h"
 
 namespace quillmoren {
 
@@ -31,33 +28,6 @@ void LimitControl::endTracking(const ui::Touch*, const ui::Event*) {
 
 void LimitControl::cancelTracking(const ui::Event*) {
     trackingDidEnd();
-}
-
-std::optional<ui::Color> LimitControl::accentColor() {
-    return ui::AssetCatalog::color("app_acColor");
-}
-
-std::optional<ui::Color> LimitControl::accentHighlightColor() {
-    if (auto accent = accentColor()) return accent->withAlphaComponent(0.4);
-    return std::nullopt;
-}
-
-void LimitControl::setKnobImage(ca::Layer& layer, const std::string& name) {
-    const auto image = ui::AssetCatalog::image(name);
-    layer.setContents(image ? image->cgImage() : nullptr);
-}
-
-void LimitControl::setRoundKnob(ca::Layer& thumb, double side) {
-    setKnobImage(thumb, "quillmoren-diagonal-knob");
-    thumb.setBackgroundColor(ui::Color::white());
-    thumb.setCornerRadius(side / 2);
-}
-
-void LimitControl::withoutAnimation(const std::function<void()>& changes) {
-    ca::Transaction::begin();
-    ca::Transaction::setDisableActions(true);
-    changes();
-    ca::Transaction::commit();
 }
 
 cg::Point LimitControl::locationInCanvas(const ui::Touch& touch) const {

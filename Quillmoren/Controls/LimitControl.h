@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Quillmoren/Controls/ControlLook.h"
 #include "Quillmoren/Controls/LimitControlDataSource.h"
 #include "platform/ca/Layer.h"
 #include "platform/cg/Geometry.h"
@@ -43,19 +44,6 @@ protected:
     // What ending a drag does, whether the finger lifted or the touch was
     // cancelled: clearing the tracking state, and any highlight or event.
     virtual void trackingDidEnd() {}
-
-    // The accent colour of every outline, line and ring; absent when the
-    // asset catalogue lacks it.
-    static std::optional<ui::Color> accentColor();
-    // The accent at alpha 0.4, the fill shown while a control is held.
-    static std::optional<ui::Color> accentHighlightColor();
-    // A knob image from the asset catalogue as layer contents.
-    static void setKnobImage(ca::Layer& layer, const std::string& name);
-    // The round knob of the head, eye, breast and lips outlines: the diagonal
-    // knob image on a white disc `side` points across.
-    static void setRoundKnob(ca::Layer& thumb, double side);
-    // Runs `changes` in a transaction with implicit animations disabled.
-    static void withoutAnimation(const std::function<void()>& changes);
 
     // Where the touch is in the canvas (the superview), which the control
     // covers exactly from its origin.
