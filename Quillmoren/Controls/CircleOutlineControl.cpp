@@ -1,5 +1,8 @@
 #include "Quillmoren/Controls/CircleOutlineControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillmoren {
 
 template <class ContentLayer>
@@ -59,7 +62,7 @@ template <class ContentLayer>
 bool CircleOutlineControl<ContentLayer>::continueTracking(const ui::Touch& touch, const ui::Event*) {
     const cg::Point t = locationInCanvas(touch);
     if (draggingThumb) {
-        if (auto resized = radiusForThumbDrag(contentLayer->frame(), t, thumbSpace, limitRect())) {
+        if (auto resized = radiusForThumbDrag(t)) {
             radius = *resized;
             updateLayerFrames();
         }
@@ -70,6 +73,19 @@ bool CircleOutlineControl<ContentLayer>::continueTracking(const ui::Touch& touch
     }
     sendActions(ui::ControlEvents::valueChanged | ui::ControlEvents::touchDragInside);
     return true;
+}
+
+template <class ContentLayer>
+std::optional<double> CircleOutlineControl<ContentLayer>::radiusForThumbDrag(cg::Point touch) const {
+    const cg::Rect frame = contentLayer->frame();
+    const cg::Rect limit = limitRect();
+    const cg::Point c{frame.midX(), frame.midY()};
+    const double distance = std::max(std::hypot(touch.x - c.x, touch.y - c.y), thumbSpace);
+    const double room =
+        std::min({limit.maxY() - c.y, c.y - limit.minY(), c.x - limit.minX(), limit.maxX() - c.x});
+    const double radius = std::min(distance, room);
+    if (!(radius > 0)) return std::nullopt;
+    return radius;
 }
 
 template <class ContentLayer>

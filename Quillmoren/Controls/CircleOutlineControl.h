@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Quillmoren/Controls/LimitControl.h"
 #include "platform/ca/ShapeLayer.h"
@@ -51,6 +52,11 @@ protected:
 
 private:
     void trackingDidEnd() override;
+    // The radius a thumb drag asks for: the finger's distance from the
+    // circle's centre, at least `thumbSpace`, at most the room from the
+    // centre to the nearest side of the limit rectangle. Absent when there is
+    // no room (the centre on or beyond a side), so the circle keeps its radius.
+    std::optional<double> radiusForThumbDrag(cg::Point touch) const;
 };
 
 extern template class CircleOutlineControl<ca::Layer>;

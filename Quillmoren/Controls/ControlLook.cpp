@@ -26,10 +26,14 @@ void setRoundKnob(ca::Layer& thumb, double side) {
     thumb.setCornerRadius(side / 2);
 }
 
+void setOutlineStroke(ca::ShapeLayer& outline, const std::optional<ui::Color>& color) {
+    outline.setFillColor(ui::Color::clear());
+    outline.setStrokeColor(color);
+    outline.setLineWidth(3);
+}
+
 void setSideLineStroke(ca::ShapeLayer& line, const std::optional<ui::Color>& color) {
-    line.setFillColor(ui::Color::clear());
-    line.setStrokeColor(color);
-    line.setLineWidth(3);
+    setOutlineStroke(line, color);
     line.setLineCap(ca::LineCap::round);
 }
 

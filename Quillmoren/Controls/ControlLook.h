@@ -22,8 +22,9 @@ void setKnobImage(ca::Layer& layer, const std::string& name);
 // The round knob of the head, eye, breast and lips outlines: the diagonal
 // knob image on a white disc `side` points across.
 void setRoundKnob(ca::Layer& thumb, double side);
-// A side line or curve of an outline: stroked 3 points wide in `color`
-// with round caps, not filled.
+// An outline drawn by a shape layer: stroked 3 points wide in `color`, not filled.
+void setOutlineStroke(ca::ShapeLayer& outline, const std::optional<ui::Color>& color);
+// A side line or curve of an outline: the outline stroke with round caps.
 void setSideLineStroke(ca::ShapeLayer& line, const std::optional<ui::Color>& color);
 // Runs `changes` in a transaction with implicit animations disabled, so the
 // layers jump to their new values.

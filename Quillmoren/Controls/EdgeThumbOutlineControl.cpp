@@ -1,5 +1,7 @@
 #include "Quillmoren/Controls/EdgeThumbOutlineControl.h"
 
+#include "Quillmoren/Controls/OutlineCurves.h"
+
 namespace quillmoren {
 
 template <class ContentLayer>
@@ -29,16 +31,9 @@ void EdgeThumbOutlineControl<ContentLayer>::placeSideLines(double width, double 
     const double t = thumbSpace;
     leftLineLayer->setFrame({0, 0, t / 2, height});
     rigthLineLayer->setFrame({width - t / 2, 0, t / 2, height});
-    // Both paths are built from the left strip: the two always have one size.
-    const cg::Rect r = leftLineLayer->bounds();
-    cg::Path left;
-    left.move({r.minX(), r.minY() + 1.5});
-    left.addQuadCurve({r.minX(), r.maxY() - 1.5}, {2 * r.maxX(), r.midY()});
-    leftLineLayer->setPath(left);
-    cg::Path right;
-    right.move({r.maxX(), r.minY() + 1.5});
-    right.addQuadCurve({r.maxX(), r.maxY() - 1.5}, {-r.maxX(), r.midY()});
-    rigthLineLayer->setPath(right);
+    const SideCurves curves = inwardSideCurves(t / 2, height);
+    leftLineLayer->setPath(curves.left);
+    rigthLineLayer->setPath(curves.right);
 }
 
 template class EdgeThumbOutlineControl<ca::Layer>;

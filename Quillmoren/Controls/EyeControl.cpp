@@ -7,9 +7,7 @@ EyeControl::EyeControl(const cg::Rect& frame) : CircleOutlineControl(frame), lin
 }
 
 void EyeControl::setupLayers() {
-    contentLayer->setFillColor(ui::Color::clear());
-    contentLayer->setStrokeColor(lineColor);
-    contentLayer->setLineWidth(3);
+    setOutlineStroke(*contentLayer, lineColor);
     contentLayer->addSublayer(thumbLayer);
 }
 

@@ -1,5 +1,7 @@
 #include "Quillmoren/Controls/HipsControl.h"
 
+#include "Quillmoren/Controls/OutlineCurves.h"
+
 namespace quillmoren {
 
 HipsControl::HipsControl(const cg::Rect& frame)
@@ -44,24 +46,10 @@ void HipsControl::placeOutline(double width, double height) {
     leftCurvLayer->setFrame({0, 0, t, height});
     rigthCurvLayer->setFrame({width - t, 0, t, height});
 
-    // Arcs starting t inside the sides and bowing outwards to 1.5 points
-    // from them; the highlight fills the area between them.
-    const cg::Rect r = leftCurvLayer->bounds();
-    cg::Path left;
-    left.move({r.maxX(), r.minY() + 1.5});
-    left.addQuadCurve({r.maxX(), r.maxY() - 1.5}, {r.minX() - t + 3, r.midY()});
-    leftCurvLayer->setPath(left);
-    cg::Path right;
-    right.move({r.minX(), r.minY() + 1.5});
-    right.addQuadCurve({r.minX(), r.maxY() - 1.5}, {t + r.maxX() - 3, r.midY()});
-    rigthCurvLayer->setPath(right);
-    cg::Path between;
-    between.move({t, 0});
-    between.addQuadCurve({t, height}, {-t + 3, height / 2});
-    between.addLine({width - t, height});
-    between.addQuadCurve({width - t, 0}, {width + t - 3, height / 2});
-    between.addLine({t, 0});
-    highlightLayer->setPath(between);
+    const SideCurves curves = outwardSideCurves(t, height);
+    leftCurvLayer->setPath(curves.left);
+    rigthCurvLayer->setPath(curves.right);
+    highlightLayer->setPath(areaBetweenOutwardCurves(width, height, t));
 
     const cg::Rect frame = contentLayer->frame();
     rotateThumbLayer->setPosition({frame.maxX() - t, frame.maxY()});

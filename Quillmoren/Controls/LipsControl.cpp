@@ -6,9 +6,7 @@ LipsControl::LipsControl(const cg::Rect& frame)
     : ResizableOutlineControl(frame, defaultContentSize), thumbLayer(std::make_shared<ca::Layer>()) {
     addThumb({thumbLayer.get(), &draggingThumb, std::nullopt});
     setLeastSize(minimumDistanceWidth, minimumDistanceHeight);
-    contentLayer->setFillColor(ui::Color::clear());
-    contentLayer->setStrokeColor(lineColor);
-    contentLayer->setLineWidth(3);
+    setOutlineStroke(*contentLayer, lineColor);
     setRoundKnob(*thumbLayer, thumbSpace);
     contentLayer->addSublayer(thumbLayer);
 }

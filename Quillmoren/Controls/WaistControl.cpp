@@ -1,5 +1,7 @@
 #include "Quillmoren/Controls/WaistControl.h"
 
+#include "Quillmoren/Controls/OutlineCurves.h"
+
 namespace quillmoren {
 
 WaistControl::WaistControl(const cg::Rect& frame)
@@ -28,14 +30,7 @@ void WaistControl::placeOutline(double width, double height) {
     middleLineLayer->setFrame({(width - 3) / 2, t / 2, 3, height - t});
     middleThumbLayer->setFrame({(width - t) / 2, (height - t) / 2, t, t});
 
-    // The area between the side lines, which bow inwards by twice their strip's width.
-    cg::Path between;
-    between.move({0, 0});
-    between.addQuadCurve({0, height}, {2 * leftLineLayer->bounds().width(), height / 2});
-    between.addLine({width, height});
-    between.addQuadCurve({width, 0}, {width - 2 * rigthLineLayer->bounds().width(), height / 2});
-    between.addLine({0, 0});
-    highlightLayer->setPath(between);
+    highlightLayer->setPath(areaBetweenInwardCurves(width, height, leftLineLayer->bounds().width()));
     curveOffset = 2 * leftLineLayer->bounds().width() / bounds().width();
 }
 
