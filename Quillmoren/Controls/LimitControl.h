@@ -1,9 +1,6 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "Quillmoren/Controls/ControlLook.h"
 #include "Quillmoren/Controls/LimitControlDataSource.h"
