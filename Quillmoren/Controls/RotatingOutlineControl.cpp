@@ -112,7 +112,8 @@ bool RotatingOutlineControl::beginTracking(const ui::Touch& touch, const ui::Eve
         handle = cg::Point{w / 2, h / 2};
     } else if (!initialFrame.contains(location)) {
         return false;
-    } else if (const auto edge = edgeThumbs_ ? edgeThumbs_->grabEdgeThumb(location, *layer()) : std::nullopt) {
+    } else if (const auto edge =
+                   edgeThumbs_ ? edgeThumbs_->grabEdgeThumb(location, *layer()) : std::nullopt) {
         switch (*edge) {
             case EdgeThumbs::Edge::top:
                 handle = cg::Point{0, -h / 2};
