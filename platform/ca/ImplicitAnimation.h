@@ -22,9 +22,9 @@ std::optional<cg::Color> interpolate(const std::optional<cg::Color>& from, const
                                      double t);
 
 // How an animation's progress follows time: evenly, or slowly at both ends
-// and fastest in the middle (the cubic Bézier through (0.42, 0) and
-// (0.58, 1)). Maps the elapsed fraction t in [0, 1] to the fraction of the
-// way covered.
+// and fastest in the middle (the cubic Bézier with control points (0.42, 0)
+// and (0.58, 1)). Maps the elapsed fraction t in [0, 1] to the fraction of
+// the way covered.
 enum class TimingCurve { linear, easeInEaseOut };
 double progress(TimingCurve curve, double t);
 

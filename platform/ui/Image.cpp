@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "platform/cg/QImageBridge.h"
-#include "platform/cg/QtConversions.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/cg/qt/QtConversions.h"
 #include "platform/ui/GraphicsImageContext.h"
 
 namespace ui {
@@ -101,12 +101,10 @@ std::shared_ptr<const cg::Image> Image::templateBitmap(const Color& tint) const 
     if (!upright) return nullptr;
     QImage pixels = cg::toQImage(*upright).convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
     if (pixels.isNull()) return nullptr;
-    double r, g, b, a;
-    tint.getRed(r, g, b, a);
     {
         QPainter painter(&pixels);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixels.rect(), cg::qt::color({r, g, b, a}));
+        painter.fillRect(pixels.rect(), cg::qt::color(tint));
     }
     return cg::imageFromQImage(pixels);
 }

@@ -107,7 +107,7 @@ TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsCli
     const auto bitmap = cg::Image::make(
         4, 2, 8, 32, 16, cg::ColorSpace::deviceRGB(),
         cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little), pixels);
-    auto root = box({0, 0, 80, 40}, ui::Color::white());
+    auto root = box({0, 0, 80, 40}, cg::Color::white());
     auto picture = box({20, 0, 40, 40}, std::nullopt);
     picture->setContents(bitmap);
     root->addSublayer(picture);
