@@ -88,10 +88,13 @@ ImageDecodeResult decode(const QByteArray& bytes) {
     if (!reader.canRead()) return failure("The image cannot be decoded.");
 
     // Decoders fill a buffer of their own format and size when handed one:
-    // start it cleared, so that no pixel comes from leftover memory.
+    // start it cleared, so that no pixel comes from leftover memory. (A
+    // decoder that cannot read its header may answer any number for the
+    // format: only a real format is taken.)
     const auto width = static_cast<int>(survey.width), height = static_cast<int>(survey.height);
     QImage decoded;
-    if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid) {
+    if (const QImage::Format format = reader.imageFormat();
+        format > QImage::Format_Invalid && format < QImage::NImageFormats) {
         decoded = QImage(width, height, format);
         if (decoded.isNull()) return failure("The image cannot be decoded: there is not enough memory.");
         decoded.fill(0);
