@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <gtest/gtest.h>
+#include <cstdio>
 
 namespace fixtures {
 
@@ -22,7 +22,10 @@ QByteArray encode(const QImage& image, const char* format, int quality, int comp
     writer.setQuality(quality);
     writer.setCompression(compression);
     writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "fixtures: cannot write %s: %s\n", format, qPrintable(writer.errorString()));
+        return {};
+    }
     return bytes;
 }
 

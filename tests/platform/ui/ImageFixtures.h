@@ -1,7 +1,7 @@
 #pragma once
 
-// Small image files made in code for the decoder's tests: whole files of
-// each format, and the pieces to build hostile ones.
+// Small image files made in code for the decoder's tests and benchmark:
+// whole files of each format, and the pieces to build hostile ones.
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
@@ -12,7 +12,8 @@ namespace fixtures {
 // 32 × 16 pixels: red, green / blue, white quadrants.
 QImage quadrants();
 // The image written by Qt in `format` ("jpeg", "png", "bmp", "webp", "tiff").
-// Quality 100 gives lossless WebP; `compression` 1 gives LZW TIFF.
+// Quality 100 gives lossless WebP; `compression` 1 gives LZW TIFF. Empty
+// (with a line on standard error) when Qt cannot write it.
 QByteArray encode(const QImage& image, const char* format, int quality = 100, int compression = 0,
                   bool progressive = false);
 
