@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/ui/ByteView.h"
 #include "platform/ui/ImageFormatSurveys.h"
 
@@ -11,6 +13,10 @@ bool isStartOfFrame(std::uint8_t marker) {
 bool isArithmeticFrame(std::uint8_t marker) { return marker >= 0xC9; }
 
 bool isRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// A decoder passes over the whole image for every scan, so a file of many
+// tiny scans costs far more than its size. Encoders write about ten.
+constexpr int maxScans = 100;
 
 // Where the entropy-coded data that starts at `pos` ends: at the first marker
 // other than a stuffed zero or a restart, or at the end of the file.
@@ -36,6 +42,7 @@ ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes) {
     bool huffmanCoded = true;
     bool sawFrame = false;
     std::uint64_t entropyBytes = 0;
+    int scans = 0;
     std::uint64_t pos = 2;
     while (true) {
         while (pos < file.size() && file.u8(pos) != 0xFF) ++pos;  // stray bytes
@@ -61,6 +68,7 @@ ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes) {
         if (marker == 0xE1 || marker == 0xE2 || marker == 0xFE) survey.metadataBytes += length - 2;
         pos += length;
         if (marker == 0xDA) {
+            if (++scans > maxScans) return survey.damaged("it has more than " + std::to_string(maxScans) + " scans");
             const std::uint64_t end = endOfEntropyData(file, pos);
             if (end >= file.size()) return survey.truncated("its image data ends before its end-of-image marker");
             entropyBytes += end - pos;

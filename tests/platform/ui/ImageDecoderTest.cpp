@@ -129,6 +129,12 @@ TEST_F(ImageDecoderTest, EachLyingOrUnusualFileHasItsOutcome) {
     auto patched = [](QByteArray bytes, qsizetype at, const QByteArray& with) { return bytes.replace(at, with.size(), with); };
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(frame, 0);
+    // A progressive JPEG whose last scan comes 101 times over.
+    const QByteArray progressive = encode(quadrants(), "jpeg", 90, 0, true);
+    const qsizetype lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const QByteArray manyScans = progressive.left(progressive.size() - 2) +
+                                 progressive.mid(lastScan, progressive.size() - 2 - lastScan).repeated(100) +
+                                 QByteArray("\xFF\xD9", 2);
 
     // 2 × 2 RGB pixels: red, green / blue, white.
     const QByteArray rgb("\xFF\0\0\0\xFF\0\0\0\xFF\xFF\xFF\xFF", 12);
@@ -172,6 +178,7 @@ TEST_F(ImageDecoderTest, EachLyingOrUnusualFileHasItsOutcome) {
         {"PNG whose text chunk claims 1 GiB", pngWithChunkAfterHeader(png, bigEndian(1u << 30) + "tEXtComment"), "truncated: a tEXt chunk claims 1073741824 bytes, past the end of the file"},
         {"PNG carrying 17 MB of text", pngWithChunkAfterHeader(png, bigEndian(17'000'000) + "zTXt" + QByteArray(17'000'004, '\0')), "metadata is too large: 17000000 bytes (at most 16777216 bytes)"},
         {"PNG header claiming 100000 × 100000", pngClaiming(100000, 100000, QByteArray("\x78\x9c\x63\x00\x00", 5)), "too large: 100000 × 100000 pixels (at most 100000000 pixels)"},
+        {"progressive JPEG of more than 100 scans", manyScans, "damaged: it has more than 100 scans"},
         {"JPEG header claiming 60000 × 60000", patched(jpeg, frame + 5, QByteArray("\xEA\x60\xEA\x60", 4)), "too large: 60000 × 60000"},
 
         // Unusual files that are whole, and decode.
@@ -183,6 +190,7 @@ TEST_F(ImageDecoderTest, EachLyingOrUnusualFileHasItsOutcome) {
          }},
         {"lossy WebP photo", lossyWebp, "", decodesAsQuadrants(40)},
         {"lossless WebP", losslessWebp, "", decodesAsQuadrants(0)},
+        {"progressive JPEG", progressive, "", decodesAsQuadrants(24)},
         {"LZW TIFF", encode(quadrants(), "tiff", 100, 1), "", decodesAsQuadrants(0)},
         {"uncompressed TIFF", rgbTiff(2, 2, rgb), "",
          [](const ui::Image& image) {
