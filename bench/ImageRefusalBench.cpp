@@ -42,7 +42,8 @@ std::vector<Case> makeCases() {
     bigWebp.replace(21, 4, littleEndian32(15999 | 5999u << 14));
     QByteArray bigTiff = tiff;  // the LZW strip of a 32 × 16 picture under a 10000 × 10000 header
     const QByteArray widthEntry = littleEndian16(256) + littleEndian16(3) + littleEndian32(1);
-    const qsizetype width = bigTiff.indexOf(widthEntry), height = bigTiff.indexOf(littleEndian16(257) + littleEndian16(3));
+    const qsizetype width = bigTiff.indexOf(widthEntry),
+                    height = bigTiff.indexOf(littleEndian16(257) + littleEndian16(3));
     bigTiff.replace(width + 8, 2, littleEndian16(10000));
     bigTiff.replace(height + 8, 2, littleEndian16(10000));
     const QByteArray idat("\x78\x9c\x63\x00\x00", 5);
@@ -53,9 +54,12 @@ std::vector<Case> makeCases() {
         {"honest BMP", "bmp", bmp, true},
         {"honest WebP", "webp", webp, true},
         {"honest TIFF", "tiff", tiff, true},
-        {"PNG text chunk claiming 1 GiB", "png", pngWithChunkAfterHeader(png, bigEndian(1u << 30) + "tEXtComment")},
-        {"PNG text chunk claiming 2 GiB", "png", pngWithChunkAfterHeader(png, bigEndian(0x7FFFFFFF) + "zTXtComment")},
-        {"PNG with 17 MB of text", "png", pngWithChunkAfterHeader(png, bigEndian(17'000'000) + "zTXt" + QByteArray(17'000'004, 0))},
+        {"PNG text chunk claiming 1 GiB", "png",
+         pngWithChunkAfterHeader(png, bigEndian(1u << 30) + "tEXtComment")},
+        {"PNG text chunk claiming 2 GiB", "png",
+         pngWithChunkAfterHeader(png, bigEndian(0x7FFFFFFF) + "zTXtComment")},
+        {"PNG with 17 MB of text", "png",
+         pngWithChunkAfterHeader(png, bigEndian(17'000'000) + "zTXt" + QByteArray(17'000'004, 0))},
         {"PNG 9000 x 9000 over 5 bytes", "png", pngClaiming(9000, 9000, idat)},
         {"GIF of 35 bytes, 10000 x 10000", "gif", gif(10000, 10000, {0}, 10000, 10000)},
         {"GIF 1 x 1 on a 10000 x 10000 screen", "gif", gif(1, 1, {0}, 10000, 10000)},
@@ -133,7 +137,10 @@ private:
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    for (const Case& c : cases()) benchmark::RegisterBenchmark(c.name.c_str(), Decode, &c)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    for (const Case& c : cases())
+        benchmark::RegisterBenchmark(c.name.c_str(), Decode, &c)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     RefusalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -40,15 +40,17 @@ InfoHeader readInfoHeader(const ByteView& file) {
 
 bool isReadable(const InfoHeader& h) {
     const std::uint32_t bits = h.bitCount;
-    if (!(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) || h.planes != 1) return false;
-    return h.compression == rgb || (bits == 4 && h.compression == rle4) || (bits == 8 && h.compression == rle8) ||
-           ((bits == 16 || bits == 32) && h.compression == bitfields);
+    if (!(bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32) || h.planes != 1)
+        return false;
+    return h.compression == rgb || (bits == 4 && h.compression == rle4) ||
+           (bits == 8 && h.compression == rle8) || ((bits == 16 || bits == 32) && h.compression == bitfields);
 }
 
 // Follows run-length data as the decoder does, row pointer and all, and says
 // whether it reaches its end (the end-of-bitmap code, or past the last row)
 // before the file ends.
-bool runLengthDataIsComplete(const ByteView& file, std::uint64_t pos, const InfoHeader& h, std::uint64_t rowBytes) {
+bool runLengthDataIsComplete(const ByteView& file, std::uint64_t pos, const InfoHeader& h,
+                             std::uint64_t rowBytes) {
     const bool fourBit = h.compression == rle4;
     const std::int64_t width = h.width, height = std::llabs(h.height);
     // Offsets into the decoder's buffer, whose rows are stored bottom up.
@@ -129,7 +131,8 @@ ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes) {
     const std::uint64_t rowBytes = (survey.width * header.bitCount + 31) / 32 * 4;
     if (header.compression == rle8 || header.compression == rle4) {
         // The decoder's rows of one byte per pixel, 32-bit aligned.
-        if (!runLengthDataIsComplete(file, pos, header, (survey.width + 3) / 4 * 4)) return survey.cannotFillItsSize();
+        if (!runLengthDataIsComplete(file, pos, header, (survey.width + 3) / 4 * 4))
+            return survey.cannotFillItsSize();
     } else if (!file.has(pos, rowBytes * survey.height)) {
         return survey.cannotFillItsSize();
     }

@@ -28,7 +28,9 @@ public:
         return has(offset, text.size()) && std::memcmp(bytes_.data() + offset, text.data(), text.size()) == 0;
     }
 
-    std::uint8_t u8(std::uint64_t at) const { return at < bytes_.size() ? bytes_[static_cast<std::size_t>(at)] : 0; }
+    std::uint8_t u8(std::uint64_t at) const {
+        return at < bytes_.size() ? bytes_[static_cast<std::size_t>(at)] : 0;
+    }
     std::uint32_t be16(std::uint64_t at) const { return std::uint32_t{u8(at)} << 8 | u8(at + 1); }
     std::uint32_t le16(std::uint64_t at) const { return std::uint32_t{u8(at + 1)} << 8 | u8(at); }
     std::uint32_t le24(std::uint64_t at) const { return std::uint32_t{u8(at + 2)} << 16 | le16(at); }

@@ -103,7 +103,9 @@ std::uint64_t lzwPixelCount(SubBlocks& data, unsigned minCodeSize, std::uint64_t
     return pixels;
 }
 
-std::uint64_t colourTableBytes(std::uint8_t flags) { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0; }
+std::uint64_t colourTableBytes(std::uint8_t flags) {
+    return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0;
+}
 
 }  // namespace
 
@@ -132,13 +134,15 @@ ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes) {
             pos += 10 + colourTableBytes(file.u8(pos + 9));
             if (!file.has(pos, 1)) return survey.truncated("it ends before its first image's data");
             const unsigned minCodeSize = file.u8(pos);
-            if (minCodeSize < 1 || minCodeSize > 11) return survey.damaged("its first image has an invalid code size");
+            if (minCodeSize < 1 || minCodeSize > 11)
+                return survey.damaged("its first image has an invalid code size");
             SubBlocks data(file, pos + 1);
             const std::uint64_t wanted = std::uint64_t{width} * height;
             if (lzwPixelCount(data, minCodeSize, wanted) < wanted) {
-                if (data.truncated()) return survey.truncated("its first image's data runs past the end of the file");
-                return survey.truncated("its first image's pixel data cannot fill " + std::to_string(width) + " × " +
-                                        std::to_string(height) + " pixels");
+                if (data.truncated())
+                    return survey.truncated("its first image's data runs past the end of the file");
+                return survey.truncated("its first image's pixel data cannot fill " + std::to_string(width) +
+                                        " × " + std::to_string(height) + " pixels");
             }
             return survey;
         } else if (block == 0x3B) {

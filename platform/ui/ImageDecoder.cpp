@@ -16,18 +16,28 @@ namespace {
 
 Image::Orientation orientationOf(QImageIOHandler::Transformations transformation) {
     switch (transformation) {
-        case QImageIOHandler::TransformationMirror: return Image::Orientation::upMirrored;
-        case QImageIOHandler::TransformationRotate180: return Image::Orientation::down;
-        case QImageIOHandler::TransformationFlip: return Image::Orientation::downMirrored;
-        case QImageIOHandler::TransformationFlipAndRotate90: return Image::Orientation::leftMirrored;
-        case QImageIOHandler::TransformationRotate90: return Image::Orientation::right;
-        case QImageIOHandler::TransformationMirrorAndRotate90: return Image::Orientation::rightMirrored;
-        case QImageIOHandler::TransformationRotate270: return Image::Orientation::left;
-        default: return Image::Orientation::up;
+        case QImageIOHandler::TransformationMirror:
+            return Image::Orientation::upMirrored;
+        case QImageIOHandler::TransformationRotate180:
+            return Image::Orientation::down;
+        case QImageIOHandler::TransformationFlip:
+            return Image::Orientation::downMirrored;
+        case QImageIOHandler::TransformationFlipAndRotate90:
+            return Image::Orientation::leftMirrored;
+        case QImageIOHandler::TransformationRotate90:
+            return Image::Orientation::right;
+        case QImageIOHandler::TransformationMirrorAndRotate90:
+            return Image::Orientation::rightMirrored;
+        case QImageIOHandler::TransformationRotate270:
+            return Image::Orientation::left;
+        default:
+            return Image::Orientation::up;
     }
 }
 
-ImageDecodeResult failure(std::string message) { return {nullptr, std::move(message)}; }
+ImageDecodeResult failure(std::string message) {
+    return {nullptr, std::move(message)};
+}
 
 std::string pixelSize(const ImageFileSurvey& survey) {
     return std::to_string(survey.width) + " × " + std::to_string(survey.height) + " pixels";
@@ -58,12 +68,13 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
     if (survey.finding == Finding::damaged) return "The image file is damaged: " + survey.detail + ".";
     if (pixels == 0) return "The image file is damaged: it gives no size.";
     if (survey.metadataBytes > ImageDecoder::maxMetadataBytes) {
-        return "The image's metadata is too large: " + std::to_string(survey.metadataBytes) + " bytes (at most " +
-               std::to_string(ImageDecoder::maxMetadataBytes) + " bytes).";
+        return "The image's metadata is too large: " + std::to_string(survey.metadataBytes) +
+               " bytes (at most " + std::to_string(ImageDecoder::maxMetadataBytes) + " bytes).";
     }
     if (pixels > fileBytes * ImageDecoder::maxPixelsPerFileByte) {
-        return "The image is too large for its file: " + pixelSize(survey) + " from " + std::to_string(fileBytes) +
-               " bytes (at most " + std::to_string(ImageDecoder::maxPixelsPerFileByte) + " pixels a byte).";
+        return "The image is too large for its file: " + pixelSize(survey) + " from " +
+               std::to_string(fileBytes) + " bytes (at most " +
+               std::to_string(ImageDecoder::maxPixelsPerFileByte) + " pixels a byte).";
     }
     return std::nullopt;
 }
@@ -71,8 +82,8 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
 ImageDecodeResult decode(const QByteArray& bytes) {
     if (bytes.isEmpty()) return failure("The file is empty.");
     const auto fileBytes = static_cast<std::uint64_t>(bytes.size());
-    const ImageFileSurvey survey = ImageFileSurvey::of(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(fileBytes)));
+    const ImageFileSurvey survey = ImageFileSurvey::of(std::span(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(fileBytes)));
     if (survey.finding == ImageFileSurvey::Finding::unsupported) return failure(notSupported(bytes));
     if (auto message = refusal(survey, fileBytes)) return failure(std::move(*message));
 
@@ -99,7 +110,8 @@ ImageDecodeResult decode(const QByteArray& bytes) {
         if (decoded.isNull()) return failure("The image cannot be decoded: there is not enough memory.");
         decoded.fill(0);
     }
-    if (!reader.read(&decoded)) return failure("The image cannot be decoded: " + reader.errorString().toStdString());
+    if (!reader.read(&decoded))
+        return failure("The image cannot be decoded: " + reader.errorString().toStdString());
     if (decoded.width() != width || decoded.height() != height)
         return failure("The image file is damaged: its decoder reads another size than its header gives.");
 
@@ -120,7 +132,8 @@ ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) {
 }
 
 ImageDecodeResult ImageDecoder::decodeData(const std::vector<std::uint8_t>& data) {
-    return decode(QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    return decode(
+        QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
 }
 
 }  // namespace ui

@@ -10,9 +10,13 @@ bool isStartOfFrame(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-bool isArithmeticFrame(std::uint8_t marker) { return marker >= 0xC9; }
+bool isArithmeticFrame(std::uint8_t marker) {
+    return marker >= 0xC9;
+}
 
-bool isRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+bool isRestart(std::uint8_t marker) {
+    return marker >= 0xD0 && marker <= 0xD7;
+}
 
 // A decoder passes over the whole image for every scan, so a file of many
 // tiny scans costs far more than its size. Encoders write about ten.
@@ -62,15 +66,18 @@ ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes) {
             survey.height = file.be16(pos + 3);
             survey.width = file.be16(pos + 5);
             huffmanCoded = !isArithmeticFrame(marker);
-            if (survey.width == 0 || survey.height == 0) return survey.damaged("its frame header gives no size");
+            if (survey.width == 0 || survey.height == 0)
+                return survey.damaged("its frame header gives no size");
         }
         // The segments a decoder keeps: EXIF and XMP, ICC profile, comments.
         if (marker == 0xE1 || marker == 0xE2 || marker == 0xFE) survey.metadataBytes += length - 2;
         pos += length;
         if (marker == 0xDA) {
-            if (++scans > maxScans) return survey.damaged("it has more than " + std::to_string(maxScans) + " scans");
+            if (++scans > maxScans)
+                return survey.damaged("it has more than " + std::to_string(maxScans) + " scans");
             const std::uint64_t end = endOfEntropyData(file, pos);
-            if (end >= file.size()) return survey.truncated("its image data ends before its end-of-image marker");
+            if (end >= file.size())
+                return survey.truncated("its image data ends before its end-of-image marker");
             entropyBytes += end - pos;
             pos = end;
         }

@@ -15,12 +15,18 @@ struct ColourType {
 
 std::optional<ColourType> colourType(std::uint8_t type) {
     switch (type) {
-        case 0: return ColourType{1, 0b11111};  // grey: 1, 2, 4, 8, 16
-        case 2: return ColourType{3, 0b11000};  // RGB: 8, 16
-        case 3: return ColourType{1, 0b01111};  // palette: 1, 2, 4, 8
-        case 4: return ColourType{2, 0b11000};  // grey and alpha
-        case 6: return ColourType{4, 0b11000};  // RGBA
-        default: return std::nullopt;
+        case 0:
+            return ColourType{1, 0b11111};  // grey: 1, 2, 4, 8, 16
+        case 2:
+            return ColourType{3, 0b11000};  // RGB: 8, 16
+        case 3:
+            return ColourType{1, 0b01111};  // palette: 1, 2, 4, 8
+        case 4:
+            return ColourType{2, 0b11000};  // grey and alpha
+        case 6:
+            return ColourType{4, 0b11000};  // RGBA
+        default:
+            return std::nullopt;
     }
 }
 
@@ -52,7 +58,8 @@ ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes) {
     const ByteView file(bytes);
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "png"};
     if (!file.has(8, 8 + 13 + 4)) return survey.truncated("it ends inside its header");
-    if (!file.matches(12, "IHDR") || file.be32(8) != 13) return survey.damaged("its first chunk is not a header");
+    if (!file.matches(12, "IHDR") || file.be32(8) != 13)
+        return survey.damaged("its first chunk is not a header");
     survey.width = file.be32(16);
     survey.height = file.be32(20);
     if (survey.width == 0 || survey.height == 0 || survey.width > 0x7FFFFFFF || survey.height > 0x7FFFFFFF)
@@ -76,7 +83,8 @@ ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes) {
         if (chunkType == "IEND") break;
         if (chunkType == "IDAT") imageData += length;
         if (isKeptMetadata(chunkType)) survey.metadataBytes += length;
-        if (chunkType == "eXIf" && !survey.orientation) survey.orientation = exifOrientation(file.slice(pos + 8, length));
+        if (chunkType == "eXIf" && !survey.orientation)
+            survey.orientation = exifOrientation(file.slice(pos + 8, length));
         pos += 12 + std::uint64_t{length};
     }
     // Each row is a filter byte and its packed pixels; interlacing only adds.

@@ -1,18 +1,17 @@
 #include "platform/ui/TiffDirectory.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ui {
 namespace {
 
+// Bytes per value of each type: BYTE, ASCII, SHORT, LONG, RATIONAL, SBYTE,
+// UNDEFINED, SSHORT, SLONG, SRATIONAL, FLOAT, DOUBLE, IFD, then (BigTIFF)
+// LONG8, SLONG8, IFD8; 0 for a type this reader does not know.
 std::uint64_t sizeOfType(std::uint16_t type) {
-    switch (type) {
-        case 1: case 2: case 6: case 7: return 1;   // BYTE, ASCII, SBYTE, UNDEFINED
-        case 3: case 8: return 2;                   // SHORT, SSHORT
-        case 4: case 9: case 11: case 13: return 4;  // LONG, SLONG, FLOAT, IFD
-        case 5: case 10: case 12: case 16: case 17: case 18: return 8;  // rationals, DOUBLE, LONG8, SLONG8, IFD8
-        default: return 0;
-    }
+    constexpr std::uint8_t sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < std::size(sizes) ? sizes[type] : 0;
 }
 
 // Directories hold few entries; more is a wrong offset, not a directory.
@@ -63,14 +62,16 @@ TiffDirectory::TiffDirectory(std::span<const std::uint8_t> block) : bytes_(block
         const std::uint64_t field = at + (big ? 12 : 8);
         entry.valueOffset = entry.outOfLine ? (big ? u64(field) : u32(field)) : field;
         // Kept, so that the entries that are there can still be read.
-        if (overflows || (entry.outOfLine && !bytes_.has(entry.valueOffset, entry.valueBytes))) truncated = true;
+        if (overflows || (entry.outOfLine && !bytes_.has(entry.valueOffset, entry.valueBytes)))
+            truncated = true;
         entries_.push_back(entry);
     }
     status_ = truncated ? Status::truncated : Status::read;
 }
 
 const TiffDirectory::Entry* TiffDirectory::find(std::uint16_t tag) const {
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag == tag; });
+    const auto it =
+        std::find_if(entries_.begin(), entries_.end(), [tag](const Entry& e) { return e.tag == tag; });
     return it == entries_.end() ? nullptr : &*it;
 }
 
@@ -80,11 +81,18 @@ std::uint64_t TiffDirectory::number(const Entry* entry, std::uint64_t index, std
     if (size == 0 || index >= (UINT64_MAX - entry->valueOffset) / size) return fallback;
     if (!bytes_.has(entry->valueOffset + index * size, size)) return fallback;
     switch (entry->type) {
-        case 1: return bytes_.u8(entry->valueOffset + index);
-        case 3: return u16(entry->valueOffset + index * 2);
-        case 4: case 13: return u32(entry->valueOffset + index * 4);
-        case 16: case 18: return u64(entry->valueOffset + index * 8);
-        default: return fallback;
+        case 1:
+            return bytes_.u8(entry->valueOffset + index);
+        case 3:
+            return u16(entry->valueOffset + index * 2);
+        case 4:
+        case 13:
+            return u32(entry->valueOffset + index * 4);
+        case 16:
+        case 18:
+            return u64(entry->valueOffset + index * 8);
+        default:
+            return fallback;
     }
 }
 

@@ -38,7 +38,9 @@ public:
     // Value `index` of an entry of unsigned integers (BYTE, SHORT, LONG,
     // LONG8); `fallback` when the entry is absent or the value unreadable.
     std::uint64_t number(const Entry* entry, std::uint64_t index, std::uint64_t fallback = 0) const;
-    std::uint64_t number(std::uint16_t tag, std::uint64_t fallback) const { return number(find(tag), 0, fallback); }
+    std::uint64_t number(std::uint16_t tag, std::uint64_t fallback) const {
+        return number(find(tag), 0, fallback);
+    }
 
 private:
     std::uint32_t u16(std::uint64_t at) const { return little_ ? bytes_.le16(at) : bytes_.be16(at); }

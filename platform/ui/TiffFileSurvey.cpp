@@ -26,19 +26,28 @@ enum Tag : std::uint16_t {
 // has no useful bound (fax codings, and those a decoder may not know).
 double maxUnpackedPerByte(std::uint64_t compression) {
     switch (compression) {
-        case 5: return 4096;     // LZW: one 9-bit code at most a 4096-byte string
+        case 5:
+            return 4096;  // LZW: one 9-bit code at most a 4096-byte string
         case 8:
-        case 32946: return 1032;  // Deflate
-        case 32773: return 64;    // PackBits: two bytes give at most 128
-        case 7: return 2048;      // JPEG: a bit at least for each 8 × 8 block of each sample
-        default: return 0;
+        case 32946:
+            return 1032;  // Deflate
+        case 32773:
+            return 64;  // PackBits: two bytes give at most 128
+        case 7:
+            return 2048;  // JPEG: a bit at least for each 8 × 8 block of each sample
+        default:
+            return 0;
     }
 }
 
-std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
+std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b) {
+    return a / b + (a % b != 0);
+}
 
 // A product that stops at the largest number instead of wrapping round.
-std::uint64_t times(std::uint64_t a, std::uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
 
 }  // namespace
 
@@ -66,7 +75,8 @@ ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes) {
         if (entry.outOfLine && !pixelLayout) survey.metadataBytes += entry.valueBytes;
     }
 
-    const std::uint64_t bits = directory.number(bitsPerSample, 1), samples = directory.number(samplesPerPixel, 1);
+    const std::uint64_t bits = directory.number(bitsPerSample, 1),
+                        samples = directory.number(samplesPerPixel, 1);
     const std::uint64_t compression = directory.number(compressionTag, 1);
     if (bits == 0 || bits > 64 || samples == 0 || samples > 0xFFFF)
         return survey.damaged("its directory gives no valid pixel format");
@@ -79,11 +89,13 @@ ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes) {
     if (tiled) {
         pieceWidth = directory.number(tileWidth, 0);
         pieceRows = directory.number(tileLength, 0);
-        if (pieceWidth == 0 || pieceRows == 0) return survey.damaged("its directory gives no valid tile size");
+        if (pieceWidth == 0 || pieceRows == 0)
+            return survey.damaged("its directory gives no valid tile size");
         pieces = times(times(ceilDiv(survey.width, pieceWidth), ceilDiv(survey.height, pieceRows)), planes);
     } else {
         pieceWidth = survey.width;
-        pieceRows = std::clamp<std::uint64_t>(directory.number(rowsPerStrip, survey.height), 1, survey.height);
+        pieceRows =
+            std::clamp<std::uint64_t>(directory.number(rowsPerStrip, survey.height), 1, survey.height);
         pieces = times(ceilDiv(survey.height, pieceRows), planes);
     }
     const std::uint64_t pieceRowBytes = ceilDiv(times(times(pieceWidth, bits), samplesPerPlane), 8);

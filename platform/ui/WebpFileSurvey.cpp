@@ -30,9 +30,11 @@ ImageFileSurvey surveyWebp(std::span<const std::uint8_t> bytes) {
         } else if (file.matches(pos, "VP8 ") && (first || extended)) {
             // Frame tag (key frame: low bit clear; first partition size in
             // the top 19 bits), start code, then 14-bit width and height.
-            if (size < 10 || !file.matches(data + 3, "\x9D\x01\x2A")) return survey.damaged("its lossy header is invalid");
+            if (size < 10 || !file.matches(data + 3, "\x9D\x01\x2A"))
+                return survey.damaged("its lossy header is invalid");
             if ((file.u8(data) & 1) != 0) return survey.damaged("its lossy image is not a key frame");
-            if ((file.le24(data) >> 5) > size - 10) return survey.truncated("its lossy data runs past its chunk");
+            if ((file.le24(data) >> 5) > size - 10)
+                return survey.truncated("its lossy data runs past its chunk");
             if (!extended) {
                 survey.width = file.le16(data + 6) & 0x3FFF;
                 survey.height = file.le16(data + 8) & 0x3FFF;

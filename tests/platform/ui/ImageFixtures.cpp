@@ -10,7 +10,8 @@ QImage quadrants() {
     QImage image(32, 16, QImage::Format_RGB32);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x)
-            image.setPixel(x, y, y < 8 ? (x < 16 ? 0xFFFF0000 : 0xFF00FF00) : (x < 16 ? 0xFF0000FF : 0xFFFFFFFF));
+            image.setPixel(x, y,
+                           y < 8 ? (x < 16 ? 0xFFFF0000 : 0xFF00FF00) : (x < 16 ? 0xFF0000FF : 0xFFFFFFFF));
     return image;
 }
 
@@ -40,7 +41,9 @@ QByteArray littleEndian16(std::uint32_t v) {
     return QByteArray(bytes, 2);
 }
 
-QByteArray littleEndian32(std::uint32_t v) { return littleEndian16(v & 0xFFFF) + littleEndian16(v >> 16); }
+QByteArray littleEndian32(std::uint32_t v) {
+    return littleEndian16(v & 0xFFFF) + littleEndian16(v >> 16);
+}
 
 QByteArray exifWithOrientation(int orientation) {
     const char tiff[] = {// TIFF header, little-endian, first directory at 8
@@ -54,7 +57,8 @@ QByteArray exifWithOrientation(int orientation) {
 
 QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation) {
     const QByteArray payload = QByteArray("Exif\0\0", 6) + exifWithOrientation(orientation);
-    const QByteArray segment = QByteArray("\xFF\xE1", 2) + QByteArray(1, static_cast<char>((payload.size() + 2) >> 8)) +
+    const QByteArray segment = QByteArray("\xFF\xE1", 2) +
+                               QByteArray(1, static_cast<char>((payload.size() + 2) >> 8)) +
                                QByteArray(1, static_cast<char>(payload.size() + 2)) + payload;
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
@@ -121,9 +125,10 @@ QByteArray gif(int width, int height, const std::vector<int>& indices, int scree
 
 QByteArray runLengthBmp(int width, int height, const QByteArray& runs) {
     const QByteArray palette("\0\0\xFF\0\0\xFF\0\0", 8);  // B, G, R, 0: red, green
-    QByteArray info = littleEndian32(40) + littleEndian32(width) + littleEndian32(height) + littleEndian16(1) +
-                      littleEndian16(8) + littleEndian32(1) + littleEndian32(runs.size()) + littleEndian32(2835) +
-                      littleEndian32(2835) + littleEndian32(2) + littleEndian32(2);
+    QByteArray info = littleEndian32(40) + littleEndian32(width) + littleEndian32(height) +
+                      littleEndian16(1) + littleEndian16(8) + littleEndian32(1) +
+                      littleEndian32(runs.size()) + littleEndian32(2835) + littleEndian32(2835) +
+                      littleEndian32(2) + littleEndian32(2);
     const std::uint32_t dataOffset = 14 + 40 + palette.size();
     return QByteArray("BM") + littleEndian32(dataOffset + runs.size()) + littleEndian32(0) +
            littleEndian32(dataOffset) + info + palette + runs;
@@ -136,11 +141,12 @@ QByteArray rgbTiff(int width, int height, const QByteArray& rgb, long declaredSt
         return littleEndian16(tag) + littleEndian16(type) + littleEndian32(count) +
                (type == 3 && count == 1 ? littleEndian16(value) + littleEndian16(0) : littleEndian32(value));
     };
-    const std::uint32_t stripBytes = declaredStripBytes < 0 ? rgb.size() : static_cast<std::uint32_t>(declaredStripBytes);
+    const std::uint32_t stripBytes =
+        declaredStripBytes < 0 ? rgb.size() : static_cast<std::uint32_t>(declaredStripBytes);
     QByteArray out = QByteArray("II*\0", 4) + littleEndian32(directory) + littleEndian16(entries);
-    out += entry(256, 4, 1, width) + entry(257, 4, 1, height) + entry(258, 3, 3, bitsAt) + entry(259, 3, 1, 1) +
-           entry(262, 3, 1, 2) + entry(273, 4, 1, dataAt) + entry(277, 3, 1, 3) + entry(278, 4, 1, height) +
-           entry(279, 4, 1, stripBytes);
+    out += entry(256, 4, 1, width) + entry(257, 4, 1, height) + entry(258, 3, 3, bitsAt) +
+           entry(259, 3, 1, 1) + entry(262, 3, 1, 2) + entry(273, 4, 1, dataAt) + entry(277, 3, 1, 3) +
+           entry(278, 4, 1, height) + entry(279, 4, 1, stripBytes);
     out += littleEndian32(0);
     out += littleEndian16(8) + littleEndian16(8) + littleEndian16(8);
     return out + rgb;

@@ -41,11 +41,14 @@ std::vector<Seed> seeds() {
         {"progressive JPEG", encode(photo, "jpeg", 75, 0, true)},
         {"JPEG with EXIF", jpegWithOrientation(encode(photo, "jpeg", 50), 6)},
         {"PNG with text", encode(withText, "png")},
-        {"palette PNG with eXIf", pngWithChunkAfterHeader(encode(palette, "png"), pngChunk("eXIf", exifWithOrientation(3)))},
+        {"palette PNG with eXIf",
+         pngWithChunkAfterHeader(encode(palette, "png"), pngChunk("eXIf", exifWithOrientation(3)))},
         {"GIF", gif(8, 8, indices, 8, 8)},
         {"BMP", encode(photo, "bmp")},
         {"palette BMP", encode(palette, "bmp")},
-        {"run-length BMP", runLengthBmp(4, 4, QByteArray("\x02\x01\x00\x02\x01\x01\x00\x00\x03\x00\x00\x01\x01\x00\x00\x01", 16))},
+        {"run-length BMP",
+         runLengthBmp(4, 4,
+                      QByteArray("\x02\x01\x00\x02\x01\x01\x00\x00\x03\x00\x00\x01\x01\x00\x00\x01", 16))},
         {"lossy WebP", encode(photo, "webp", 80)},
         {"lossless WebP", encode(photo, "webp", 100)},
         {"LZW TIFF", encode(photo, "tiff", 100, 1)},
@@ -62,7 +65,8 @@ int mutantCount() {
 // decoder fails to write holds something else the next time round.
 void scribbleOnTheHeap(std::size_t imageBytes) {
     std::vector<std::vector<std::uint8_t>> blocks;
-    for (std::size_t size : {imageBytes, imageBytes / 2 + 1, imageBytes * 2 + 64, std::size_t{4096}, std::size_t{65536}})
+    for (std::size_t size :
+         {imageBytes, imageBytes / 2 + 1, imageBytes * 2 + 64, std::size_t{4096}, std::size_t{65536}})
         blocks.emplace_back(size, static_cast<std::uint8_t>(0xA5 + blocks.size()));
 }
 
@@ -76,12 +80,15 @@ std::vector<std::uint8_t> pixelsOf(const ui::ImageDecodeResult& result) {
 }
 
 // The refusal's kind: its message up to the first colon or full stop.
-std::string kindOf(const std::string& error) { return error.substr(0, error.find_first_of(":.")); }
+std::string kindOf(const std::string& error) {
+    return error.substr(0, error.find_first_of(":."));
+}
 
 // Decoders warn on every damaged file; a few thousand warnings hide the report.
 class QuietQtMessages {
 public:
-    QuietQtMessages() : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    QuietQtMessages()
+        : previous_(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
     ~QuietQtMessages() { qInstallMessageHandler(previous_); }
 
 private:
@@ -100,13 +107,15 @@ TEST(ImageMutationTest, EveryMutantIsDecodedOrRefusedAndTheSameWayTwice) {
     for (int i = 0; i < count; ++i) {
         const Seed& seed = originals[static_cast<std::size_t>(i) % originals.size()];
         SCOPED_TRACE(seed.name + ", mutant " + std::to_string(i));
-        const QByteArray mutant = ImageMutator(0x5EED0000u + static_cast<std::uint64_t>(i)).mutate(seed.bytes);
+        const QByteArray mutant =
+            ImageMutator(0x5EED0000u + static_cast<std::uint64_t>(i)).mutate(seed.bytes);
         const std::vector<std::uint8_t> data(mutant.begin(), mutant.end());
 
         const auto start = std::chrono::steady_clock::now();
         const auto first = ui::ImageDecoder::decodeData(data);
         slowestMilliseconds = std::max(
-            slowestMilliseconds, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            slowestMilliseconds,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         const std::vector<std::uint8_t> firstPixels = pixelsOf(first);
         scribbleOnTheHeap(firstPixels.size());
         const auto second = ui::ImageDecoder::decodeData(data);
@@ -121,7 +130,8 @@ TEST(ImageMutationTest, EveryMutantIsDecodedOrRefusedAndTheSameWayTwice) {
             ++outcomes[kindOf(first.error)];
         }
     }
-    std::printf("%d mutants of %zu seeds; slowest decode %.1f ms\n", count, originals.size(), slowestMilliseconds);
+    std::printf("%d mutants of %zu seeds; slowest decode %.1f ms\n", count, originals.size(),
+                slowestMilliseconds);
     for (const auto& [outcome, times] : outcomes) std::printf("  %6d  %s\n", times, outcome.c_str());
 }
 

@@ -24,12 +24,24 @@ private:
         const auto size = static_cast<std::uint64_t>(bytes.size());
         const auto at = static_cast<qsizetype>(below(size));
         switch (below(8)) {
-            case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << below(8))); break;
-            case 1: bytes[at] = static_cast<char>(next()); break;
-            case 2: overwrite(bytes, at, interesting(), 2); break;
-            case 3: overwrite(bytes, at, interesting(), 4); break;
-            case 4: bytes.truncate(static_cast<qsizetype>(1 + below(size))); break;
-            case 5: bytes.remove(at, static_cast<qsizetype>(1 + below(16))); break;
+            case 0:
+                bytes[at] = static_cast<char>(bytes[at] ^ (1 << below(8)));
+                break;
+            case 1:
+                bytes[at] = static_cast<char>(next());
+                break;
+            case 2:
+                overwrite(bytes, at, interesting(), 2);
+                break;
+            case 3:
+                overwrite(bytes, at, interesting(), 4);
+                break;
+            case 4:
+                bytes.truncate(static_cast<qsizetype>(1 + below(size)));
+                break;
+            case 5:
+                bytes.remove(at, static_cast<qsizetype>(1 + below(16)));
+                break;
             case 6: {
                 QByteArray inserted;
                 for (std::uint64_t n = 1 + below(16); n > 0; --n) inserted += static_cast<char>(next());
@@ -37,7 +49,8 @@ private:
                 break;
             }
             default: {
-                const QByteArray range = bytes.mid(static_cast<qsizetype>(below(size)), static_cast<qsizetype>(1 + below(64)));
+                const QByteArray range =
+                    bytes.mid(static_cast<qsizetype>(below(size)), static_cast<qsizetype>(1 + below(64)));
                 bytes.insert(at, range);
                 break;
             }
@@ -46,10 +59,9 @@ private:
 
     // Sizes and offsets that sit on the edges parsers get wrong.
     std::uint32_t interesting() {
-        static constexpr std::uint32_t values[] = {0,          1,          2,          0x7F,       0x80,
-                                                   0xFF,       0x100,      0x3FFF,     0x7FFF,     0x8000,
-                                                   0xFFFF,     0x10000,    10000,      0x40000000, 0x7FFFFFFF,
-                                                   0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+        static constexpr std::uint32_t values[] = {
+            0,      1,      2,       0x7F,  0x80,       0xFF,       0x100,      0x3FFF,     0x7FFF,
+            0x8000, 0xFFFF, 0x10000, 10000, 0x40000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
         return values[below(std::size(values))];
     }
 
