@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/ui/ImageFileSurvey.h"
 
 namespace ui {
