@@ -133,7 +133,7 @@ ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes) {
         // The decoder's rows of one byte per pixel, 32-bit aligned.
         if (!runLengthDataIsComplete(file, pos, header, (survey.width + 3) / 4 * 4))
             return survey.cannotFillItsSize();
-    } else if (!file.has(pos, rowBytes * survey.height)) {
+    } else if (survey.height > (file.size() - pos) / rowBytes) {  // its rows do not all fit
         return survey.cannotFillItsSize();
     }
     return survey;
