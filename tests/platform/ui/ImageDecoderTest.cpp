@@ -168,6 +168,7 @@ TEST_F(ImageDecoderTest, EachLyingOrUnusualFileHasItsOutcome) {
         {"run-length BMP that stops mid-row", runLengthBmp(4, 4, QByteArray("\x02\x00\x02", 3)), "truncated"},
         {"WebP missing its last bytes", lossyWebp.left(lossyWebp.size() - 10), "truncated: its RIFF size runs past the end"},
         {"TIFF whose strip runs past the end", rgbTiff(2, 2, rgb, 4000), "truncated: its pixel data runs past the end"},
+        {"TIFF whose directory points a value past the end", patched(rgbTiff(2, 2, rgb), 42, littleEndian32(100000)), "truncated: a value of its first directory lies past the end"},
         {"TIFF whose strip is too short for its size", rgbTiff(2, 2, rgb, 6), "truncated: its pixel data cannot fill 2 × 2 pixels"},
 
         // Sizes the data cannot fill, and metadata that claims too much.
