@@ -198,6 +198,11 @@ TEST_F(ImageDecoderTest, EachLyingOrUnusualFileHasItsOutcome) {
              expectNear(pixel(image, 1, 0), {0, 255, 0, 255}, 0);
              expectNear(pixel(image, 0, 1), {255, 0, 0, 255}, 0);
          }},
+        {"top-down BMP (negative height)", patched(encode(quadrants(), "bmp"), 22, littleEndian32(-16)), "",
+         [](const ui::Image& image) {  // its rows come in the other order
+             expectNear(pixel(image, 4, 4), {255, 0, 0, 255}, 0);
+             expectNear(pixel(image, 4, 12), {0, 0, 255, 255}, 0);
+         }},
         {"GIF", gif(4, 4, pixels4x4, 4, 4), "",
          [](const ui::Image& image) {
              expectNear(pixel(image, 0, 0), {0, 0, 255, 255}, 0);
