@@ -12,6 +12,7 @@
 namespace ui {
 
 class Event;
+class GestureRecognizer;
 class Touch;
 class Window;
 
@@ -57,7 +58,10 @@ public:
     const std::shared_ptr<ca::Layer>& layer() const { return layer_; }
 
     // Geometry; a change of the bounds size applies the subviews'
-    // autoresizing masks at once and marks the view for layout.
+    // autoresizing masks at once and marks the view for layout. Under a
+    // scale transform, setting the frame sets the centre and bounds = frame
+    // ÷ scale, and leaves the bounds alone when they are that size already
+    // (within rounding).
     cg::Rect frame() const { return layer_->frame(); }
     void setFrame(const cg::Rect& frame);
     cg::Rect bounds() const { return layer_->bounds(); }
@@ -139,6 +143,15 @@ public:
     virtual void touchesCancelled(const TouchSet& touches, const Event* event);
     virtual View* nextResponder() const { return superview_; }
 
+    // ---- Gesture recognisers (with the cancel of touches when a view leaves its window) ----
+    // The view owns its recognisers; they see the touches that land on it or
+    // on its subviews before the view does. Adding one that belongs to
+    // another view moves it.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    // ---- end of gesture recognisers ----
+
 protected:
     // For views backed by a special kind of layer.
     View(const cg::Rect& frame, std::shared_ptr<ca::Layer> layer);
@@ -158,6 +171,10 @@ private:
     bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
     int tag_ = 0;
+
+    // ---- Gesture recognisers ----
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    // ---- end of gesture recognisers ----
 };
 
 }  // namespace ui

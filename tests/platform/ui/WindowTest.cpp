@@ -92,26 +92,47 @@ TEST_F(WindowTest, TheRootControllersViewFillsTheWindowAndFollowsItsSize) {
     EXPECT_EQ(controller->view()->superview(), nullptr);
 }
 
-TEST_F(WindowTest, TheShownWindowTurnsTheMouseIntoOneFinger) {
-    auto window = std::make_shared<ui::Window>();
-    auto pad = std::make_shared<Pad>(cg::Rect{100, 200, 100, 100});
-    window->addSubview(pad);
-    window->makeKeyAndVisible();
-    EXPECT_TRUE(window->isKeyWindow());
-    QWindow* native = nullptr;
-    for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->isVisible()) native = w;
-    ASSERT_NE(native, nullptr);
-
-    const auto send = [native](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+// The native window of a shown ui::Window, and a way to send it mouse events.
+class ShownWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        window->addSubview(pad);
+        window->makeKeyAndVisible();
+        native = window->nativeWindow();
+        ASSERT_NE(native, nullptr);
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, at, Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(native, &event);
-    };
-    send(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
-    send(QEvent::MouseMove, {120, 230}, Qt::LeftButton);
-    send(QEvent::MouseMove, {130, 230}, Qt::NoButton);  // a hover: no finger
-    send(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
+    }
+
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<Pad> pad = std::make_shared<Pad>(cg::Rect{100, 200, 100, 100});
+    QWindow* native = nullptr;
+};
+
+TEST_F(ShownWindowTest, TurnsTheMouseIntoOneFinger) {
+    EXPECT_TRUE(window->isKeyWindow());
+    mouse(QEvent::MouseMove, {130, 230}, Qt::NoButton);  // a hover: no finger
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {120, 230}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
     EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "moved 1/1 20,30", "ended 1/1 25,35"}));
+}
+
+TEST_F(ShownWindowTest, CancelsTheFingerWhenThePointerGrabOrTheFocusGoesElsewhere) {
+    // The button is up though no release came: another client took the grab.
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {120, 230}, Qt::NoButton);
+    mouse(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "cancelled 1/1 20,30"}));
+
+    pad->log.clear();
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(native, &focusOut);
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "cancelled 1/1 10,20"}));
+    EXPECT_TRUE(window->activeTouches().empty());
 }
 
 }  // namespace
