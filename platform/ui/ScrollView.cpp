@@ -141,13 +141,13 @@ std::shared_ptr<PinchGestureRecognizer> ScrollView::pinchGestureRecognizer() con
 // Offset and range
 
 ScrollRange ScrollView::horizontalRange() const {
-    const double min = -contentInset_.left;
+    const double min = 0.0 - contentInset_.left;  // never −0
     const double max = contentSize_.width + contentInset_.right - bounds().size.width;
     return {min, std::max(min, max)};
 }
 
 ScrollRange ScrollView::verticalRange() const {
-    const double min = -contentInset_.top;
+    const double min = 0.0 - contentInset_.top;
     const double max = contentSize_.height + contentInset_.bottom - bounds().size.height;
     return {min, std::max(min, max)};
 }

@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -133,6 +137,57 @@ TEST_F(ShownWindowTest, CancelsTheFingerWhenThePointerGrabOrTheFocusGoesElsewher
     QCoreApplication::sendEvent(native, &focusOut);
     EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "cancelled 1/1 10,20"}));
     EXPECT_TRUE(window->activeTouches().empty());
+}
+
+// Counts the zoom gestures of a scroll view that zooms `content`.
+class ZoomCounter : public ui::ScrollViewDelegate {
+public:
+    std::shared_ptr<ui::View> content = std::make_shared<ui::View>(cg::Rect{0, 0, 390, 844});
+    int began = 0, ended = 0;
+    std::shared_ptr<ui::View> viewForZooming(ui::ScrollView&) override { return content; }
+    void scrollViewWillBeginZooming(ui::ScrollView&, ui::View*) override { ++began; }
+    void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double) override { ++ended; }
+};
+
+TEST_F(ShownWindowTest, CtrlWheelAndATouchpadPinchZoomTheScrollViewUnderThePointer) {
+    auto scrollView = std::make_shared<ui::ScrollView>(window->bounds());
+    auto zoom = std::make_shared<ZoomCounter>();
+    scrollView->addSubview(zoom->content);
+    scrollView->setDelegate(zoom);
+    scrollView->setMaximumZoomScale(5);
+    window->insertSubview(scrollView, 0);  // under the pad
+
+    const auto wheel = [&](QPointF at, int angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, at, {}, {0, angle}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    wheel({20, 40}, 120, Qt::NoModifier);  // a plain wheel: nothing
+    EXPECT_EQ(scrollView->zoomScale(), 1);
+    for (int i = 0; i < 4; ++i) wheel({20, 40}, 120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(scrollView->zoomScale(), 2);
+    EXPECT_NEAR(scrollView->contentOffset().x, 20, 1e-9);
+    EXPECT_NEAR(scrollView->contentOffset().y, 40, 1e-9);
+    EXPECT_EQ(zoom->began, 1);
+    harness.advance(ui::Window::zoomBurstTimeout + 0.01);
+    EXPECT_EQ(zoom->ended, 1);
+
+    // A touchpad's pinch: its own begin and end, each step a scale change.
+    const auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, {20, 40}, {20, 40}, {20, 40},
+                                  value, {}, 1);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::ZoomNativeGesture, 0.2);
+    EXPECT_DOUBLE_EQ(scrollView->zoomScale(), 3);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_EQ(zoom->began, 2);
+    EXPECT_EQ(zoom->ended, 2);
+    // Over the pad, which is not in a scroll view, nothing zooms.
+    const double before = scrollView->zoomScale();
+    wheel({150, 250}, 120, Qt::ControlModifier);
+    EXPECT_EQ(scrollView->zoomScale(), before);
 }
 
 }  // namespace
