@@ -28,7 +28,9 @@ class NativeWindow : public QRasterWindow {
 public:
     explicit NativeWindow(ui::Window& owner) : owner_(owner) {}
 
-    void scheduleUpdate() { requestUpdate(); }
+    // Marks the whole window for painting: a bare requestUpdate would
+    // repaint nothing, the window having no dirty region of its own.
+    void scheduleUpdate() { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -38,7 +40,7 @@ protected:
         painter.translate(-bounds.origin.x, -bounds.origin.y);
         ca::Renderer::paintTree(painter, *owner_.layer());
         // Keep painting frames while something animates.
-        if (ca::Renderer::hasRunningAnimations(*owner_.layer())) requestUpdate();
+        if (ca::Renderer::hasRunningAnimations(*owner_.layer())) update();
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -64,8 +66,8 @@ protected:
                 case QEventPoint::State::Released: phase = Touch::Phase::ended; break;
                 default: continue;
             }
-            // Finger ids start above the mouse's id.
-            inputs.push_back({1 + point.id(), phase, {point.position().x(), point.position().y()}});
+            // Finger ids start above the mouse's id. The scene of a window is the window.
+            inputs.push_back({1 + point.id(), phase, {point.scenePosition().x(), point.scenePosition().y()}});
         }
         if (!inputs.empty()) owner_.handleTouches(inputs);
         event->accept();
