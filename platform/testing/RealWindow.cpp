@@ -136,21 +136,17 @@ void RealWindow::move(cg::Point location) {
     settle();
 }
 
-void RealWindow::press(cg::Point location) {
+void RealWindow::button(cg::Point location, const char* action, const int& received, const char* what) {
     move(location);
-    const int before = counter_->presses;
-    xdotool({"mousedown", "1"});
-    pumpUntil([&] { return counter_->presses > before; }, "a press");
+    const int before = received;
+    xdotool({action, "1"});
+    pumpUntil([&] { return received > before; }, what);
     settle();
 }
 
-void RealWindow::release(cg::Point location) {
-    move(location);
-    const int before = counter_->releases;
-    xdotool({"mouseup", "1"});
-    pumpUntil([&] { return counter_->releases > before; }, "a release");
-    settle();
-}
+void RealWindow::press(cg::Point location) { button(location, "mousedown", counter_->presses, "a press"); }
+
+void RealWindow::release(cg::Point location) { button(location, "mouseup", counter_->releases, "a release"); }
 
 void RealWindow::drag(cg::Point from, cg::Point to, int steps) {
     press(from);

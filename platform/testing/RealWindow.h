@@ -73,6 +73,9 @@ private:
     class EventCounter;
     void show();
     void xdotool(const std::vector<std::string>& arguments);
+    // Moves there, then presses or releases the left button (`action`) and
+    // waits until `received` counts the event.
+    void button(cg::Point location, const char* action, const int& received, const char* what);
     // Runs the window system's events until `done` holds (fails the test
     // after a generous real-time limit).
     template <class Condition>

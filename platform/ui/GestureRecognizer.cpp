@@ -109,6 +109,22 @@ void GestureRecognizer::fail() {
     resetWhenIdle();
 }
 
+void GestureRecognizer::touchesDidMove(bool readyToBegin) {
+    if (isRunning()) {
+        setState(State::changed);
+    } else if (state_ == State::possible && readyToBegin && !waitingToBegin_) {
+        setState(State::began);
+    }
+}
+
+void GestureRecognizer::finish(State state) {
+    if (isRunning()) {
+        setState(state);
+    } else if (state_ == State::possible) {
+        setState(State::failed);
+    }
+}
+
 void GestureRecognizer::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -116,6 +116,14 @@ protected:
     virtual bool canRecognizeSimultaneously(GestureRecognizer& other);
 
     const TouchSet& touches() const { return touches_; }
+    bool isRunning() const { return state_ == State::began || state_ == State::changed; }
+    // After a move of the touches: a possible recogniser begins when
+    // `readyToBegin` (and it is not waiting for another to fail); a running
+    // one reports a change.
+    void touchesDidMove(bool readyToBegin);
+    // When the gesture stops: a running recogniser takes `state` (ended or
+    // cancelled), a possible one fails.
+    void finish(State state);
     // Whether a new touch may join (asked by the window): not while finished
     // and waiting for its touches to lift.
     virtual bool takesNewTouches() const;
@@ -140,7 +148,6 @@ private:
     // The other recognisers that share one of this one's touches.
     std::vector<std::shared_ptr<GestureRecognizer>> neighbours() const;
     static bool together(GestureRecognizer& a, GestureRecognizer& b);
-    bool isRunning() const { return state_ == State::began || state_ == State::changed; }
 
     // Used by the window.
     void receive(Touch::Phase phase, const TouchSet& touches, const Event* event);

@@ -79,45 +79,29 @@ void PanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event*) {
         return;
     }
     rebase(old);
-    if (state() == State::began || state() == State::changed) setState(State::changed);
+    if (isRunning()) setState(State::changed);
 }
 
 void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     centroid_ = centroid(touches());
     sample(centroid_);
-    switch (state()) {
-        case State::possible:
-            if (!isWaitingToBegin() && hasMovedEnough(minus(centroid_, down_))) setState(State::began);
-            break;
-        case State::began:
-        case State::changed:
-            setState(State::changed);
-            break;
-        default:
-            break;
-    }
+    touchesDidMove(state() == State::possible && hasMovedEnough(minus(centroid_, down_)));
 }
 
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event*) {
     if (this->touches().empty()) {
         // The lift is the last sample: it counts for the velocity.
         sample(centroid(touches));
-        if (state() == State::possible) {
-            setState(State::failed);
-        } else {
-            setState(State::ended);
-        }
+        finish(State::ended);
         return;
     }
     const cg::Point old = centroid_;
     centroid_ = centroid(this->touches());
     rebase(old);
-    if (state() == State::began || state() == State::changed) setState(State::changed);
+    if (isRunning()) setState(State::changed);
 }
 
-void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) {
-    setState(state() == State::possible ? State::failed : State::cancelled);
-}
+void PanGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) { finish(State::cancelled); }
 
 void PanGestureRecognizer::reset() {
     samples_.clear();

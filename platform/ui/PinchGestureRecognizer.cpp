@@ -37,46 +37,28 @@ void PinchGestureRecognizer::rebase() {
 void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
     if (touches().size() < 2) return;
     rebase();
-    if (state() == State::began || state() == State::changed) setState(State::changed);
+    if (isRunning()) setState(State::changed);
 }
 
 void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
     if (touches().size() < 2 || firstSpread_ <= 0) return;
     const double now = spread();
     scale_ = baseScale_ * now / firstSpread_;
-    switch (state()) {
-        case State::possible:
-            if (std::fabs(now - firstSpread_) >= beginSpread) setState(State::began);
-            break;
-        case State::began:
-        case State::changed:
-            setState(State::changed);
-            break;
-        default:
-            break;
-    }
+    touchesDidMove(std::fabs(now - firstSpread_) >= beginSpread);
 }
 
 void PinchGestureRecognizer::touchesEnded(const TouchSet&, const Event*) {
-    const bool running = state() == State::began || state() == State::changed;
     if (touches().size() >= 2) {
         rebase();
-        if (running) setState(State::changed);
-        return;
-    }
-    if (running) {
-        setState(State::ended);
-    } else if (touches().empty()) {
-        setState(State::failed);
+        if (isRunning()) setState(State::changed);
+    } else if (isRunning() || touches().empty()) {
+        finish(State::ended);
     } else {
         firstSpread_ = 0;  // one finger left: wait for another
     }
 }
 
-void PinchGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) {
-    const bool running = state() == State::began || state() == State::changed;
-    setState(running ? State::cancelled : State::failed);
-}
+void PinchGestureRecognizer::touchesCancelled(const TouchSet&, const Event*) { finish(State::cancelled); }
 
 void PinchGestureRecognizer::reset() {
     scale_ = baseScale_ = 1;
@@ -94,13 +76,13 @@ bool PinchGestureRecognizer::beginPointerZoom(cg::Point locationInWindow) {
     pointerLocation_ = locationInWindow;
     scale_ = baseScale_ = 1;
     setState(State::began);
-    if (state() == State::began || state() == State::changed) return true;
+    if (isRunning()) return true;
     pointerZoom_ = false;  // refused: it failed and is possible again
     return false;
 }
 
 void PinchGestureRecognizer::zoomBy(double factor) {
-    if (!pointerZoom_ || !(state() == State::began || state() == State::changed)) return;
+    if (!pointerZoom_ || !isRunning()) return;
     scale_ *= factor;
     setState(State::changed);
 }
