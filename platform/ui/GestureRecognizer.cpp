@@ -130,7 +130,7 @@ void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (enabled) return;
     if (isRunning()) {
-        apply(State::cancelled);
+        setState(State::cancelled);  // from an action: once it returns
     } else {
         fail();
     }
@@ -198,6 +198,7 @@ bool GestureRecognizer::takesNewTouches() const {
 }
 
 void GestureRecognizer::receive(Touch::Phase phase, const TouchSet& touches, const Event* event) {
+    if (!view_) return;  // detached by an earlier action of the same delivery
     const auto keep = weak_from_this().lock();
     const bool taking = state_ == State::possible || isRunning();
     switch (phase) {

@@ -41,7 +41,11 @@ void PinchGestureRecognizer::touchesBegan(const TouchSet&, const Event*) {
 }
 
 void PinchGestureRecognizer::touchesMoved(const TouchSet&, const Event*) {
-    if (touches().size() < 2 || firstSpread_ <= 0) return;
+    if (touches().size() < 2) return;
+    if (firstSpread_ <= 0) {  // fingers that came down on one spot: measure from here
+        rebase();
+        return;
+    }
     const double now = spread();
     scale_ = baseScale_ * now / firstSpread_;
     touchesDidMove(std::fabs(now - firstSpread_) >= beginSpread);

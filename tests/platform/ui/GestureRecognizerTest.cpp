@@ -230,6 +230,22 @@ TEST_F(GestureRecognizerTest, AViewThatLeavesTheWindowLosesItsTouchOuterRecognis
     EXPECT_EQ(innerPan->state(), State::possible);
 }
 
+TEST_F(GestureRecognizerTest, APinchOfFingersThatCameDownOnOneSpotMeasuresFromWhereTheyPart) {
+    auto pinch = std::make_shared<ui::PinchGestureRecognizer>();
+    pinch->addTarget(listener, &Listener::any);
+    pad->addGestureRecognizer(pinch);
+    fingers.down({200, 200}, 1);
+    fingers.down({200, 200}, 2);
+    fingers.move({220, 200}, 2);
+    EXPECT_EQ(pinch->state(), State::possible);
+    fingers.move({240, 200}, 2);
+    EXPECT_EQ(listener->log, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(pinch->scale(), 2);
+    fingers.up(2);  // one finger left: the pinch ends
+    EXPECT_EQ(listener->log, (std::vector<std::string>{"began", "ended"}));
+    fingers.up(1);
+}
+
 // The retouch canvas's arrangement: a pan of its own on the scroll view,
 // which begins only with one finger and runs together with the scroll
 // view's pinch while it runs.
