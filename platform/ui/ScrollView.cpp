@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ca/AnimationScope.h"
 #include "platform/ca/Layer.h"
-#include "platform/ca/Transaction.h"
 #include "platform/ns/MainQueue.h"
 
 namespace ui {
@@ -96,26 +96,22 @@ double undragAxis(double shown, ScrollRange range, double length) {
     return shown;
 }
 
-// Shows `layer` moving from its `shown` geometry to its model geometry over
-// `duration`. A view's layer never animates by itself, so for this one
-// change it is treated as a standalone layer.
-void showMoving(ca::Layer& layer, const ca::Layer& shown, ns::TimeInterval duration) {
-    const cg::AffineTransform transform = layer.affineTransform();
+// Shows the zoom view's `layer` moving to its model place and scale from
+// where it was shown (`shownPosition`, `shownTransform`), eased over
+// `duration`. Only the zoom view's presentation moves: the offset is final,
+// so the scroll view itself stays still (and takes touches).
+void showMoving(ca::Layer& layer, cg::Point shownPosition, const cg::AffineTransform& shownTransform,
+                ns::TimeInterval duration) {
     const cg::Point position = layer.position();
-    const cg::Rect bounds = layer.bounds();
-    ca::Transaction::begin();
-    ca::Transaction::setDisableActions(true);
-    layer.setAffineTransform(shown.affineTransform());
-    layer.setPosition(shown.position());
-    layer.setBounds(shown.bounds());
-    ca::Transaction::setDisableActions(false);
-    ca::Transaction::setAnimationDuration(duration);
-    layer.setBacksView(false);
-    layer.setAffineTransform(transform);
+    const cg::AffineTransform transform = layer.affineTransform();
+    {
+        const ca::AnimationScope jump(0, 0, ca::TimingCurve::linear);
+        layer.setPosition(shownPosition);
+        layer.setAffineTransform(shownTransform);
+    }
+    const ca::AnimationScope move(duration, 0, ca::TimingCurve::easeInEaseOut);
     layer.setPosition(position);
-    layer.setBounds(bounds);
-    layer.setBacksView(true);
-    ca::Transaction::commit();
+    layer.setAffineTransform(transform);
 }
 
 }  // namespace
@@ -287,11 +283,14 @@ void ScrollView::setZoomScale(double scale, bool animated) {
 }
 
 void ScrollView::animateZoom(View& zoomView, double scale, const std::optional<ZoomAnchor>& anchor) {
-    const auto zoomShown = zoomView.layer()->presentation();
-    const auto selfShown = layer()->presentation();
+    const auto shown = zoomView.layer()->presentation();
+    const cg::Point oldOffset = contentOffset();
     zoomTo(zoomView, scale, anchor);
-    showMoving(*zoomView.layer(), *zoomShown, zoomAnimationDuration);
-    showMoving(*layer(), *selfShown, zoomAnimationDuration);
+    // Where it was on screen, in the coordinates of the new offset.
+    const cg::Point offset = contentOffset();
+    const cg::Point shownPosition{shown->position().x - oldOffset.x + offset.x,
+                                  shown->position().y - oldOffset.y + offset.y};
+    showMoving(*zoomView.layer(), shownPosition, shown->affineTransform(), zoomAnimationDuration);
 
     if (zoomAnimationEnd_) zoomAnimationEnd_->cancel();
     const std::weak_ptr<View> weakSelf = weak_from_this();

@@ -99,9 +99,11 @@ public:
     // Zooms about the middle of the visible area to `scale`, kept within
     // [minimum, maximum]: viewForZooming, then scrollViewDidZoom once (and
     // scrollViewDidScroll if the offset changed). Animated, the model values
-    // are final at once and the zoom view and the offset are shown moving
-    // there over zoomAnimationDuration, after which scrollViewDidEndZooming
-    // comes. Nothing happens at the scale it already has, or without a zoom view.
+    // are final at once and the zoom view is shown moving there over
+    // zoomAnimationDuration (eased in and out), after which
+    // scrollViewDidEndZooming comes; the scroll view itself keeps taking
+    // touches meanwhile. Nothing happens at the scale it already has, or
+    // without a zoom view.
     void setZoomScale(double scale, bool animated = false);
     bool bouncesZoom() const { return bouncesZoom_; }
     void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
@@ -158,8 +160,8 @@ private:
     // the offset stays where it is before it is brought into range.
     void zoomTo(View& zoomView, double scale, const std::optional<ZoomAnchor>& anchor);
     ZoomAnchor anchorAt(View& zoomView, cg::Point visible) const;
-    // A zoom whose model is final: shows the zoom view and the offset moving
-    // there from what was on screen, then calls scrollViewDidEndZooming.
+    // A zoom whose model is final: shows the zoom view moving there from
+    // what was on screen, then calls scrollViewDidEndZooming.
     void animateZoom(View& zoomView, double scale, const std::optional<ZoomAnchor>& anchor);
 
     void startMotion(const ScrollMotion& motion);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ca/AnimationScope.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -158,6 +161,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
     if (moved) {
         keep->setNeedsLayout();
         keep->didMoveToSuperview();
+        keep->notifyTintChange();
     }
 }
 
@@ -197,6 +201,7 @@ void View::removeFromSuperview() {
     auto& siblings = parent->subviews_;
     std::erase_if(siblings, [this](auto& v) { return v.get() == this; });
     didMoveToSuperview();
+    notifyTintChange();
     if (oldWindow) oldWindow->cancelTouchesIn(*this);  // gesture recognisers
 }
 
@@ -235,7 +240,8 @@ void View::layoutSubtree() {
 // Hit testing
 
 std::shared_ptr<View> View::hitTest(cg::Point point, const Event* event) {
-    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
+    // A view that an animation moves refuses touches until it rests.
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || layer_->hasRunningAnimations()) return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& subview = *it;
@@ -302,5 +308,64 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 }
 
 // ---- end of gesture recognisers ----
+
+// ---- Animations, tint, content mode, intrinsic size, archives ----
+
+View::View(const ns::Coder& coder) : View(decodeRect(coder, "frame")) {}
+
+void View::animate(ns::TimeInterval duration, ns::TimeInterval delay, const std::function<void()>& animations,
+                   std::function<void(bool finished)> completion) {
+    const ns::TimeInterval start = ns::Clock::now();
+    std::shared_ptr<ca::AnimationGroup> group;
+    ns::TimeInterval length = 0;
+    {
+        const ca::AnimationScope scope(duration, delay, ca::TimingCurve::easeInEaseOut);
+        if (animations) animations();
+        group = scope.group();
+        length = scope.delay() + scope.duration();
+    }
+    if (!completion) return;
+    ns::MainQueue::shared().asyncAfter(start + length, [group, completion = std::move(completion)] {
+        completion(group->finished());
+    });
+}
+
+void View::animate(ns::TimeInterval duration, const std::function<void()>& animations,
+                   std::function<void(bool finished)> completion) {
+    animate(duration, 0, animations, std::move(completion));
+}
+
+Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->tintColor_) return *v->tintColor_;
+    return defaultTintColor();
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    tintColor_ = color;
+    notifyTintChange();
+}
+
+void View::notifyTintChange() {
+    const auto keep = weak_from_this().lock();
+    tintColorDidChange();
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        if (!subview->tintColor_ && subview->superview_ == this) subview->notifyTintChange();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    using Gravity = ca::ContentsGravity;
+    switch (mode) {
+        case ContentMode::scaleToFill: layer_->setContentsGravity(Gravity::resize); break;
+        case ContentMode::scaleAspectFit: layer_->setContentsGravity(Gravity::resizeAspect); break;
+        case ContentMode::scaleAspectFill: layer_->setContentsGravity(Gravity::resizeAspectFill); break;
+    }
+}
+
+void View::invalidateIntrinsicContentSize() {
+    if (superview_) superview_->setNeedsLayout();
+}
 
 }  // namespace ui

@@ -115,19 +115,22 @@ TEST_F(ScrollViewTest, ZoomingInCodeScalesTheZoomViewAndCallsDidZoomOnlyForANewS
 }
 
 TEST_F(ScrollViewTest, AnAnimatedZoomIsFinalAtOnceAndShownMovingUntilItEnds) {
-    harness.runUntilIdle();  // layers animate once the turn they were made in has committed
     scrollView->setZoomScale(2, true);
     EXPECT_EQ(scrollView->zoomScale(), 2);
     EXPECT_EQ(scrollView->contentOffset(), (cg::Point{195, 300}));
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"viewForZooming", "didZoom 2", "didScroll 195,300"}));
 
+    // At first it shows as it was: the zoom view at scale 1 filling the visible area.
+    const auto first = content->layer()->presentation();
+    EXPECT_EQ(first->affineTransform().a, 1);
+    EXPECT_EQ(first->position(), (cg::Point{195 + 195, 300 + 300}));
     harness.advance(0.15);
     const double shown = content->layer()->presentation()->affineTransform().a;
     EXPECT_GT(shown, 1.2);
     EXPECT_LT(shown, 1.8);
-    const double shownOffset = scrollView->layer()->presentation()->bounds().origin.x;
-    EXPECT_GT(shownOffset, 40);
-    EXPECT_LT(shownOffset, 160);
+    // The scroll view itself stays still and takes touches.
+    EXPECT_FALSE(scrollView->layer()->hasRunningAnimations());
+    EXPECT_EQ(window->hitTest({100, 100}, nullptr), scrollView);
 
     harness.advance(0.14);
     EXPECT_EQ(recorder->calls.size(), 3u);
@@ -185,7 +188,6 @@ TEST_F(ScrollViewTest, APinchStaysWithinTheScaleLimitsUnlessBouncesZoomIsOn) {
     // The crop view's arrangement: content centred by the insets, and
     // bouncesZoom on.
     build({10, 10, 370, 1480.0 / 3}, {0, 0, 370, 1480.0 / 3});
-    harness.runUntilIdle();
     scrollView->setBouncesZoom(true);
     recorder->onZoom = [](ui::ScrollView& s) {
         const cg::Size b = s.bounds().size, c = s.contentSize();
