@@ -32,9 +32,6 @@ public:
     // The recognisers that see this touch: those of the view it landed on
     // and of that view's superviews, nearest first, while they live.
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
-    // Whether the view still receives the touch: false once a recogniser
-    // took it, or once the view left the window.
-    bool isDeliveredToView() const { return deliveredToView_; }
 
 private:
     friend class GestureRecognizer;
@@ -48,6 +45,8 @@ private:
     cg::Point previousLocation_;
     ns::TimeInterval timestamp_;
     std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
+    // Whether the view still receives the touch: not once a recogniser took
+    // it, nor once the view left the window.
     bool deliveredToView_ = true;
 };
 

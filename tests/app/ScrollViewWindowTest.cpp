@@ -75,7 +75,8 @@ TEST_F(ScrollViewWindowTest, CtrlWheelZoomsAboutThePointerADragPansAndSpringsBac
     const QImage zoomed = real.grab();
     write(zoomed, "2-zoomed-about-96-120");
     // What was around the pointer now fills the window, twice as large.
-    const QImage expected = start.copy(48, 60, 192, 225).scaled(384, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected =
+        start.copy(48, 60, 192, 225).scaled(384, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(qmtest::regionDifference(zoomed, zoomed.rect(), expected, expected.rect()), 12.0);
 
     // A drag towards the bottom right pulls the top left corner past its
@@ -104,7 +105,8 @@ TEST_F(ScrollViewWindowTest, CtrlWheelZoomsAboutThePointerADragPansAndSpringsBac
     EXPECT_EQ(scrollView->contentOffset(), (cg::Point{0, 0}));
     const QImage home = real.grab();
     write(home, "4-sprung-back");
-    const QImage corner = start.copy(0, 0, 192, 225).scaled(384, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage corner =
+        start.copy(0, 0, 192, 225).scaled(384, 450, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(qmtest::regionDifference(home, home.rect(), corner, corner.rect()), 12.0);
 
     // Two fingers through the window's touch events pinch back to the whole portrait.

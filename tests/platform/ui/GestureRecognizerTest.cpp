@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ std::string name(State state) {
     return "?";
 }
 
-std::string point(cg::Point p) { return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y))); }
+std::string point(cg::Point p) {
+    return std::to_string(int(std::lround(p.x))) + "," + std::to_string(int(std::lround(p.y)));
+}
 
 // Logs each action of the recognisers it is the target of: the state, the
 // number of touches, the location in the window and, for a pan, the
