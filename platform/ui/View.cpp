@@ -4,6 +4,7 @@
 
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
+#include "platform/ui/ViewLayout.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -28,17 +29,25 @@ void View::setFrame(const cg::Rect& frame) {
     const cg::Size old = bounds().size;
     layer_->setFrame(frame);
     boundsSizeChanged(old);
+    layoutGeometryDidChange();
 }
 
 void View::setBounds(const cg::Rect& bounds) {
     const cg::Size old = this->bounds().size;
     layer_->setBounds(bounds);
     boundsSizeChanged(old);
+    layoutGeometryDidChange();
 }
 
-void View::setCenter(cg::Point center) { layer_->setPosition(center); }
+void View::setCenter(cg::Point center) {
+    layer_->setPosition(center);
+    layoutGeometryDidChange();
+}
 
-void View::setTransform(const cg::AffineTransform& transform) { layer_->setAffineTransform(transform); }
+void View::setTransform(const cg::AffineTransform& transform) {
+    layer_->setAffineTransform(transform);
+    layoutGeometryDidChange();
+}
 
 void View::boundsSizeChanged(cg::Size oldSize) {
     const cg::Size newSize = bounds().size;
@@ -130,6 +139,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->superview_ = this;
     if (moved) {
+        keep->layoutDidJoinSuperview();
         keep->setNeedsLayout();
         keep->didMoveToSuperview();
     }
@@ -163,6 +173,7 @@ void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
     const auto keep = shared_from_this();
+    layoutWillLeaveSuperview();
     layer_->removeFromSuperlayer();
     superview_ = nullptr;
     auto& siblings = parent->subviews_;
@@ -186,9 +197,16 @@ void View::setNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
-    View* top = this;
-    while (top->superview_ && top->superview_->needsLayout_) top = top->superview_;
-    top->layoutSubtree();
+    // Constraints are solved for the whole tree before any layoutSubviews
+    // runs. An override that changes them again gets another pass, a few
+    // times at most.
+    constexpr int maxPasses = 8;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        View* top = solveConstraintsIfNeeded() ? rootView() : this;
+        while (top->superview_ && top->superview_->needsLayout_) top = top->superview_;
+        top->layoutSubtree();
+        if (!constraintsNeedSolving()) return;
+    }
 }
 
 void View::layoutSubtree() {
