@@ -460,6 +460,7 @@ void LayoutEngine::reportAmbiguities(const Tree& tree, const Values& values) {
     // A variable is free when a nudge at the weakest level moves it: no
     // stronger constraint holds it where it is.
     const auto moves = [&](Variable var, double at) {
+        if (!solver_->mayMove(var)) return false;
         const auto probe = solver_->add({{{var, 1.0}}, -(at + 1.0)}, Relation::equal, probeLevel);
         const double moved = solver_->value(var);
         solver_->remove(*probe);

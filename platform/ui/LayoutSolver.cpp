@@ -101,6 +101,23 @@ double LayoutSolver::value(Variable variable) const {
     return it == rows_.end() ? 0.0 : it->second.constant;
 }
 
+bool LayoutSolver::mayMove(Variable variable) const {
+    const auto it = rows_.find(variable);
+    if (it == rows_.end()) return true;  // a parameter of its own
+    for (const auto& [symbol, coefficient] : it->second.cells) {
+        if (kinds_[symbol] == Kind::dummy) continue;
+        // A parameter whose increase costs something stays at zero.
+        bool costs = false;
+        for (const auto& level : objective_) {
+            const double c = level.coefficient(symbol);
+            if (c > epsilon) costs = true;
+            if (std::fabs(c) > epsilon) break;
+        }
+        if (!costs) return true;
+    }
+    return false;
+}
+
 // Adding and removing
 
 LayoutSolver::Row LayoutSolver::createRow(const Expression& expression, Relation relation, int level, Tag& tag) {
@@ -364,20 +381,28 @@ LayoutSolver::Symbol LayoutSolver::enteringSymbol(bool artificial) const {
             if (kinds_[symbol] != Kind::dummy && c < -epsilon) return symbol;
         return 0;
     }
-    std::vector<Symbol> symbols;
-    for (const auto& level : objective_)
-        for (const auto& cell : level.cells) symbols.push_back(cell.first);
-    std::sort(symbols.begin(), symbols.end());
-    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
-    for (const Symbol symbol : symbols) {
-        if (kinds_[symbol] == Kind::dummy) continue;
-        for (const auto& level : objective_) {
-            const double c = level.coefficient(symbol);
-            if (c < -epsilon) return symbol;
-            if (c > epsilon) break;
+    // Walk the levels' sorted cells side by side, symbol by symbol.
+    std::array<std::size_t, levelCount> at{};
+    for (;;) {
+        Symbol symbol = 0;
+        for (int l = 0; l < levelCount; ++l) {
+            const auto& cells = objective_[l].cells;
+            if (at[l] < cells.size() && (!symbol || cells[at[l]].first < symbol)) symbol = cells[at[l]].first;
         }
+        if (!symbol) return 0;
+        bool decided = false, improves = false;
+        for (int l = 0; l < levelCount; ++l) {
+            const auto& cells = objective_[l].cells;
+            if (at[l] >= cells.size() || cells[at[l]].first != symbol) continue;
+            const double c = cells[at[l]++].second;
+            if (decided) continue;
+            if (c < -epsilon || c > epsilon) {
+                decided = true;
+                improves = c < 0;
+            }
+        }
+        if (improves && kinds_[symbol] != Kind::dummy) return symbol;
     }
-    return 0;
 }
 
 LayoutSolver::Symbol LayoutSolver::leavingSymbol(Symbol entering) const {

@@ -66,6 +66,10 @@ public:
 
     // The variable's value at the present optimum.
     double value(Variable variable) const;
+    // False when every optimum gives the variable this value: it depends on
+    // nothing but parameters that each optimum keeps at zero. True is a
+    // maybe, to be settled by trying to move it.
+    bool mayMove(Variable variable) const;
 
 private:
     using Symbol = std::uint32_t;
