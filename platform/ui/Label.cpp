@@ -139,7 +139,9 @@ void Label::contentChanged(bool measureAgain) {
 }
 
 cg::Size Label::intrinsicContentSize() const {
-    if (!measured_) {
+    const double scale = Screen::main().scale();
+    if (!measured_ || measuredScale_ != scale) {
+        measuredScale_ = scale;
         if (text_.empty() || !font_) {
             measured_ = cg::Size{0, 0};
         } else {
@@ -148,7 +150,6 @@ cg::Size Label::intrinsicContentSize() const {
                                            std::numeric_limits<double>::infinity(), numberOfLines_);
             double width = 0;
             for (const auto& line : lines) width = std::max(width, line.width);
-            const double scale = Screen::main().scale();
             measured_ = cg::Size{roundUpToPixels(width, scale),
                                  roundUpToPixels(double(lines.size()) * QFontMetricsF(font).lineSpacing(), scale)};
         }

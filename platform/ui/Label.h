@@ -63,6 +63,7 @@ private:
     TextAlignment textAlignment_ = TextAlignment::natural;
     int numberOfLines_ = 1;
     mutable std::optional<cg::Size> measured_;
+    mutable double measuredScale_ = 0;
     bool needsRender_ = true;
     cg::Size renderedSize_;
     double renderedScale_ = 0;
