@@ -9,9 +9,10 @@
 #include <limits>
 #include <vector>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/qt/QtFont.h"
 
 namespace ui {
 namespace {
@@ -145,7 +146,7 @@ cg::Size Label::intrinsicContentSize() const {
         if (text_.empty() || !font_) {
             measured_ = cg::Size{0, 0};
         } else {
-            const QFont& font = font_->qFont();
+            const QFont font = qt::font(*font_);
             const auto lines = layoutLines(shownText(text_, numberOfLines_), font,
                                            std::numeric_limits<double>::infinity(), numberOfLines_);
             double width = 0;
@@ -173,7 +174,7 @@ void Label::render() {
         layer()->setContents(nullptr);
         return;
     }
-    const QFont& font = font_->qFont();
+    const QFont font = qt::font(*font_);
     const QFontMetricsF metrics(font);
     const double lineHeight = metrics.lineSpacing();
     // Several lines show as many as the height holds.

@@ -69,13 +69,6 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     setNeedsConstraintLayout();
 }
 
-cg::Size View::intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
-
-void View::invalidateIntrinsicContentSize() {
-    // Only views that constraints may name are read by an engine.
-    if (layoutState_) setNeedsConstraintLayout();
-}
-
 LayoutXAxisAnchor View::leadingAnchor() const { return {layoutState().item, LayoutAttribute::leading}; }
 LayoutXAxisAnchor View::trailingAnchor() const { return {layoutState().item, LayoutAttribute::trailing}; }
 LayoutXAxisAnchor View::centerXAnchor() const { return {layoutState().item, LayoutAttribute::centerX}; }
