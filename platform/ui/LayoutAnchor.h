@@ -32,27 +32,24 @@ private:
     LayoutAttribute attribute_;
 };
 
-// Leading, trailing and centre x: x anchors mix freely
-// (`trailing = guide.centerX − 16`, `leading = icon.trailing + 10`).
-class LayoutXAxisAnchor : public LayoutAnchor {
+// A position on one axis; `Axis` keeps x and y anchors apart. Positions on
+// one axis mix freely (`trailing = guide.centerX − 16`,
+// `leading = icon.trailing + 10`).
+template <class Axis>
+class LayoutAxisAnchor : public LayoutAnchor {
 public:
-    LayoutXAxisAnchor(std::shared_ptr<LayoutItem> item, LayoutAttribute attribute)
+    LayoutAxisAnchor(std::shared_ptr<LayoutItem> item, LayoutAttribute attribute)
         : LayoutAnchor(std::move(item), attribute) {}
     // this = anchor + constant
-    std::shared_ptr<LayoutConstraint> constraint(const LayoutXAxisAnchor& anchor, double constant = 0) const {
+    std::shared_ptr<LayoutConstraint> constraint(const LayoutAxisAnchor& anchor, double constant = 0) const {
         return makeConstraint(anchor, constant);
     }
 };
 
+// Leading, trailing and centre x.
+using LayoutXAxisAnchor = LayoutAxisAnchor<struct LayoutXAxis>;
 // Top, bottom and centre y.
-class LayoutYAxisAnchor : public LayoutAnchor {
-public:
-    LayoutYAxisAnchor(std::shared_ptr<LayoutItem> item, LayoutAttribute attribute)
-        : LayoutAnchor(std::move(item), attribute) {}
-    std::shared_ptr<LayoutConstraint> constraint(const LayoutYAxisAnchor& anchor, double constant = 0) const {
-        return makeConstraint(anchor, constant);
-    }
-};
+using LayoutYAxisAnchor = LayoutAxisAnchor<struct LayoutYAxis>;
 
 // Width and height; a height may equal a width (a square tile).
 class LayoutDimension : public LayoutAnchor {

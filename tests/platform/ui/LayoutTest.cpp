@@ -17,6 +17,17 @@
 namespace {
 
 using LayoutTest = qmtest::HarnessTest;
+
+// Anchors are typed by axis: an x–y constraint does not compile.
+template <class A, class B>
+concept Constrainable = requires(const A& a, const B& b) { a.constraint(b); };
+static_assert(Constrainable<ui::LayoutXAxisAnchor, ui::LayoutXAxisAnchor>);
+static_assert(Constrainable<ui::LayoutYAxisAnchor, ui::LayoutYAxisAnchor>);
+static_assert(Constrainable<ui::LayoutDimension, ui::LayoutDimension>);
+static_assert(!Constrainable<ui::LayoutXAxisAnchor, ui::LayoutYAxisAnchor>);
+static_assert(!Constrainable<ui::LayoutYAxisAnchor, ui::LayoutXAxisAnchor>);
+static_assert(!Constrainable<ui::LayoutXAxisAnchor, ui::LayoutDimension>);
+static_assert(!Constrainable<ui::LayoutDimension, ui::LayoutYAxisAnchor>);
 using Constraints = std::vector<std::shared_ptr<ui::LayoutConstraint>>;
 
 template <class T = ui::View>
