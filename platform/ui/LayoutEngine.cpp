@@ -532,7 +532,16 @@ void LayoutEngine::apply(const Tree& tree, const Values& values) {
         const cg::Rect& p = values.at(view->superview()->layoutState().item->id());
         const cg::Rect frame(r.origin.x - p.origin.x, r.origin.y - p.origin.y, r.size.width, r.size.height);
         const cg::Rect now = layoutRect(*view);
-        if (now.origin != frame.origin || now.size != frame.size) view->setFrame(frame);
+        if (now.origin == frame.origin && now.size == frame.size) continue;
+        // Through the bounds and the centre, as layoutRect reads them, so a
+        // transform applies about the placed rectangle.
+        if (now.size != frame.size) {
+            cg::Rect bounds = view->bounds();
+            bounds.size = frame.size;
+            view->setBounds(bounds);
+        }
+        const cg::Point anchor = view->layer()->anchorPoint();
+        view->setCenter({frame.origin.x + anchor.x * frame.size.width, frame.origin.y + anchor.y * frame.size.height});
     }
     for (const auto& item : tree.guides) {
         LayoutGuide* guide = item->guide();

@@ -279,6 +279,19 @@ TEST_F(LayoutTest, FramesSetByHandAreReadAndFollowed) {
     EXPECT_EQ(below->frame(), (cg::Rect{0, 125, 100, 10}));
 }
 
+TEST_F(LayoutTest, ConstraintsPlaceATransformedViewByItsBoundsAndCentre) {
+    auto root = std::make_shared<ui::View>(cg::Rect{0, 0, 390, 844});
+    auto box = addPlaced(*root);
+    box->setTransform(cg::AffineTransform::makeScale(2, 2));
+    ui::LayoutConstraint::activate({box->leadingAnchor().constraint(root->leadingAnchor(), 100),
+                                    box->topAnchor().constraint(root->topAnchor(), 50),
+                                    box->widthAnchor().constraint(40), box->heightAnchor().constraint(20)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->bounds().size, (cg::Size{40, 20}));
+    EXPECT_EQ(box->center(), (cg::Point{120, 60}));
+    EXPECT_EQ(box->frame(), (cg::Rect{80, 40, 80, 40}));  // scaled about the centre
+}
+
 TEST_F(LayoutTest, OverridesRunOnceTheirFrameIsFinalAndReadLaidOutFrames) {
     auto window = std::make_shared<ui::Window>();
     auto root = std::make_shared<ui::View>(window->bounds());
