@@ -51,15 +51,15 @@ cg::AffineTransform interpolate(const cg::AffineTransform& from, const cg::Affin
                     interpolate(a.shear, b.shear, t), interpolate(a.tx, b.tx, t), interpolate(a.ty, b.ty, t)});
 }
 
-std::optional<ui::Color> interpolate(const std::optional<ui::Color>& from, const std::optional<ui::Color>& to,
+std::optional<cg::Color> interpolate(const std::optional<cg::Color>& from, const std::optional<cg::Color>& to,
                                      double t) {
     if (!from && !to) return std::nullopt;
-    const ui::Color a = from ? *from : to->withAlphaComponent(0);
-    const ui::Color b = to ? *to : from->withAlphaComponent(0);
-    double r0, g0, b0, a0, r1, g1, b1, a1;
-    a.getRed(r0, g0, b0, a0);
-    b.getRed(r1, g1, b1, a1);
-    return ui::Color(interpolate(r0, r1, t), interpolate(g0, g1, t), interpolate(b0, b1, t), interpolate(a0, a1, t));
+    cg::Color a = from ? *from : *to;
+    cg::Color b = to ? *to : *from;
+    if (!from) a.alpha = 0;
+    if (!to) b.alpha = 0;
+    return cg::Color{interpolate(a.red, b.red, t), interpolate(a.green, b.green, t), interpolate(a.blue, b.blue, t),
+                     interpolate(a.alpha, b.alpha, t)};
 }
 
 }  // namespace ca

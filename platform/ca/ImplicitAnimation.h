@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "platform/cg/Color.h"
 #include "platform/cg/Geometry.h"
 #include "platform/ns/Clock.h"
-#include "platform/ui/Color.h"
 
 namespace ca {
 
@@ -17,7 +17,7 @@ cg::Rect interpolate(const cg::Rect& from, const cg::Rect& to, double t);
 cg::AffineTransform interpolate(const cg::AffineTransform& from, const cg::AffineTransform& to, double t);
 // An absent colour blends as the other colour made fully transparent, so a
 // colour fades in or out rather than through black.
-std::optional<ui::Color> interpolate(const std::optional<ui::Color>& from, const std::optional<ui::Color>& to,
+std::optional<cg::Color> interpolate(const std::optional<cg::Color>& from, const std::optional<cg::Color>& to,
                                      double t);
 
 // One property of a layer: its model value and, while one runs, the implicit

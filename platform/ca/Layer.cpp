@@ -168,8 +168,8 @@ void Layer::setHidden(bool hidden) {
 }
 
 void Layer::setOpacity(double opacity) { change(opacity_, opacity); }
-void Layer::setBackgroundColor(std::optional<ui::Color> color) { change(backgroundColor_, color); }
-void Layer::setBorderColor(std::optional<ui::Color> color) { change(borderColor_, color); }
+void Layer::setBackgroundColor(std::optional<cg::Color> color) { change(backgroundColor_, color); }
+void Layer::setBorderColor(std::optional<cg::Color> color) { change(borderColor_, color); }
 void Layer::setBorderWidth(double width) { change(borderWidth_, width); }
 void Layer::setCornerRadius(double radius) { change(cornerRadius_, radius); }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/ca/ImplicitAnimation.h"
+#include "platform/cg/Color.h"
 #include "platform/cg/Geometry.h"
-#include "platform/ui/Color.h"
 
 namespace cg {
 class Image;
@@ -70,11 +70,11 @@ public:
     double opacity() const { return opacity_.model; }
     void setOpacity(double opacity);
     // Absent draws nothing (the default).
-    std::optional<ui::Color> backgroundColor() const { return backgroundColor_.model; }
-    void setBackgroundColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> backgroundColor() const { return backgroundColor_.model; }
+    void setBackgroundColor(std::optional<cg::Color> color);
     // Opaque black unless set; drawn only where the border width is above 0.
-    std::optional<ui::Color> borderColor() const { return borderColor_.model; }
-    void setBorderColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> borderColor() const { return borderColor_.model; }
+    void setBorderColor(std::optional<cg::Color> color);
     double borderWidth() const { return borderWidth_.model; }
     void setBorderWidth(double width);
     // Rounds the background and the border, and the clip of masksToBounds.
@@ -152,8 +152,8 @@ private:
     Animatable<cg::Point> anchorPoint_{cg::Point{0.5, 0.5}};
     Animatable<cg::AffineTransform> transform_;
     Animatable<double> opacity_{1.0};
-    Animatable<std::optional<ui::Color>> backgroundColor_;
-    Animatable<std::optional<ui::Color>> borderColor_{std::optional<ui::Color>(ui::Color::black())};
+    Animatable<std::optional<cg::Color>> backgroundColor_;
+    Animatable<std::optional<cg::Color>> borderColor_{std::optional<cg::Color>(cg::Color::black())};
     Animatable<double> borderWidth_{0.0};
     Animatable<double> cornerRadius_{0.0};
     std::shared_ptr<const cg::Image> contents_;

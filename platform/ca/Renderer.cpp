@@ -9,17 +9,11 @@
 #include "platform/ca/Layer.h"
 #include "platform/ca/ShapeLayer.h"
 #include "platform/cg/Image.h"
-#include "platform/cg/QImageBridge.h"
-#include "platform/cg/QtConversions.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/cg/qt/QtConversions.h"
 
 namespace ca {
 namespace {
-
-QColor toQColor(const ui::Color& color) {
-    double r, g, b, a;
-    color.getRed(r, g, b, a);
-    return cg::qt::color({r, g, b, a});
-}
 
 QRectF toQRect(const cg::Rect& rect) {
     const cg::Rect r = rect.standardized();
@@ -45,7 +39,7 @@ void paintGradient(QPainter& painter, const GradientLayer& layer, const QRectF& 
     for (std::size_t i = 0; i < colors.size(); ++i) {
         double at = colors.size() == 1 ? 0.0 : double(i) / double(colors.size() - 1);
         if (locations && i < locations->size()) at = (*locations)[i];
-        stops.push_back({std::clamp(at, 0.0, 1.0), toQColor(colors[i])});
+        stops.push_back({std::clamp(at, 0.0, 1.0), cg::qt::color(colors[i])});
     }
     std::stable_sort(stops.begin(), stops.end(), [](auto& a, auto& b) { return a.first < b.first; });
     const cg::Point s = layer.startPoint(), e = layer.endPoint();
@@ -74,10 +68,10 @@ void paintShape(QPainter& painter, const ShapeLayer& layer) {
     if (!layer.path() || layer.path()->isEmpty()) return;
     QPainterPath path = layer.path()->toQPainterPath();
     path.setFillRule(layer.fillRule() == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    if (const auto fill = layer.fillColor(); fill && fill->alpha() > 0) painter.fillPath(path, toQColor(*fill));
+    if (const auto fill = layer.fillColor(); fill && fill->alpha > 0) painter.fillPath(path, cg::qt::color(*fill));
     const auto stroke = layer.strokeColor();
-    if (!stroke || stroke->alpha() <= 0 || layer.lineWidth() <= 0) return;
-    QPen pen(toQColor(*stroke), layer.lineWidth(), Qt::SolidLine, cg::qt::capStyle(layer.lineCap()),
+    if (!stroke || stroke->alpha <= 0 || layer.lineWidth() <= 0) return;
+    QPen pen(cg::qt::color(*stroke), layer.lineWidth(), Qt::SolidLine, cg::qt::capStyle(layer.lineCap()),
              cg::qt::joinStyle(layer.lineJoin()));
     pen.setMiterLimit(layer.miterLimit());
     painter.strokePath(path, pen);
@@ -119,8 +113,8 @@ void paintLayer(QPainter& painter, const Layer& model);
 void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     const QRectF bounds = toQRect(shown.bounds());
     const double radius = shown.cornerRadius();
-    if (const auto color = shown.backgroundColor(); color && color->alpha() > 0) {
-        painter.fillPath(roundedRect(bounds, radius), toQColor(*color));
+    if (const auto color = shown.backgroundColor(); color && color->alpha > 0) {
+        painter.fillPath(roundedRect(bounds, radius), cg::qt::color(*color));
     }
     painter.save();
     // The clip of masksToBounds holds the contents as well as the sublayers.
@@ -131,12 +125,12 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
     painter.restore();
     const double width = shown.borderWidth();
-    if (const auto color = shown.borderColor(); width > 0 && color && color->alpha() > 0) {
+    if (const auto color = shown.borderColor(); width > 0 && color && color->alpha > 0) {
         QPainterPath border = roundedRect(bounds, radius);
         const QRectF inner = bounds.adjusted(width, width, -width, -width);
         if (inner.width() > 0 && inner.height() > 0) border.addPath(roundedRect(inner, std::max(0.0, radius - width)));
         border.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(border, toQColor(*color));
+        painter.fillPath(border, cg::qt::color(*color));
     }
 }
 

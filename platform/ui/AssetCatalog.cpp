@@ -11,7 +11,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Bundle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"

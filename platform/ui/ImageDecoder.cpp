@@ -7,7 +7,7 @@
 #include <QImageReader>
 #include <cstring>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 
 namespace ui {
 namespace {

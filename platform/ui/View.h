@@ -89,7 +89,10 @@ public:
     void setHidden(bool hidden);
     double alpha() const { return layer_->opacity(); }
     void setAlpha(double alpha);
-    std::optional<Color> backgroundColor() const { return layer_->backgroundColor(); }
+    std::optional<Color> backgroundColor() const {
+        const auto color = layer_->backgroundColor();
+        return color ? std::optional<Color>(Color(*color)) : std::nullopt;
+    }
     void setBackgroundColor(std::optional<Color> color);
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips);
