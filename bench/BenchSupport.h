@@ -35,7 +35,7 @@
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/ca/MetalLayer.h"
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/mtl/Device.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/Image.h"
