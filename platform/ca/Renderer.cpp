@@ -96,14 +96,16 @@ QRectF subtreeExtent(const Layer& layer) {
     return extent;
 }
 
-// Contents stretched over the bounds; a bitmap of a layout Qt cannot read
-// is skipped.
-void paintContents(QPainter& painter, const cg::Image& image, const QRectF& bounds) {
+// Contents placed in the bounds by the gravity; what aspect fill puts past
+// the bounds is clipped. A bitmap of a layout Qt cannot read is skipped.
+void paintContents(QPainter& painter, const cg::Image& image, const cg::Rect& bounds, ContentsGravity gravity) {
     const QImage pixels = cg::toQImage(image);
     if (pixels.isNull()) return;
+    const cg::Rect placed = placeContents(gravity, bounds, {double(image.width()), double(image.height())});
     painter.save();
+    if (gravity == ContentsGravity::resizeAspectFill) painter.setClipRect(toQRect(bounds), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bounds, pixels);
+    painter.drawImage(toQRect(placed), pixels);
     painter.restore();
 }
 
@@ -119,7 +121,8 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     painter.save();
     // The clip of masksToBounds holds the contents as well as the sublayers.
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
-    if (const auto& contents = model.contents()) paintContents(painter, *contents, bounds);
+    if (const auto& contents = model.contents())
+        paintContents(painter, *contents, shown.bounds(), model.contentsGravity());
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
     if (const auto* shape = dynamic_cast<const ShapeLayer*>(&shown)) paintShape(painter, *shape);
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);

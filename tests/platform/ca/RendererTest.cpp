@@ -98,6 +98,39 @@ TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
     expectPixel(qmtest::snapshot(*root, 1.0), 2, 5, Qt::red);
 }
 
+TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsClipped) {
+    // A 4 × 2 bitmap, red on the left half and blue on the right, in a
+    // square layer inside a larger root.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 2; ++i)
+        pixels.insert(pixels.end(), {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255});
+    const auto bitmap = cg::Image::make(
+        4, 2, 8, 32, 16, cg::ColorSpace::deviceRGB(),
+        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little), pixels);
+    auto root = box({0, 0, 80, 40}, cg::Color::white());
+    auto picture = box({20, 0, 40, 40}, std::nullopt);
+    picture->setContents(bitmap);
+    root->addSublayer(picture);
+
+    picture->setContentsGravity(ca::ContentsGravity::resizeAspect);
+    QImage image = qmtest::snapshot(*root, 1.0);
+    expectPixel(image, 30, 5, Qt::white);  // letterboxed: the band above
+    expectPixel(image, 29, 20, Qt::red);
+    expectPixel(image, 51, 20, Qt::blue);
+    expectPixel(image, 30, 35, Qt::white);
+
+    picture->setContentsGravity(ca::ContentsGravity::resizeAspectFill);
+    image = qmtest::snapshot(*root, 1.0);
+    expectPixel(image, 25, 1, Qt::red);  // covered top to bottom
+    expectPixel(image, 55, 38, Qt::blue);
+    expectPixel(image, 10, 20, Qt::white);  // the 80-point-wide picture is cut at the bounds
+    expectPixel(image, 70, 20, Qt::white);
+
+    EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resize, {0, 0, 40, 40}, {2, 1}), (cg::Rect{0, 0, 40, 40}));
+    EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resizeAspect, {0, 0, 40, 40}, {1, 2}),
+              (cg::Rect{10, 0, 20, 40}));
+}
+
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
     auto root = box({0, 0, 10, 10}, cg::Color::white());
     auto square = box({0, 0, 10, 10}, cg::Color::black());
