@@ -9,7 +9,7 @@
 //   pass  size  threads  median ms  min ms  × memcpy  × remap
 //
 // from the medians and minima of the repetitions. The pictures programs use
-// the finder of the portrait and the conversions through Utility.
+// its conversions through Utility and its output folder.
 //
 // A pass is registered with registerPass(); its baselines come with it.
 // Set QM_BENCH_ROWS=1 to print only the table's rows (scripts/bench joins
@@ -469,25 +469,6 @@ inline int benchmarkMain(int argc, char** argv, void (*registerPasses)()) {
 }
 
 // ---- Pictures ----
-
-// The public-domain portrait: Debian's python-matplotlib-data, or
-// grace_hopper.jpg anywhere below a data/ folder beside the build folder,
-// the repository or a folder above them.
-inline fs::path findPortrait() {
-    const fs::path installed = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
-    std::error_code error;
-    if (fs::exists(installed, error)) return installed;
-    for (auto dir = executableDirectory(); !dir.empty(); dir = dir.parent_path()) {
-        const auto data = dir / "data";
-        if (fs::is_directory(data, error)) {
-            for (const auto& entry : fs::recursive_directory_iterator(data, error)) {
-                if (entry.path().filename() == "grace_hopper.jpg") return entry.path();
-            }
-        }
-        if (dir == dir.parent_path()) break;
-    }
-    return {};
-}
 
 // build/pictures/, where the pictures programs write.
 inline fs::path picturesFolder() { return executableDirectory().parent_path() / "pictures"; }

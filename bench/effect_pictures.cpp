@@ -1,7 +1,6 @@
 // Writes before/after pictures of every effect at a few amounts, for looking
-// at: a portrait (grace_hopper.jpg from Debian's python-matplotlib-data, or a
-// data/ folder that is not part of the repository; see README.md) and a fine
-// grid, which shows any crease or fold.
+// at: a portrait (grace_hopper.jpg from Debian's python-matplotlib-data, which
+// scripts/setup installs) and a fine grid, which shows any crease or fold.
 //
 //   bench_effect_pictures [portrait.jpg] [output folder]
 //
@@ -31,6 +30,7 @@
 #include "Quillmoren/Canvas/TallRenderer.h"
 #include "Quillmoren/Canvas/WaistRendererNew.h"
 #include "bench/BenchSupport.h"
+#include "platform/testing/Portrait.h"
 
 namespace fs = std::filesystem;
 using namespace quillmoren;
@@ -276,13 +276,11 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qmbench::useBuiltBundle();
     QGuiApplication app(argc, argv);
-    const fs::path portraitPath = argc > 1 ? fs::path(argv[1]) : qmbench::findPortrait();
+    const fs::path portraitPath = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
     const fs::path output = argc > 2 ? fs::path(argv[2]) : qmbench::picturesFolder();
     QImage portrait(QString::fromStdString(portraitPath.string()));
     if (portraitPath.empty() || portrait.isNull()) {
-        std::fprintf(stderr,
-                     "no portrait: install python-matplotlib-data, put grace_hopper.jpg into a data/ folder "
-                     "(see README) or pass a path\n");
+        std::fprintf(stderr, "no portrait: pass a path, or %s\n", qmtest::missingPortraitMessage().c_str());
         return 1;
     }
     fs::create_directories(output);

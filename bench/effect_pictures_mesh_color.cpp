@@ -1,9 +1,8 @@
 // Writes before/after pictures of the mesh-warp brush, the colour adjustment
 // and the loupe on a portrait, for looking at (not a test):
 //     bench_effect_pictures_mesh_color [portrait.jpg] [output folder]
-// The portrait defaults to grace_hopper.jpg from Debian's
-// python-matplotlib-data or a data/ folder (see README.md); the pictures go
-// to build/pictures/.
+// The portrait defaults to grace_hopper.jpg from Debian's python-matplotlib-data
+// (scripts/setup installs it); the pictures go to build/pictures/.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include "Quillmoren/Canvas/RegionRenderer.h"
 #include "Quillmoren/Canvas/ReshapeRenderer.h"
 #include "bench/BenchSupport.h"
+#include "platform/testing/Portrait.h"
 
 namespace {
 
@@ -110,11 +110,11 @@ int main(int argc, char** argv) {
     qmbench::useBuiltBundle();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const fs::path portrait = argc > 1 ? fs::path(argv[1]) : qmbench::findPortrait();
+    const fs::path portrait = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
     const fs::path out = argc > 2 ? fs::path(argv[2]) : qmbench::picturesFolder();
     QImage photo;
     if (portrait.empty() || !photo.load(QString::fromStdString(portrait.string()))) {
-        std::fprintf(stderr, "no portrait: pass a photo, or put grace_hopper.jpg into data/\n");
+        std::fprintf(stderr, "no portrait: pass a photo, or %s\n", qmtest::missingPortraitMessage().c_str());
         return 1;
     }
     fs::create_directories(out);
