@@ -72,8 +72,8 @@ TEST_F(TextureRendererTest, TextureCopiesKeepRowsWithFlipAndTurnThemOverWithout)
     TextureRendererNew renderer(context);
     const auto source = texture(7, 5, rowNumbered(7, 5));
     auto kept = texture(7, 5), turned = texture(7, 5);
-    renderer.renderToTexture(kept, source, true);
-    renderer.renderToTexture(turned, source, false);
+    EXPECT_TRUE(renderer.renderToTexture(kept, source, true));
+    EXPECT_TRUE(renderer.renderToTexture(turned, source, false));
     EXPECT_EQ(bytesOf(*kept), rowNumbered(7, 5));
     for (std::size_t y = 0; y < 5; ++y) EXPECT_EQ(pixel(*turned, 3, y)[0], 4 - y);
 
@@ -112,7 +112,7 @@ TEST_F(TextureRendererTest, WithoutItsFunctionsItDrawsNothingSilentlyAndReturnsT
     EXPECT_TRUE(a && b && c);
 
     auto target = texture(4, 4, std::vector<std::uint8_t>(64, 9));
-    renderer.renderToTexture(target, source, true);
+    EXPECT_FALSE(renderer.renderToTexture(target, source, true));
     EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 9));
     EXPECT_TRUE(harness.lines().empty());
 }
