@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 
+#include "platform/testing/ReferencePictures.h"
 #include "tests/platform/mtl/GpuTestSupport.h"
 
 namespace {
@@ -61,6 +63,27 @@ protected:
         encoder->setVertexBuffer(makeBuffer(quad), 0, 0);
         encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
         encoder->setFragmentSamplerState(device->makeSamplerState(samplerDescriptor), 0);
+        encoder->setFragmentTexture(source, 0);
+        encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+    }
+
+    // Draws the quad at `positions` (clip space, four corners) textured with
+    // `source` through the library's texture functions and `sampler`.
+    void drawTexturedQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
+                          const std::vector<float2>& positions, const std::vector<float2>& coords,
+                          const mtl::SamplerDescriptor& sampler, bool sourceOver, mtl::ClearColor clear) {
+        auto textures = device->makeDefaultLibrary();
+        auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", sourceOver);
+        const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(makeBuffer(positions), 0, 0);
+        encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
+        encoder->setFragmentSamplerState(device->makeSamplerState(sampler), 0);
         encoder->setFragmentTexture(source, 0);
         encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
         encoder->endEncoding();
@@ -262,6 +285,56 @@ TEST_F(RasterizerTest, DrawsWhoseArgumentsDoNotFitAreSkipped) {
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();
     EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 0));
+}
+
+// Turned and scaled quads whose coordinates run past the texture, through
+// every sampler and blending the stand-in offers, draw the pictures they drew
+// before the sampling was made faster (within one level).
+TEST_F(RasterizerTest, TurnedQuadsThroughEverySamplerKeepTheirReferencePictures) {
+    const auto fixture = qmtest::referenceFixture(41, 29);
+    const auto source = makeTexture(41, 29, fixture.bgra);
+    auto turned = [](float angle, float scale) {
+        std::vector<float2> corners{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+        for (auto& p : corners) {
+            p = {scale * (p.x * std::cos(angle) - p.y * std::sin(angle)),
+                 scale * (p.x * std::sin(angle) + p.y * std::cos(angle))};
+        }
+        return corners;
+    };
+    auto sampler = [](mtl::SamplerMinMagFilter filter, mtl::SamplerAddressMode address) {
+        mtl::SamplerDescriptor descriptor;
+        descriptor.minFilter = descriptor.magFilter = filter;
+        descriptor.sAddressMode = descriptor.tAddressMode = address;
+        return descriptor;
+    };
+    using Filter = mtl::SamplerMinMagFilter;
+    using Address = mtl::SamplerAddressMode;
+    const std::vector<float2> pastEdges{{-0.2f, 1.1f}, {-0.2f, -0.15f}, {1.25f, -0.15f}, {1.25f, 1.1f}};
+    const struct {
+        const char* name;
+        std::size_t width, height;
+        std::vector<float2> positions, coords;
+        mtl::SamplerDescriptor sampler;
+        bool sourceOver;
+        mtl::ClearColor clear;
+    } cases[] = {
+        {"turned-linear-zero", 70, 52, turned(0.4f, 0.7f), pastEdges, sampler(Filter::linear, Address::clampToZero),
+         true, {0.2, 0.4, 0.6, 1}},
+        {"turned-linear-edge", 33, 40, turned(-1.0f, 0.9f), pastEdges, sampler(Filter::linear, Address::clampToEdge),
+         false, {0, 0, 0, 0}},
+        {"turned-nearest-edge", 64, 64, turned(2.5f, 0.8f), pastEdges, sampler(Filter::nearest, Address::clampToEdge),
+         true, {0, 0, 0, 0}},
+        {"upright-nearest-zero", 90, 30, turned(0, 1), pastEdges, sampler(Filter::nearest, Address::clampToZero),
+         false, {1, 1, 1, 1}},
+        {"upright-linear-minified", 17, 13, turned(0, 1), fullCoords(), sampler(Filter::linear, Address::clampToZero),
+         true, {0, 0, 0, 0}},
+    };
+    const auto references = std::filesystem::path(__FILE__).parent_path() / "../../data/passes";
+    for (const auto& c : cases) {
+        auto target = makeTexture(c.width, c.height);
+        drawTexturedQuad(target, source, c.positions, c.coords, c.sampler, c.sourceOver, c.clear);
+        EXPECT_TRUE(qmtest::matchesReference(references, c.name, {c.width, c.height, bytesOf(*target)}));
+    }
 }
 
 }  // namespace
