@@ -51,6 +51,8 @@ struct DrawCommand {
     StageBindings vertex;
     StageBindings fragment;
     std::optional<Viewport> viewport;
+    std::optional<ScissorRect> scissor;
+    PrimitiveType primitiveType = PrimitiveType::triangle;
     bool indexed = false;
     std::size_t vertexStart = 0;
     std::size_t vertexCount = 0;

@@ -26,7 +26,7 @@ enum class ResourceOptions : unsigned { storageModeShared = 0 };
 enum class LoadAction : unsigned { dontCare = 0, load = 1, clear = 2 };
 enum class StoreAction : unsigned { dontCare = 0, store = 1 };
 
-enum class PrimitiveType : unsigned { triangle = 3 };
+enum class PrimitiveType : unsigned { triangle = 3, triangleStrip = 4 };
 enum class IndexType : unsigned { uint16 = 0, uint32 = 1 };
 
 enum class BlendFactor : unsigned { zero = 0, one = 1, sourceAlpha = 4, oneMinusSourceAlpha = 5 };
@@ -65,6 +65,11 @@ struct Region {
 // originY + height (y = −1). A negative height turns the picture upside down.
 struct Viewport {
     double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+};
+
+// The pixels a draw may write: columns x … x + width − 1, rows y … y + height − 1.
+struct ScissorRect {
+    std::size_t x = 0, y = 0, width = 0, height = 0;
 };
 
 }  // namespace mtl

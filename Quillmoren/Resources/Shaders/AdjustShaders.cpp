@@ -116,31 +116,35 @@ void applySaturation(const Adjustment& a, Channels& c, int count) {
 
 // Shadows and highlights first, on the pixel's own tones, then brightness and
 // contrast, then saturation.
-void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
-    mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
-                            span.step[1], span.count, out);
+QM_VECTORISED void adjust_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                   std::uint32_t* out) {
     const auto u = loadUniforms<AdjustUniforms>(args);
     const Adjustment adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights);
-    if (adjustment.neutral()) return;
-    Channels c;
-    const int n = span.count;
-    for (int i = 0; i < n; ++i) {
-        c.r[i] = clamp01(out[i].x);
-        c.g[i] = clamp01(out[i].y);
-        c.b[i] = clamp01(out[i].z);
-    }
-    if (adjustment.tones) applyTones(adjustment, c, n);
-    if (adjustment.bright || adjustment.contrasty) {
-        applyCurve(adjustment, c.r, n);
-        applyCurve(adjustment, c.g, n);
-        applyCurve(adjustment, c.b, n);
-    }
-    if (adjustment.saturate) applySaturation(adjustment, c, n);
-    for (int i = 0; i < n; ++i) {
-        out[i].x = c.r[i];
-        out[i].y = c.g[i];
-        out[i].z = c.b[i];
-    }
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        if (adjustment.neutral()) {
+            mtl::shader::sampleLine(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                                    span.step[1], span.count, WordSink{pixels});
+            return;
+        }
+        Channels c;
+        alignas(32) float alpha[mtl::shader::kMaxSpan];
+        mtl::shader::sampleLine(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                                span.step[1], span.count, mtl::shader::ChannelSink{c.r, c.g, c.b, alpha});
+        const int n = span.count;
+        for (int i = 0; i < n; ++i) {
+            c.r[i] = clamp01(c.r[i]);
+            c.g[i] = clamp01(c.g[i]);
+            c.b[i] = clamp01(c.b[i]);
+        }
+        if (adjustment.tones) applyTones(adjustment, c, n);
+        if (adjustment.bright || adjustment.contrasty) {
+            applyCurve(adjustment, c.r, n);
+            applyCurve(adjustment, c.g, n);
+            applyCurve(adjustment, c.b, n);
+        }
+        if (adjustment.saturate) applySaturation(adjustment, c, n);
+        for (int i = 0; i < n; ++i) pixels[i] = mtl::shader::packColor(c.r[i], c.g[i], c.b[i], alpha[i]);
+    });
 }
 
 const Registration adjustVertex = quadVertexFunction("adjust_vertex");

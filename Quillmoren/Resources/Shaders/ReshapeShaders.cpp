@@ -125,27 +125,22 @@ void reshape_vertex(const Arguments& args, std::uint32_t first, std::uint32_t co
     }
 }
 
-// Texture 0: the source, read with the function's own linear clamp-to-zero
-// sampler. The coordinate is kept within the centres of the edge texels so a
-// warped edge never mixes in the transparent black beyond the image.
-void reshape_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+// Texture 0: the source. The coordinate is kept within the centres of the
+// edge texels so a warped edge never mixes in the transparent black beyond
+// the image.
+QM_VECTORISED void reshape_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                    std::uint32_t* out) {
     const auto& source = args.textures[0];
-    const float halfU = 0.5f / static_cast<float>(source.width), halfV = 0.5f / static_cast<float>(source.height);
-    const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
-    const float last = static_cast<float>(span.count - 1);
-    const float u1 = u0 + du * last, v1 = v0 + dv * last;
-    const bool inside = std::min(u0, u1) >= halfU && std::max(u0, u1) <= 1.0f - halfU && std::min(v0, v1) >= halfV &&
-                        std::max(v0, v1) <= 1.0f - halfV;
-    if (inside) {
-        mtl::shader::sampleSpan(source, mtl::shader::kLinearClampToZero, u0, v0, du, dv, span.count, out);
-        return;
-    }
-    for (int i = 0; i < span.count; ++i) {
-        const float f = static_cast<float>(i);
-        const float u = std::clamp(u0 + du * f, halfU, 1.0f - halfU);
-        const float v = std::clamp(v0 + dv * f, halfV, 1.0f - halfV);
-        store(out[i], sampleVec(source, mtl::shader::kLinearClampToZero, u, v));
-    }
+    const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
+        for (int i = 0; i < span.count; ++i) {
+            const float f = static_cast<float>(i);
+            xs[i] = (span.start[0] + span.step[0] * f) * width;
+            ys[i] = (span.start[1] + span.step[1] * f) * height;
+        }
+        mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, span.count, WordSink{pixels});
+    });
 }
 
 const Registration updateGridKernel("update_grid_kernel", &update_grid_kernel,
