@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/mtl/SpanWriter.h"
@@ -25,6 +26,8 @@ constexpr std::int64_t kSmallSide = 32;
 // A pass over fewer pixels than this runs on one thread: spreading it costs
 // more than it saves (a loupe, a thumbnail).
 constexpr long long kOneThreadPixels = 512 * 1024;
+// The most bytes of target a band holds.
+constexpr std::size_t kBandBytes = 512 * 1024;
 
 // Everything a band needs to draw one draw call's triangles.
 struct DrawSetup {
@@ -43,7 +46,9 @@ struct DrawSetup {
 // of any rows of a band, shaded together and then written in order.
 class SpanBatch {
 public:
-    explicit SpanBatch(const DrawSetup& d) : d_(d) {}
+    // With `coverage`, the spans are the first the band's pixels get after a
+    // clear that has not been stored.
+    SpanBatch(const DrawSetup& d, ClearCoverage* coverage) : d_(d), coverage_(coverage) {}
 
     // The varyings of a new span (its start values, then its steps), to fill in.
     float* add(int x, int y, int count) {
@@ -64,7 +69,13 @@ public:
             // Pixels outside the scissor were shaded (so every span starts
             // where the triangle does) but are not written.
             const int from = std::max(span.x, d_.writeX0), to = std::min(span.x + span.count, d_.writeX1);
-            if (from < to) writeSpan(*d_.target, d_.blend, from, span.y, to - from, colors + (from - span.x));
+            if (from < to) {
+                if (coverage_) {
+                    coverage_->writeSpan(*d_.target, d_.blend, from, span.y, to - from, colors + (from - span.x));
+                } else {
+                    writeSpan(*d_.target, d_.blend, from, span.y, to - from, colors + (from - span.x));
+                }
+            }
             colors += span.count;
         }
         spans_ = 0;
@@ -73,6 +84,7 @@ public:
 
 private:
     const DrawSetup& d_;
+    ClearCoverage* coverage_;
     shader::FragmentSpan records_[kMaxSpan];
     float varyings_[kMaxSpan * 2 * kMaxVaryings];
     std::uint32_t out_[kMaxSpan];
@@ -316,9 +328,10 @@ struct RowRange {
     int first, last;  // inclusive
 };
 
-// Runs one draw; when `clear` is given, each band first clears its rows of
-// the whole attachment (one trip through memory instead of two). Returns
-// whether it did the clear: a draw skipped early leaves it to the caller.
+// Runs one draw; when `clear` is given, each band also clears its rows of the
+// whole attachment, storing the clear colour only where the draw leaves gaps
+// (one trip through memory instead of two). Returns whether it did the
+// clear: a draw skipped early leaves it to the caller.
 bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch& scratch, const ClearColor* clear) {
     if (!draw.pipeline) return false;
     const Function& vf = draw.pipeline->vertexFunction();
@@ -423,7 +436,10 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     // rows, or every row when they also clear.
     const int bandFirst = clear ? 0 : clipY0, bandLast = clear ? target.height : clipY1;
     const int rowCount = bandLast - bandFirst;
-    const int bandHeight = std::max(4, (rowCount + threads * 8 - 1) / (threads * 8));
+    // Eight bands a thread at least, and bands small enough that a band's
+    // clear and its draws meet in the core's cache.
+    const int cacheRows = std::max<int>(1, static_cast<int>(kBandBytes / std::max<std::size_t>(target.bytesPerRow, 1)));
+    const int bandHeight = std::max(4, std::min((rowCount + threads * 8 - 1) / (threads * 8), cacheRows));
     const int bands = (rowCount + bandHeight - 1) / bandHeight;
     auto rowsOf = [&](std::size_t t) -> RowRange {
         std::uint32_t corner[3];
@@ -493,16 +509,23 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     for (int band = 0; band < bands; ++band) {
         const int rowBegin = bandFirst + band * bandHeight;
         const int rowEnd = std::min(bandLast, rowBegin + bandHeight);
-        if (clear) clearRows(target, word, rowBegin, rowEnd);
         const int drawBegin = std::max(rowBegin, clipY0), drawEnd = std::min(rowEnd, clipY1);
-        if (drawBegin >= drawEnd) continue;
-        SpanBatch batch(setup);
+        const bool empty = drawBegin >= drawEnd || scratch.binStarts[band] == scratch.binStarts[band + 1];
+        if (empty) {
+            if (clear) clearRows(target, word, rowBegin, rowEnd);
+            continue;
+        }
+        // The clear goes where the draw leaves gaps, in one trip through memory.
+        std::optional<ClearCoverage> coverage;
+        if (clear) coverage.emplace(rowBegin, rowEnd - rowBegin, target.width, word);
+        SpanBatch batch(setup, coverage ? &*coverage : nullptr);
         for (std::size_t i = scratch.binStarts[band]; i < scratch.binStarts[band + 1]; ++i) {
             std::uint32_t corner[3];
             corners(scratch.bins[i], corner);
             drawTriangle(setup, corner, drawBegin, drawEnd, batch);
         }
         batch.flush();
+        if (coverage) coverage->fillGaps(target);
     }
     return clear != nullptr;
 }

@@ -15,8 +15,9 @@
 //   Edge::clamp  coordinates stop at the outermost texel centres, so the edge
 //                texels repeat (a clamp-to-edge sampler, and the warps).
 //
-// Results go to a sink: BGRA8 words (WordSink) or floats per channel
-// (ChannelSink), for functions that keep computing with the colour.
+// Results go to a sink: BGRA8 words (WordSink), or unrounded values that
+// become floats per channel (PreciseSink), for functions that keep computing
+// with the colour.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,12 +78,6 @@ inline std::uint32_t toWord(U32x4 c) {
     std::uint32_t word;
     std::memcpy(&word, &bytes, 4);
     return word;
-}
-
-inline U32x4 fromWord(std::uint32_t word) {
-    U8x4 bytes;
-    std::memcpy(&bytes, &word, 4);
-    return __builtin_convertvector(bytes, U32x4) << 16;
 }
 
 inline std::uint32_t loadWord(const std::uint8_t* p) {
@@ -153,22 +148,54 @@ inline const std::uint8_t* rowOf(const TextureArgument& t, int y) {
 struct WordSink {
     std::uint32_t* out;
     void word(int i, std::uint32_t w) const { out[i] = w; }
+    void texels(const std::uint8_t* run, int count) const { std::memcpy(out, run, static_cast<std::size_t>(count) * 4); }
     void blend(int i, sampling::U32x4 c) const { out[i] = sampling::toWord(c); }
 };
 
-// Receives samples as R, G, B, A floats in 0 … 1, one array each, unrounded.
-struct ChannelSink {
-    float* r;
-    float* g;
-    float* b;
-    float* a;
-    void word(int i, std::uint32_t w) const { blend(i, sampling::fromWord(w)); }
+// Receives samples unrounded: a texel read as it is stays a word, a blend
+// keeps 8 more bits than a word (B, G, R, A × 256); unpack() turns both into
+// R, G, B, A floats in 0 … 1, one array each.
+struct PreciseSink {
+    std::uint32_t* words;   // a pixel's word, where `exact`
+    std::uint16_t* blends;  // four values a pixel elsewhere
+    std::uint8_t* exact;
+
+    void word(int i, std::uint32_t w) const {
+        words[i] = w;
+        exact[i] = 1;
+    }
     void blend(int i, sampling::U32x4 c) const {
-        constexpr float kScale = 1.0f / (255.0f * 65536.0f);
-        b[i] = static_cast<float>(c[0]) * kScale;
-        g[i] = static_cast<float>(c[1]) * kScale;
-        r[i] = static_cast<float>(c[2]) * kScale;
-        a[i] = static_cast<float>(c[3]) * kScale;
+        const sampling::U16x4 v = __builtin_convertvector((c + 0x80u) >> 8, sampling::U16x4);
+        std::memcpy(blends + static_cast<std::size_t>(i) * 4, &v, 8);
+        exact[i] = 0;
+    }
+
+    // Texels as they are, as floats (a loop that vectorises).
+    static void unpackTexels(const std::uint8_t* run, int count, float* r, float* g, float* b, float* a) {
+        constexpr float kWord = 1.0f / 255.0f;
+        for (int i = 0; i < count; ++i) {
+            b[i] = static_cast<float>(run[i * 4]) * kWord;
+            g[i] = static_cast<float>(run[i * 4 + 1]) * kWord;
+            r[i] = static_cast<float>(run[i * 4 + 2]) * kWord;
+            a[i] = static_cast<float>(run[i * 4 + 3]) * kWord;
+        }
+    }
+
+    // As a loop that vectorises.
+    void unpack(int count, float* r, float* g, float* b, float* a) const {
+        constexpr float kWord = 1.0f / 255.0f, kBlend = 1.0f / (255.0f * 256.0f);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t w = words[i];
+            const bool e = exact[i] != 0;
+            b[i] = e ? static_cast<float>(static_cast<std::int32_t>(w & 255)) * kWord
+                     : static_cast<float>(static_cast<std::int32_t>(blends[i * 4])) * kBlend;
+            g[i] = e ? static_cast<float>(static_cast<std::int32_t>((w >> 8) & 255)) * kWord
+                     : static_cast<float>(static_cast<std::int32_t>(blends[i * 4 + 1])) * kBlend;
+            r[i] = e ? static_cast<float>(static_cast<std::int32_t>((w >> 16) & 255)) * kWord
+                     : static_cast<float>(static_cast<std::int32_t>(blends[i * 4 + 2])) * kBlend;
+            a[i] = e ? static_cast<float>(static_cast<std::int32_t>(w >> 24)) * kWord
+                     : static_cast<float>(static_cast<std::int32_t>(blends[i * 4 + 3])) * kBlend;
+        }
     }
 };
 
@@ -241,12 +268,38 @@ inline void sampleNearest(const TextureArgument& t, const float* xs, const float
     }
 }
 
+// The texels that a line of samples from normalised (u, v) in steps of
+// (du, dv) reads one by one, when every sample falls on the centre of the
+// next texel of one row inside the texture (a pass at the texture's own
+// size): each sample is then exactly that texel, with either filter. Their
+// first byte, or null.
+inline const std::uint8_t* texelRun(const TextureArgument& t, float u, float v, float du, float dv, int count) {
+    using namespace sampling;
+    if (dv != 0.0f || count <= 0 || count > kMaxSpan) return nullptr;
+    const float width = static_cast<float>(t.width), y = v * static_cast<float>(t.height);
+    float xs[kMaxSpan];
+    std::int32_t fx[kMaxSpan], fy;
+    for (int i = 0; i < count; ++i) xs[i] = (u + du * static_cast<float>(i)) * width;
+    toFixed<Edge::zero>(xs, count, t.width, fx);
+    toFixed<Edge::zero>(&y, 1, t.height, &fy);
+    const int row = fy >> kBits, first = fx[0] >> kBits;
+    if ((fy & (kOne - 1)) != 0 || row < 0 || row >= t.height || (fx[0] & (kOne - 1)) != 0 || first < 0 ||
+        first + count > t.width)
+        return nullptr;
+    bool consecutive = true;
+    for (int i = 0; i < count; ++i) consecutive &= fx[i] == fx[0] + i * kOne;
+    return consecutive ? rowOf(t, row) + static_cast<std::size_t>(first) * 4 : nullptr;
+}
+
 // Samples `count` points from normalised (u, v) in steps of (du, dv) with a
 // bound sampler: its filter and its address mode as the edge policy.
 template <typename Sink>
 inline void sampleLine(const TextureArgument& t, const SamplerArgument& s, float u, float v, float du, float dv,
                        int count, const Sink& sink) {
     if (count <= 0) return;
+    if constexpr (requires { sink.texels(nullptr, 0); }) {
+        if (const std::uint8_t* run = texelRun(t, u, v, du, dv, count)) return sink.texels(run, count);
+    }
     const float width = static_cast<float>(t.width), height = static_cast<float>(t.height);
     float xs[kMaxSpan], ys[kMaxSpan];
     for (int i = 0; i < count; ++i) {

@@ -168,4 +168,10 @@ inline std::uint32_t packColor(float r, float g, float b, float a) {
     return level(b) | level(g) << 8 | level(r) << 16 | level(a) << 24;
 }
 
+// packColor over arrays of channels, as a loop that vectorises.
+inline void packColors(const float* r, const float* g, const float* b, const float* a, int count,
+                       std::uint32_t* out) {
+    for (int i = 0; i < count; ++i) out[i] = packColor(r[i], g[i], b[i], a[i]);
+}
+
 }  // namespace mtl::shader

@@ -82,6 +82,89 @@ Blend::Blend(const RenderPipelineColorAttachmentDescriptor& a) {
     mode = over ? BlendMode::sourceOver : (replaces ? BlendMode::replace : BlendMode::general);
 }
 
+namespace {
+
+// One pixel blended over `destination`.
+std::uint32_t blendPixel(const Blend& blend, std::uint32_t s, std::uint32_t destination) {
+    const std::uint32_t alpha = s >> 24;
+    if (blend.mode == BlendMode::sourceOver) {
+        if (alpha == 255) return s;
+        if (alpha == 0) return destination;
+        // Colour: s·a + d·(1 − a); alpha: a·a + d·(1 − a).
+        const float sa = static_cast<float>(alpha) * (1.0f / 255.0f);
+        return pack(unpack(s) * sa + unpack(destination) * (1.0f - sa));
+    }
+    if (blend.mode == BlendMode::replace) return s;
+    const Vec4 source = unpack(s);
+    const float sa = source[3];
+    const float fsRGB = factor(blend.srcRGB, sa), fdRGB = factor(blend.dstRGB, sa);
+    const Vec4 fs{fsRGB, fsRGB, fsRGB, factor(blend.srcAlpha, sa)};
+    const Vec4 fd{fdRGB, fdRGB, fdRGB, factor(blend.dstAlpha, sa)};
+    return pack(source * fs + unpack(destination) * fd);
+}
+
+}  // namespace
+
+ClearCoverage::ClearCoverage(int firstRow, int rows, int width, std::uint32_t clearWord)
+    : firstRow_(firstRow),
+      rows_(rows),
+      wordsPerRow_((width + 63) / 64),
+      clearWord_(clearWord),
+      bits_(static_cast<std::size_t>(rows) * wordsPerRow_, 0) {}
+
+void ClearCoverage::writeSpan(const Target& target, const Blend& blend, int x, int y, int count,
+                              const std::uint32_t* colors) {
+    std::uint64_t* bits = rowBits(y);
+    std::uint8_t* p = target.data + static_cast<std::size_t>(y) * target.bytesPerRow + static_cast<std::size_t>(x) * 4;
+    // The bits of columns [x, x + count), word by word.
+    auto forEachWord = [&](auto&& visit) {
+        for (int column = x, end = x + count; column < end;) {
+            const int next = std::min(end, (column & ~63) + 64);
+            const int width = next - column;
+            const std::uint64_t mask = (width == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << width) - 1)) << (column & 63);
+            visit(bits[column >> 6], mask);
+            column = next;
+        }
+    };
+    bool fresh = true;
+    forEachWord([&](std::uint64_t word, std::uint64_t mask) { fresh = fresh && (word & mask) == 0; });
+    if (fresh) {
+        // The first pixels here: over the clear colour, not read.
+        bool opaque = blend.mode == BlendMode::replace;
+        if (!opaque && blend.mode == BlendMode::sourceOver) {
+            std::uint32_t all = ~0u;
+            for (int i = 0; i < count; ++i) all &= colors[i];
+            opaque = (all >> 24) == 255;
+        }
+        if (opaque) {
+            std::memcpy(p, colors, static_cast<std::size_t>(count) * 4);
+        } else {
+            for (int i = 0; i < count; ++i) store(p + static_cast<std::size_t>(i) * 4, blendPixel(blend, colors[i], clearWord_));
+        }
+    } else {
+        for (int i = 0; i < count; ++i, p += 4) {
+            const int column = x + i;
+            const bool covered = (bits[column >> 6] >> (column & 63)) & 1;
+            store(p, blendPixel(blend, colors[i], covered ? load(p) : clearWord_));
+        }
+    }
+    forEachWord([](std::uint64_t& word, std::uint64_t mask) { word |= mask; });
+}
+
+void ClearCoverage::fillGaps(const Target& target) const {
+    for (int r = 0; r < rows_; ++r) {
+        const std::uint64_t* bits = bits_.data() + static_cast<std::size_t>(r) * wordsPerRow_;
+        std::uint8_t* row = target.data + static_cast<std::size_t>(firstRow_ + r) * target.bytesPerRow;
+        for (int w = 0; w < wordsPerRow_; ++w) {
+            if (bits[w] == ~std::uint64_t{0}) continue;
+            const int end = std::min(target.width, (w + 1) * 64);
+            for (int column = w * 64; column < end; ++column) {
+                if (!((bits[w] >> (column & 63)) & 1)) store(row + static_cast<std::size_t>(column) * 4, clearWord_);
+            }
+        }
+    }
+}
+
 void writeSpan(const Target& target, const Blend& blend, int x, int y, int count, const std::uint32_t* colors) {
     std::uint8_t* p = target.data + static_cast<std::size_t>(y) * target.bytesPerRow + static_cast<std::size_t>(x) * 4;
     switch (blend.mode) {
@@ -95,21 +178,12 @@ void writeSpan(const Target& target, const Blend& blend, int x, int y, int count
             if (alpha == 255) {
                 store(p, s);
             } else if (alpha != 0) {
-                // Colour: s·a + d·(1 − a); alpha: a·a + d·(1 − a).
-                const float sa = static_cast<float>(alpha) * (1.0f / 255.0f);
-                store(p, pack(unpack(s) * sa + unpack(load(p)) * (1.0f - sa)));
+                store(p, blendPixel(blend, s, load(p)));
             }
         }
         break;
     case BlendMode::general:
-        for (int i = 0; i < count; ++i, p += 4) {
-            const Vec4 s = unpack(colors[i]);
-            const float sa = s[3];
-            const float fsRGB = factor(blend.srcRGB, sa), fdRGB = factor(blend.dstRGB, sa);
-            const Vec4 fs{fsRGB, fsRGB, fsRGB, factor(blend.srcAlpha, sa)};
-            const Vec4 fd{fdRGB, fdRGB, fdRGB, factor(blend.dstAlpha, sa)};
-            store(p, pack(s * fs + unpack(load(p)) * fd));
-        }
+        for (int i = 0; i < count; ++i, p += 4) store(p, blendPixel(blend, colors[i], load(p)));
         break;
     }
 }

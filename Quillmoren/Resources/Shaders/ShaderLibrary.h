@@ -50,7 +50,7 @@
 // build; the module's loader picks the one the processor runs. The build
 // itself targets SSE2, so the module runs on any x86-64.
 #if defined(__x86_64__) && !defined(QM_NO_VECTOR_CLONES)
-#define QM_VECTORISED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#define QM_VECTORISED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
 #else
 #define QM_VECTORISED
 #endif

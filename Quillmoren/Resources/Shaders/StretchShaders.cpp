@@ -16,6 +16,7 @@ QM_VECTORISED void tall_fragment(const Arguments& args, const FragmentSpan* span
     const warp::Stretch stretch(u.top, u.bottom, u.amount, source.height);
     const float width = static_cast<float>(source.width), length = stretch.outputLength();
     forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        if (span.count <= 0) return;
         float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
         for (int i = 0; i < span.count; ++i) {
             const float f = static_cast<float>(i);

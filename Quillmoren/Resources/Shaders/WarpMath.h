@@ -125,6 +125,7 @@ inline void spanPoints(const TextureArgument& source, const FragmentSpan& span, 
 // pixel of a row outside the warp's reach) take the row's short path.
 inline void sampleClamped(const TextureArgument& source, const float* xs, const float* ys, int count,
                           std::uint32_t* out) {
+    if (count <= 0) return;
     bool oneRow = true;
     for (int i = 1; i < count; ++i) oneRow &= ys[i] == ys[0];
     if (oneRow) {
