@@ -18,7 +18,8 @@ using shader::kMaxVaryings;
 // Vertices farther than this from the origin (in pixels) are clipped away
 // before snapping, which keeps the edge arithmetic inside 64 bits.
 constexpr double kGuardBand = 1 << 21;
-constexpr std::int64_t kSub = 256;  // subpixels per pixel
+constexpr int kSubBits = 8;
+constexpr std::int64_t kSub = 1 << kSubBits;  // subpixels per pixel
 // Triangles within this many pixels on each side take the short path of
 // per-pixel edge tests in 32 bits (a mesh's cells); larger ones solve each
 // row's span.
@@ -152,11 +153,14 @@ void fillTriangle(const DrawSetup& d, const Planes& planes, const std::int64_t (
     }
     const std::int64_t minY = std::min({yv[0], yv[1], yv[2]}), maxY = std::max({yv[0], yv[1], yv[2]});
     const std::int64_t minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    // Rows and columns whose centres (p + ½) lie within the bounds.
-    const int y0 = static_cast<int>(std::max<std::int64_t>(ceilDiv(minY - kSub / 2, kSub), rowBegin));
-    const int y1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxY - kSub / 2, kSub) + 1, rowEnd));
-    const int c0 = static_cast<int>(std::max<std::int64_t>(ceilDiv(minX - kSub / 2, kSub), d.clipX0));
-    const int c1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxX - kSub / 2, kSub) + 1, d.clipX1));
+    // Rows and columns whose centres (p + ½) lie within the bounds (256
+    // subpixels a pixel: the divisions are shifts).
+    auto firstCentre = [](std::int64_t v) { return -((kSub / 2 - v) >> kSubBits); };
+    auto lastCentre = [](std::int64_t v) { return (v - kSub / 2) >> kSubBits; };
+    const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(minY), rowBegin));
+    const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(maxY) + 1, rowEnd));
+    const int c0 = static_cast<int>(std::max<std::int64_t>(firstCentre(minX), d.clipX0));
+    const int c1 = static_cast<int>(std::min<std::int64_t>(lastCentre(maxX) + 1, d.clipX1));
     if (y0 >= y1 || c0 >= c1) return;
 
     if (maxX - minX <= kSmallSide * kSub && maxY - minY <= kSmallSide * kSub) {
@@ -420,7 +424,7 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
             const double nx = w == 1.0 ? in[0] : in[0] / w, ny = w == 1.0 ? in[1] : in[1] / w;
             out[0] = static_cast<float>(vp.originX + (nx + 1.0) * 0.5 * vp.width);
             out[1] = static_cast<float>(vp.originY + (1.0 - ny) * 0.5 * vp.height);
-            std::memcpy(out + 2, in + 4, varyings * sizeof(float));
+            for (std::uint32_t k = 0; k < varyings; ++k) out[2 + k] = in[4 + k];
         }
     }
 
@@ -455,11 +459,17 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
             minX - 1.0f > static_cast<float>(writeX1) || maxY + 1.0f < static_cast<float>(clipY0) ||
             minY - 1.0f > static_cast<float>(clipY1))
             return {1, 0};
-        const float first = std::max(std::floor(minY) - 1.0f, static_cast<float>(clipY0));
-        const float last = std::min(std::ceil(maxY) + 1.0f, static_cast<float>(clipY1 - 1));
+        // Within the clip rows now, so truncation floors.
+        const float first = std::max(minY - 1.0f, static_cast<float>(clipY0));
+        const float last = std::min(maxY + 2.0f, static_cast<float>(clipY1 - 1));
         return {static_cast<int>(first), static_cast<int>(last)};
     };
-    auto bandOf = [&](int row) { return (row - bandFirst) / bandHeight; };
+    // row / bandHeight as a multiplication: exact for rows and heights below
+    // 2^16 (bounded by the largest texture side).
+    const std::uint64_t bandScale = ((std::uint64_t{1} << 40) + bandHeight - 1) / bandHeight;
+    auto bandOf = [&](int row) {
+        return static_cast<int>((static_cast<std::uint64_t>(row - bandFirst) * bandScale) >> 40);
+    };
 
     // Each band's triangles in draw order: counted per thread, then laid out
     // band by band, each thread's share after the threads before it.
@@ -539,6 +549,23 @@ void clearTarget(const Target& target, const ClearColor& color, int threads) {
 
 }  // namespace
 
+// An indirect draw with the count and first index its buffer holds now;
+// absent when the arguments do not fit or draw nothing.
+std::optional<DrawCommand> resolveIndirect(const DrawCommand& draw) {
+    if (!draw.indirectBuffer) return draw;
+    DrawIndexedPrimitivesIndirectArguments args;
+    const auto& buffer = *draw.indirectBuffer;
+    if (draw.indirectBufferOffset > buffer.length() || buffer.length() - draw.indirectBufferOffset < sizeof args)
+        return std::nullopt;
+    std::memcpy(&args, static_cast<const std::uint8_t*>(buffer.contents()) + draw.indirectBufferOffset, sizeof args);
+    if (args.instanceCount == 0 || args.indexCount == 0 || args.baseVertex != 0) return std::nullopt;
+    DrawCommand resolved = draw;
+    resolved.indirectBuffer = nullptr;
+    resolved.indexCount = args.indexCount;
+    resolved.indexBufferOffset += std::size_t{args.indexStart} * (draw.indexType == IndexType::uint16 ? 2 : 4);
+    return resolved;
+}
+
 void runRenderPass(const RenderPassRecord& pass, int threads) {
     const auto& attachment = pass.descriptor.colorAttachments[0];
     if (!attachment.texture) return;
@@ -549,8 +576,10 @@ void runRenderPass(const RenderPassRecord& pass, int threads) {
     // One GPU thread runs every pass, so its scratch memory is reused from
     // pass to pass.
     static thread_local Scratch scratch;
-    for (const auto& draw : pass.draws) {
-        if (runDraw(draw, target, threads, scratch, clearPending ? &attachment.clearColor : nullptr)) clearPending = false;
+    for (const auto& recorded : pass.draws) {
+        const auto draw = resolveIndirect(recorded);
+        if (draw && runDraw(*draw, target, threads, scratch, clearPending ? &attachment.clearColor : nullptr))
+            clearPending = false;
     }
     if (clearPending) clearTarget(target, attachment.clearColor, threads);
     texture.noteWritten();

@@ -69,6 +69,22 @@ void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, std::size_t
     record_.draws.push_back(std::move(draw));
 }
 
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, IndexType indexType,
+                                                 std::shared_ptr<Buffer> indexBuffer, std::size_t indexBufferOffset,
+                                                 std::shared_ptr<Buffer> indirectBuffer,
+                                                 std::size_t indirectBufferOffset) {
+    if (ended_ || !indirectBuffer) return;
+    detail::DrawCommand draw = state_;
+    draw.primitiveType = type;
+    draw.indexed = true;
+    draw.indexType = indexType;
+    draw.indexBuffer = std::move(indexBuffer);
+    draw.indexBufferOffset = indexBufferOffset;
+    draw.indirectBuffer = std::move(indirectBuffer);
+    draw.indirectBufferOffset = indirectBufferOffset;
+    record_.draws.push_back(std::move(draw));
+}
+
 void RenderCommandEncoder::endEncoding() {
     if (ended_) return;
     ended_ = true;

@@ -36,6 +36,11 @@ public:
     void drawPrimitives(PrimitiveType type, std::size_t vertexStart, std::size_t vertexCount);
     void drawIndexedPrimitives(PrimitiveType type, std::size_t indexCount, IndexType indexType,
                                std::shared_ptr<Buffer> indexBuffer, std::size_t indexBufferOffset);
+    // The same, with the count and first index read, when the pass runs, from
+    // DrawIndexedPrimitivesIndirectArguments at the offset of `indirectBuffer`.
+    void drawIndexedPrimitives(PrimitiveType type, IndexType indexType, std::shared_ptr<Buffer> indexBuffer,
+                               std::size_t indexBufferOffset, std::shared_ptr<Buffer> indirectBuffer,
+                               std::size_t indirectBufferOffset);
     void endEncoding();
 
 private:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "platform/testing/ReferencePictures.h"
@@ -285,6 +287,77 @@ TEST_F(RasterizerTest, DrawsWhoseArgumentsDoNotFitAreSkipped) {
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();
     EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 0));
+}
+
+TEST_F(RasterizerTest, StripsScissorsAndIndirectDrawsDrawWhatTheyName) {
+    auto pipeline = makePipeline(*library, "position_vertex", "solid_fragment", false);
+    const float4 red{1, 0, 0, 1};
+    // A 4 × 4 target; the quad over all of it as a strip (with a triangle of
+    // no area, as strips are joined) and as a list.
+    const std::vector<float2> corners{{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    auto draw = [&](const std::function<void(mtl::RenderCommandEncoder&)>& encode) {
+        auto target = makeTexture(4, 4);
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
+        encoder->setFragmentBytes(&red, sizeof red, 0);
+        encode(*encoder);
+        encoder->endEncoding();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        return bytesOf(*target);
+    };
+    const std::vector<std::uint8_t> redQuad = [] {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        return bytes;
+    }();
+    const auto strip = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 2, 3});  // 0 1 2, 1 2 2 (none), 2 2 3 (none)
+    const auto list = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 1, 3, 2});
+    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 5, mtl::IndexType::uint32, strip, 0); }),
+              draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, 3, mtl::IndexType::uint32, list, 0); }));
+    const auto wholeStrip = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 3});
+    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 4, mtl::IndexType::uint32, wholeStrip, 0); }),
+              redQuad);
+
+    // The scissor keeps the writes to columns 1 … 2 of rows 2 … 3.
+    const auto scissored = draw([&](auto& e) {
+        e.setScissorRect({1, 2, 2, 5});
+        e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 4, mtl::IndexType::uint32, wholeStrip, 0);
+    });
+    for (std::size_t y = 0; y < 4; ++y) {
+        for (std::size_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(scissored[(y * 4 + x) * 4 + 2], (x >= 1 && x <= 2 && y >= 2) ? 255 : 0) << x << "," << y;
+        }
+    }
+
+    // An indirect draw takes its count and first index as the buffer holds
+    // them when the pass runs; a count of nothing draws nothing.
+    mtl::DrawIndexedPrimitivesIndirectArguments args{};
+    auto indirect = device->makeBuffer(&args, sizeof args);
+    auto target = makeTexture(4, 4);
+    auto commandBuffer = queue->makeCommandBuffer();
+    auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
+    encoder->setRenderPipelineState(pipeline);
+    encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
+    encoder->setFragmentBytes(&red, sizeof red, 0);
+    encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0);
+    encoder->endEncoding();
+    args = {6, 1, 0, 0, 0};
+    std::memcpy(indirect->contents(), &args, sizeof args);
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(bytesOf(*target), redQuad);
+    args.indexStart = 3;
+    args.indexCount = 3;
+    std::memcpy(indirect->contents(), &args, sizeof args);
+    EXPECT_NE(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0); }),
+              redQuad);
+    args.instanceCount = 0;
+    std::memcpy(indirect->contents(), &args, sizeof args);
+    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0); }),
+              std::vector<std::uint8_t>(64, 0));
 }
 
 // Turned and scaled quads whose coordinates run past the texture, through
