@@ -26,7 +26,7 @@ constexpr std::int64_t kSub = 1 << kSubBits;  // subpixels per pixel
 constexpr std::int64_t kSmallSide = 32;
 // A pass over fewer pixels than this runs on one thread: spreading it costs
 // more than it saves (a loupe, a thumbnail).
-constexpr long long kOneThreadPixels = 512 * 1024;
+constexpr long long kOneThreadPixels = 64 * 1024;
 // The most bytes of target a band holds.
 constexpr std::size_t kBandBytes = 512 * 1024;
 

@@ -142,6 +142,16 @@ inline const std::uint8_t* rowOf(const TextureArgument& t, int y) {
     return t.data + static_cast<std::size_t>(y) * t.bytesPerRow;
 }
 
+// The first of `count` texels that fixed-point positions fall on one after
+// another (each on the centre of the next, all inside a row of `width`), or −1.
+inline int consecutiveCentres(const std::int32_t* fixed, int count, int width) {
+    const int first = fixed[0] >> kBits;
+    if ((fixed[0] & (kOne - 1)) != 0 || first < 0 || first + count > width) return -1;
+    bool consecutive = true;
+    for (int i = 0; i < count; ++i) consecutive &= fixed[i] == fixed[0] + i * kOne;
+    return consecutive ? first : -1;
+}
+
 }  // namespace sampling
 
 // Receives samples as BGRA8 words.
@@ -215,6 +225,13 @@ inline void sampleRow(const TextureArgument& t, float y, const float* xs, int co
     if (row.weight == kOne && row.first + 1 >= 0 && row.first + 1 < t.height) single = row.first + 1;
     const bool pairInside = row.first >= 0 && row.first + 1 < t.height;
     const std::uint8_t* row0 = single >= 0 ? rowOf(t, single) : (pairInside ? rowOf(t, row.first) : nullptr);
+    // Every point on the centre of the next texel of the row: those texels.
+    if constexpr (requires { sink.texels(nullptr, 0); }) {
+        if (single >= 0 && count > 0) {
+            const int first = consecutiveCentres(fx, count, t.width);
+            if (first >= 0) return sink.texels(row0 + static_cast<std::size_t>(first) * 4, count);
+        }
+    }
     for (int i = 0; i < count; ++i) {
         const Axis x = split<edge>(fx[i], t.width);
         const bool columnsInside = x.first >= 0 && x.first + 1 < t.width;
@@ -243,9 +260,27 @@ inline void samplePoints(const TextureArgument& t, const float* xs, const float*
     std::int32_t fx[kMaxSpan], fy[kMaxSpan];
     toFixed<edge>(xs, count, t.width, fx);
     toFixed<edge>(ys, count, t.height, fy);
+    // Taps, weights and where the pairs lie, for all points at once (loops
+    // that vectorise); then the blends.
+    std::int32_t x0[kMaxSpan], y0[kMaxSpan], wx[kMaxSpan], wy[kMaxSpan];
+    std::uint8_t inside[kMaxSpan];
+    const std::int32_t lastX = t.width - 1, lastY = t.height - 1;
     for (int i = 0; i < count; ++i) {
-        const Axis x = split<edge>(fx[i], t.width), y = split<edge>(fy[i], t.height);
-        if (x.first >= 0 && x.first + 1 < t.width && y.first >= 0 && y.first + 1 < t.height) {
+        std::int32_t cx = fx[i] >> kBits, cy = fy[i] >> kBits, ax = fx[i] & (kOne - 1), ay = fy[i] & (kOne - 1);
+        if (edge == Edge::clamp) {
+            // On the last centre: the pair before it at full weight.
+            const bool atX = cx >= lastX && t.width >= 2, atY = cy >= lastY && t.height >= 2;
+            cx = atX ? lastX - 1 : cx;
+            ax = atX ? kOne : ax;
+            cy = atY ? lastY - 1 : cy;
+            ay = atY ? kOne : ay;
+        }
+        x0[i] = cx, y0[i] = cy, wx[i] = ax, wy[i] = ay;
+        inside[i] = cx >= 0 && cx < lastX && cy >= 0 && cy < lastY;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Axis x{x0[i], static_cast<std::uint32_t>(wx[i])}, y{y0[i], static_cast<std::uint32_t>(wy[i])};
+        if (inside[i]) {
             const std::uint8_t* p = rowOf(t, y.first) + static_cast<std::size_t>(x.first) * 4;
             sink.blend(i, blend(p, p + t.bytesPerRow, x.weight, y.weight));
         } else {
@@ -282,13 +317,10 @@ inline const std::uint8_t* texelRun(const TextureArgument& t, float u, float v, 
     for (int i = 0; i < count; ++i) xs[i] = (u + du * static_cast<float>(i)) * width;
     toFixed<Edge::zero>(xs, count, t.width, fx);
     toFixed<Edge::zero>(&y, 1, t.height, &fy);
-    const int row = fy >> kBits, first = fx[0] >> kBits;
-    if ((fy & (kOne - 1)) != 0 || row < 0 || row >= t.height || (fx[0] & (kOne - 1)) != 0 || first < 0 ||
-        first + count > t.width)
-        return nullptr;
-    bool consecutive = true;
-    for (int i = 0; i < count; ++i) consecutive &= fx[i] == fx[0] + i * kOne;
-    return consecutive ? rowOf(t, row) + static_cast<std::size_t>(first) * 4 : nullptr;
+    const int row = fy >> kBits;
+    if ((fy & (kOne - 1)) != 0 || row < 0 || row >= t.height) return nullptr;
+    const int first = consecutiveCentres(fx, count, t.width);
+    return first >= 0 ? rowOf(t, row) + static_cast<std::size_t>(first) * 4 : nullptr;
 }
 
 // Samples `count` points from normalised (u, v) in steps of (du, dv) with a

@@ -80,6 +80,8 @@ Blend::Blend(const RenderPipelineColorAttachmentDescriptor& a) {
     const bool replaces = srcRGB == BlendFactor::one && dstRGB == BlendFactor::zero && srcAlpha == BlendFactor::one &&
                           dstAlpha == BlendFactor::zero;
     mode = over ? BlendMode::sourceOver : (replaces ? BlendMode::replace : BlendMode::general);
+    opaqueReplaces = factor(srcRGB, 1.0f) == 1.0f && factor(dstRGB, 1.0f) == 0.0f && factor(srcAlpha, 1.0f) == 1.0f &&
+                     factor(dstAlpha, 1.0f) == 0.0f;
 }
 
 namespace {
@@ -87,6 +89,7 @@ namespace {
 // One pixel blended over `destination`.
 std::uint32_t blendPixel(const Blend& blend, std::uint32_t s, std::uint32_t destination) {
     const std::uint32_t alpha = s >> 24;
+    if (alpha == 255 && blend.opaqueReplaces) return s;
     if (blend.mode == BlendMode::sourceOver) {
         if (alpha == 255) return s;
         if (alpha == 0) return destination;
@@ -131,7 +134,7 @@ void ClearCoverage::writeSpan(const Target& target, const Blend& blend, int x, i
     if (fresh) {
         // The first pixels here: over the clear colour, not read.
         bool opaque = blend.mode == BlendMode::replace;
-        if (!opaque && blend.mode == BlendMode::sourceOver) {
+        if (!opaque && blend.opaqueReplaces) {
             std::uint32_t all = ~0u;
             for (int i = 0; i < count; ++i) all &= colors[i];
             opaque = (all >> 24) == 255;
@@ -183,7 +186,10 @@ void writeSpan(const Target& target, const Blend& blend, int x, int y, int count
         }
         break;
     case BlendMode::general:
-        for (int i = 0; i < count; ++i, p += 4) store(p, blendPixel(blend, colors[i], load(p)));
+        for (int i = 0; i < count; ++i, p += 4) {
+            const std::uint32_t s = colors[i];
+            store(p, (s >> 24) == 255 && blend.opaqueReplaces ? s : blendPixel(blend, s, load(p)));
+        }
         break;
     }
 }

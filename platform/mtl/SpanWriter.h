@@ -30,6 +30,8 @@ struct Blend {
     BlendMode mode = BlendMode::replace;
     BlendFactor srcRGB = BlendFactor::one, dstRGB = BlendFactor::zero;
     BlendFactor srcAlpha = BlendFactor::one, dstAlpha = BlendFactor::zero;
+    // Whether an opaque source comes out as it is, whatever lies beneath.
+    bool opaqueReplaces = true;
 
     explicit Blend(const RenderPipelineColorAttachmentDescriptor& attachment);
 };

@@ -126,9 +126,9 @@ inline void spanPoints(const TextureArgument& source, const FragmentSpan& span, 
 inline void sampleClamped(const TextureArgument& source, const float* xs, const float* ys, int count,
                           std::uint32_t* out) {
     if (count <= 0) return;
-    bool oneRow = true;
-    for (int i = 1; i < count; ++i) oneRow &= ys[i] == ys[0];
-    if (oneRow) {
+    int i = 1;
+    while (i < count && ys[i] == ys[0]) ++i;
+    if (i == count) {
         mtl::shader::sampleRow<mtl::shader::Edge::clamp>(source, ys[0], xs, count, mtl::shader::WordSink{out});
     } else {
         mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, count, mtl::shader::WordSink{out});
