@@ -94,9 +94,14 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // How far above the memory of its source and target the mesh warp's step and
 // render reach at 12 megapixels, beside a plain bake's (a textured quad).
-void printMeshMemory() {
+// Measured in a fresh process, before any benchmark has grown the GPU
+// stand-in's scratch memory.
+std::string meshMemory() {
     const PixelSize photo = qmbench::kPhoto;
     auto from = qmbench::photoTexture(photo), to = qmbench::emptyTexture(photo);
+    // The target's pages in memory first, as a pass finds them.
+    to->replace(mtl::Region::make2D(0, 0, photo.width, photo.height), 0, qmbench::photoBytes(photo).data(),
+                photo.width * 4);
     qmbench::finishGpuWork();
     auto peakAbove = [](const std::function<void()>& pass) {
         const double before = residentMegabytes("VmRSS:");
@@ -117,16 +122,21 @@ void printMeshMemory() {
         qmbench::finishGpuWork();
     });
     const double texture = static_cast<double>(photo.bytes()) / (1024.0 * 1024.0);
-    std::printf("memory: mesh warp %s peaks %.0f MB above its source and target, a plain bake %.0f MB (one texture: %.0f MB)\n",
-                photo.label().c_str(), mesh, bake, texture);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "memory: mesh warp %s peaks %.0f MB above its source and target, a plain bake %.0f MB "
+                  "(one texture: %.0f MB)\n",
+                  photo.label().c_str(), mesh, bake, texture);
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qmbench::prepare(argv);
+    const std::string memory = meshMemory();
     registerPasses();
     const int status = qmbench::runAndPrintTable(argc, argv);
-    printMeshMemory();
+    std::fputs(memory.c_str(), stdout);
     return status;
 }
