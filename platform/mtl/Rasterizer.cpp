@@ -476,19 +476,22 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     const long long triangleCount = static_cast<long long>(triangles);
     const int parts = triangleCount > 4096 ? threads : 1;
     scratch.counts.assign(static_cast<std::size_t>(parts) * bands, 0);
-    auto partRange = [&](int part) {
-        return std::pair<long long, long long>{triangleCount * part / parts, triangleCount * (part + 1) / parts};
-    };
+    // Visits (band, triangle) for every band that each triangle of a part
+    // touches, the part's triangles in order; the parts share the threads.
+    auto forEachBandOfEachTriangle = [&](auto&& visit) {
 #pragma omp parallel for schedule(static) num_threads(parts) if (parts > 1)
-    for (int part = 0; part < parts; ++part) {
-        std::uint32_t* counts = scratch.counts.data() + static_cast<std::size_t>(part) * bands;
-        const auto [begin, end] = partRange(part);
-        for (long long t = begin; t < end; ++t) {
-            const RowRange rows = rowsOf(static_cast<std::size_t>(t));
-            if (rows.first > rows.last) continue;
-            for (int b = bandOf(rows.first), bLast = bandOf(rows.last); b <= bLast; ++b) ++counts[b];
+        for (int part = 0; part < parts; ++part) {
+            std::uint32_t* counters = scratch.counts.data() + static_cast<std::size_t>(part) * bands;
+            const long long begin = triangleCount * part / parts, end = triangleCount * (part + 1) / parts;
+            for (long long t = begin; t < end; ++t) {
+                const RowRange rows = rowsOf(static_cast<std::size_t>(t));
+                if (rows.first > rows.last) continue;
+                for (int b = bandOf(rows.first), bLast = bandOf(rows.last); b <= bLast; ++b)
+                    visit(counters[b], static_cast<std::uint32_t>(t));
+            }
         }
-    }
+    };
+    forEachBandOfEachTriangle([](std::uint32_t& count, std::uint32_t) { ++count; });
     scratch.binStarts.assign(static_cast<std::size_t>(bands) + 1, 0);
     std::size_t total = 0;
     for (int b = 0; b < bands; ++b) {
@@ -502,17 +505,8 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     }
     scratch.binStarts[bands] = total;
     scratch.bins.resize(total);
-#pragma omp parallel for schedule(static) num_threads(parts) if (parts > 1)
-    for (int part = 0; part < parts; ++part) {
-        std::uint32_t* cursor = scratch.counts.data() + static_cast<std::size_t>(part) * bands;
-        const auto [begin, end] = partRange(part);
-        for (long long t = begin; t < end; ++t) {
-            const RowRange rows = rowsOf(static_cast<std::size_t>(t));
-            if (rows.first > rows.last) continue;
-            for (int b = bandOf(rows.first), bLast = bandOf(rows.last); b <= bLast; ++b)
-                scratch.bins[cursor[b]++] = static_cast<std::uint32_t>(t);
-        }
-    }
+    std::uint32_t* bins = scratch.bins.data();
+    forEachBandOfEachTriangle([bins](std::uint32_t& cursor, std::uint32_t t) { bins[cursor++] = t; });
 
     const std::uint32_t word = clear ? clearWord(*clear) : 0;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (bands > 1 && threads > 1)

@@ -48,40 +48,27 @@ protected:
     // functions and the quad data of the renderers: no flip reverses rows.
     void drawTextureQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
                          bool flip, const std::vector<float2>& coords, mtl::ClearColor clear = {0, 0, 0, 1}) {
-        auto textures = device->makeDefaultLibrary();
-        auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", true);
-        mtl::SamplerDescriptor samplerDescriptor;
-        samplerDescriptor.minFilter = samplerDescriptor.magFilter = mtl::SamplerMinMagFilter::linear;
-        samplerDescriptor.sAddressMode = samplerDescriptor.tAddressMode = mtl::SamplerAddressMode::clampToZero;
-        const std::vector<float2> quad{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
-        const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
-        auto commandBuffer = queue->makeCommandBuffer();
-        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
-        if (flip) {
-            const double h = static_cast<double>(target->height());
-            encoder->setViewport({0, h, static_cast<double>(target->width()), -h, 0, 1});
-        }
-        encoder->setRenderPipelineState(pipeline);
-        encoder->setVertexBuffer(makeBuffer(quad), 0, 0);
-        encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
-        encoder->setFragmentSamplerState(device->makeSamplerState(samplerDescriptor), 0);
-        encoder->setFragmentTexture(source, 0);
-        encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
-        encoder->endEncoding();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
+        mtl::SamplerDescriptor sampler;
+        sampler.minFilter = sampler.magFilter = mtl::SamplerMinMagFilter::linear;
+        sampler.sAddressMode = sampler.tAddressMode = mtl::SamplerAddressMode::clampToZero;
+        const double h = static_cast<double>(target->height());
+        const mtl::Viewport flipped{0, h, static_cast<double>(target->width()), -h, 0, 1};
+        drawTexturedQuad(target, source, {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}, coords, sampler, true, clear,
+                         flip ? &flipped : nullptr);
     }
 
     // Draws the quad at `positions` (clip space, four corners) textured with
     // `source` through the library's texture functions and `sampler`.
     void drawTexturedQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
                           const std::vector<float2>& positions, const std::vector<float2>& coords,
-                          const mtl::SamplerDescriptor& sampler, bool sourceOver, mtl::ClearColor clear) {
+                          const mtl::SamplerDescriptor& sampler, bool sourceOver, mtl::ClearColor clear,
+                          const mtl::Viewport* viewport = nullptr) {
         auto textures = device->makeDefaultLibrary();
         auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", sourceOver);
         const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
         auto commandBuffer = queue->makeCommandBuffer();
         auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
+        if (viewport) encoder->setViewport(*viewport);
         encoder->setRenderPipelineState(pipeline);
         encoder->setVertexBuffer(makeBuffer(positions), 0, 0);
         encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
@@ -295,7 +282,9 @@ TEST_F(RasterizerTest, StripsScissorsAndIndirectDrawsDrawWhatTheyName) {
     // A 4 × 4 target; the quad over all of it as a strip (with a triangle of
     // no area, as strips are joined) and as a list.
     const std::vector<float2> corners{{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
-    auto draw = [&](const std::function<void(mtl::RenderCommandEncoder&)>& encode) {
+    // Encodes, then runs `beforeCommit` (after the encoding, before the pass runs).
+    auto draw = [&](const std::function<void(mtl::RenderCommandEncoder&)>& encode,
+                    const std::function<void()>& beforeCommit = [] {}) {
         auto target = makeTexture(4, 4);
         auto commandBuffer = queue->makeCommandBuffer();
         auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
@@ -304,6 +293,7 @@ TEST_F(RasterizerTest, StripsScissorsAndIndirectDrawsDrawWhatTheyName) {
         encoder->setFragmentBytes(&red, sizeof red, 0);
         encode(*encoder);
         encoder->endEncoding();
+        beforeCommit();
         commandBuffer->commit();
         commandBuffer->waitUntilCompleted();
         return bytesOf(*target);
@@ -336,28 +326,22 @@ TEST_F(RasterizerTest, StripsScissorsAndIndirectDrawsDrawWhatTheyName) {
     // them when the pass runs; a count of nothing draws nothing.
     mtl::DrawIndexedPrimitivesIndirectArguments args{};
     auto indirect = device->makeBuffer(&args, sizeof args);
-    auto target = makeTexture(4, 4);
-    auto commandBuffer = queue->makeCommandBuffer();
-    auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
-    encoder->setRenderPipelineState(pipeline);
-    encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
-    encoder->setFragmentBytes(&red, sizeof red, 0);
-    encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0);
-    encoder->endEncoding();
-    args = {6, 1, 0, 0, 0};
-    std::memcpy(indirect->contents(), &args, sizeof args);
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
-    EXPECT_EQ(bytesOf(*target), redQuad);
+    auto indirectDraw = [&](auto& e) {
+        e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0);
+    };
+    EXPECT_EQ(draw(indirectDraw,
+                   [&] {
+                       args = {6, 1, 0, 0, 0};
+                       std::memcpy(indirect->contents(), &args, sizeof args);
+                   }),
+              redQuad);
     args.indexStart = 3;
     args.indexCount = 3;
     std::memcpy(indirect->contents(), &args, sizeof args);
-    EXPECT_NE(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0); }),
-              redQuad);
+    EXPECT_NE(draw(indirectDraw), redQuad);
     args.instanceCount = 0;
     std::memcpy(indirect->contents(), &args, sizeof args);
-    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0); }),
-              std::vector<std::uint8_t>(64, 0));
+    EXPECT_EQ(draw(indirectDraw), std::vector<std::uint8_t>(64, 0));
 }
 
 // Turned and scaled quads whose coordinates run past the texture, through
