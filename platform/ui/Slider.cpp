@@ -67,6 +67,10 @@ void Slider::tintColorDidChange() { updateLayers(); }
 
 cg::Size Slider::intrinsicContentSize() const { return {noIntrinsicMetric, intrinsicHeight}; }
 
+double Slider::contentHuggingPriority(LayoutAxis axis) const {
+    return axis == LayoutAxis::vertical ? defaultHuggingPriority - 1 : defaultHuggingPriority;
+}
+
 double Slider::thumbCentreX(float value) const {
     const double range = double(maximumValue_) - double(minimumValue_);
     const double t = range > 0 ? (double(value) - double(minimumValue_)) / range : 0.0;

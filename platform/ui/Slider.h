@@ -15,7 +15,9 @@ namespace ui {
 // a value between a minimum and a maximum.
 //
 // Metrics (ours, fixed here): the slider is 31 points high unless placed
-// otherwise, and has no width of its own. The track is 4 points high,
+// otherwise, and has no width of its own; it hugs that height more weakly
+// than other views hug theirs, so that pinned between a label and another
+// view it takes up the room (its track and thumb stay centred). The track is 4 points high,
 // vertically centred, with round ends; the minimum-track colour runs from
 // its left end to the thumb's centre and the maximum-track colour from
 // there to its right end. The thumb is a white disc 28 points across,
@@ -65,6 +67,7 @@ public:
     cg::Rect thumbRect() const;
 
     cg::Size intrinsicContentSize() const override;
+    double contentHuggingPriority(LayoutAxis axis) const override;
     void layoutSubviews() override;
     void tintColorDidChange() override;
 

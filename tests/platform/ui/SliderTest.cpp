@@ -5,6 +5,7 @@
 #include "platform/testing/ControlEventRecorder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -37,6 +38,30 @@ TEST_F(SliderTest, TheThumbRunsFrom14ToWMinus14) {
         EXPECT_EQ(thumbCentre(), centre) << value;
         EXPECT_EQ(slider->thumbRect(), (cg::Rect{centre - 14, 1.5, 28, 28}));
     }
+}
+
+TEST_F(SliderTest, PinnedBetweenALabelAndAnotherViewItTakesUpTheRoomAndTheLabelKeepsItsHeight) {
+    auto root = std::make_shared<ui::View>(cg::Rect{0, 0, 300, 100});
+    auto title = std::make_shared<ui::Label>();
+    title->setText("FACE");
+    auto lower = std::make_shared<ui::Slider>(), upper = std::make_shared<ui::Slider>();
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{title, upper, lower}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+    }
+    ui::LayoutConstraint::activate({title->topAnchor().constraint(root->topAnchor()),
+                                    title->leadingAnchor().constraint(root->leadingAnchor())});
+    // Two sliders side by side from the title's bottom to the root's.
+    for (const auto& slider : {upper, lower})
+        ui::LayoutConstraint::activate({slider->topAnchor().constraint(title->bottomAnchor()),
+                                        slider->bottomAnchor().constraint(root->bottomAnchor()),
+                                        slider->leadingAnchor().constraint(root->leadingAnchor()),
+                                        slider->widthAnchor().constraint(200)});
+    root->layoutIfNeeded();
+    const double titleHeight = title->intrinsicContentSize().height;
+    EXPECT_EQ(title->frame().height(), titleHeight);
+    EXPECT_EQ(lower->frame().height(), 100 - titleHeight);
+    EXPECT_EQ(lower->thumbRect().midY(), lower->bounds().midY());
 }
 
 TEST_F(SliderTest, ValuesClampAndBoundsPushEachOtherWithoutSendingAnything) {
