@@ -60,7 +60,7 @@ TEST_F(SliderTest, PinnedBetweenALabelAndAnotherViewItTakesUpTheRoomAndTheLabelK
     root->layoutIfNeeded();
     const double titleHeight = title->intrinsicContentSize().height;
     EXPECT_EQ(title->frame().height(), titleHeight);
-    EXPECT_EQ(lower->frame().height(), 100 - titleHeight);
+    EXPECT_DOUBLE_EQ(lower->frame().height(), 100 - titleHeight);
     EXPECT_EQ(lower->thumbRect().midY(), lower->bounds().midY());
 }
 
