@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ class SpyDelegate : public ToolbarDelegate,
                     public RetouchToolbarDelegate {
 public:
     std::vector<Call> calls;
+    // Runs after each call is recorded, to look at the bar at that moment.
+    std::function<void(const Call&)> onCall;
     // The bars passed back, in order.
     std::vector<std::shared_ptr<ui::View>> bars;
 
@@ -135,17 +138,21 @@ public:
     }
 
 private:
+    void record(Call call) {
+        calls.push_back(std::move(call));
+        if (onCall) onCall(calls.back());
+    }
     void item_(const char* operation, const std::shared_ptr<ToolbarItem>& item) {
-        calls.push_back({operation, item ? item->title : "null", std::nullopt});
+        record({operation, item ? item->title : "null", std::nullopt});
     }
-    void type_(const char* operation, ToolType type) { calls.push_back({operation, toolName(type), std::nullopt}); }
+    void type_(const char* operation, ToolType type) { record({operation, toolName(type), std::nullopt}); }
     void value_(const char* operation, ToolType type, float value) {
-        calls.push_back({operation, toolName(type) + ", v", double(value)});
+        record({operation, toolName(type) + ", v", double(value)});
     }
-    void number_(const char* operation, double value) { calls.push_back({operation, "v", value}); }
+    void number_(const char* operation, double value) { record({operation, "v", value}); }
     void bar_(const char* operation, const std::shared_ptr<ui::View>& bar) {
-        calls.push_back({operation, "bar", std::nullopt});
         bars.push_back(bar);
+        record({operation, "bar", std::nullopt});
     }
 };
 
