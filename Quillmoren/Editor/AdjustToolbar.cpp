@@ -22,31 +22,30 @@ AdjustToolbar::AdjustToolbar(Token, const cg::Rect& frame)
 void AdjustToolbar::setupViews() {
     SliderToolbar::setupViews();
     using Bar = AdjustToolbar;
-    using E = ui::ControlEvents;
 
     brightnessSlider = makeDoubleSlider(0.9f, 1.1f, 1.0f);
-    bind(*brightnessSlider, E::valueChanged, &Bar::valueChangedForBrightnessSlider);
-    bind(*brightnessSlider, E::editingDidEnd, &Bar::editingDidEndForBrightnessSlider);
+    bindEditing<Bar>(*brightnessSlider, nullptr, &Bar::valueChangedForBrightnessSlider,
+                     &Bar::editingDidEndForBrightnessSlider);
     addToolSlider(brightnessSlider);
 
     contrastSlider = makeDoubleSlider(0.5f, 1.5f, 1.0f);
-    bind(*contrastSlider, E::valueChanged, &Bar::valueChangedForContrastSlider);
-    bind(*contrastSlider, E::editingDidEnd, &Bar::editingDidEndForContrastSlider);
+    bindEditing<Bar>(*contrastSlider, nullptr, &Bar::valueChangedForContrastSlider,
+                     &Bar::editingDidEndForContrastSlider);
     addToolSlider(contrastSlider);
 
     saturationSlider = makeDoubleSlider(0.0f, 2.0f, 1.0f);
-    bind(*saturationSlider, E::valueChanged, &Bar::valueChangedForSaturationSlider);
-    bind(*saturationSlider, E::editingDidEnd, &Bar::editingDidEndForSaturationSlider);
+    bindEditing<Bar>(*saturationSlider, nullptr, &Bar::valueChangedForSaturationSlider,
+                     &Bar::editingDidEndForSaturationSlider);
     addToolSlider(saturationSlider);
 
     shadowsSlider = makeDoubleSlider(-0.5f, 0.5f, 0.0f);
-    bind(*shadowsSlider, E::valueChanged, &Bar::valueChangedForShadowsSlider);
-    bind(*shadowsSlider, E::editingDidEnd, &Bar::editingDidEndForShadowsSlider);
+    bindEditing<Bar>(*shadowsSlider, nullptr, &Bar::valueChangedForShadowsSlider,
+                     &Bar::editingDidEndForShadowsSlider);
     addToolSlider(shadowsSlider);
 
     highlightsSlider = makeDoubleSlider(-0.5f, 0.5f, 0.0f);
-    bind(*highlightsSlider, E::valueChanged, &Bar::valueChangedForHighlightSlider);
-    bind(*highlightsSlider, E::editingDidEnd, &Bar::editingDidEndForHighlightSlider);
+    bindEditing<Bar>(*highlightsSlider, nullptr, &Bar::valueChangedForHighlightSlider,
+                     &Bar::editingDidEndForHighlightSlider);
     addToolSlider(highlightsSlider);
 }
 
@@ -60,30 +59,53 @@ void AdjustToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 }
 
 void AdjustToolbar::didTapCancelButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->adjustToolbarDidTapCancel(self<AdjustToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->adjustToolbarDidTapCancel(self<AdjustToolbar>());
 }
 
 void AdjustToolbar::didTapApplyButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->adjustToolbarDidTapApply(self<AdjustToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->adjustToolbarDidTapApply(self<AdjustToolbar>());
 }
 
 void AdjustToolbar::valueChanged() {
-    if (const auto delegate = this->delegate.lock()) delegate->adjustToolbarValueChanged(self<AdjustToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->adjustToolbarValueChanged(self<AdjustToolbar>());
 }
 
 void AdjustToolbar::editingDidEnd(ToolType type) {
     if (const auto delegate = this->delegate.lock()) delegate->adjustToolbarEditingDidEnd(type);
 }
 
-void AdjustToolbar::valueChangedForBrightnessSlider() { valueChanged(); }
-void AdjustToolbar::valueChangedForContrastSlider() { valueChanged(); }
-void AdjustToolbar::valueChangedForSaturationSlider() { valueChanged(); }
-void AdjustToolbar::valueChangedForShadowsSlider() { valueChanged(); }
-void AdjustToolbar::valueChangedForHighlightSlider() { valueChanged(); }
-void AdjustToolbar::editingDidEndForBrightnessSlider() { editingDidEnd(ToolType::brightness); }
-void AdjustToolbar::editingDidEndForContrastSlider() { editingDidEnd(ToolType::contrast); }
-void AdjustToolbar::editingDidEndForSaturationSlider() { editingDidEnd(ToolType::saturation); }
-void AdjustToolbar::editingDidEndForShadowsSlider() { editingDidEnd(ToolType::shadows); }
-void AdjustToolbar::editingDidEndForHighlightSlider() { editingDidEnd(ToolType::highlights); }
+void AdjustToolbar::valueChangedForBrightnessSlider() {
+    valueChanged();
+}
+void AdjustToolbar::valueChangedForContrastSlider() {
+    valueChanged();
+}
+void AdjustToolbar::valueChangedForSaturationSlider() {
+    valueChanged();
+}
+void AdjustToolbar::valueChangedForShadowsSlider() {
+    valueChanged();
+}
+void AdjustToolbar::valueChangedForHighlightSlider() {
+    valueChanged();
+}
+void AdjustToolbar::editingDidEndForBrightnessSlider() {
+    editingDidEnd(ToolType::brightness);
+}
+void AdjustToolbar::editingDidEndForContrastSlider() {
+    editingDidEnd(ToolType::contrast);
+}
+void AdjustToolbar::editingDidEndForSaturationSlider() {
+    editingDidEnd(ToolType::saturation);
+}
+void AdjustToolbar::editingDidEndForShadowsSlider() {
+    editingDidEnd(ToolType::shadows);
+}
+void AdjustToolbar::editingDidEndForHighlightSlider() {
+    editingDidEnd(ToolType::highlights);
+}
 
 }  // namespace quillmoren

@@ -51,7 +51,8 @@ void BarCell::prepareForReuse() {
 }
 
 std::shared_ptr<ui::CollectionViewCell> BarCell::dequeue(ui::CollectionView& collectionView,
-                                                         const ui::IndexPath& indexPath, const ToolbarItem& item) {
+                                                         const ui::IndexPath& indexPath,
+                                                         const ToolbarItem& item) {
     auto cell = collectionView.dequeueReusableCell(reuseIdentifier, indexPath);
     std::static_pointer_cast<BarCell>(cell)->show(item);
     return cell;

@@ -31,7 +31,8 @@ public:
 
     // A cell of `collectionView` for `indexPath`, showing `item`.
     static std::shared_ptr<ui::CollectionViewCell> dequeue(ui::CollectionView& collectionView,
-                                                           const ui::IndexPath& indexPath, const ToolbarItem& item);
+                                                           const ui::IndexPath& indexPath,
+                                                           const ToolbarItem& item);
 
     std::shared_ptr<ui::ImageView> imageView;
     std::shared_ptr<ui::Label> titleLabel;

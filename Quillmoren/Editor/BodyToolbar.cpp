@@ -8,7 +8,8 @@ namespace quillmoren {
 namespace {
 
 ToolbarItems bodyTools() {
-    return {makeToolbarItem(ToolType::tall, "Tall", "body-tall"), makeToolbarItem(ToolType::slim, "Slim", "body-slim"),
+    return {makeToolbarItem(ToolType::tall, "Tall", "body-tall"),
+            makeToolbarItem(ToolType::slim, "Slim", "body-slim"),
             makeToolbarItem(ToolType::breast, "Breast", "body-breast"),
             makeToolbarItem(ToolType::waist, "Waist", "body-waist"),
             makeToolbarItem(ToolType::hips, "Hips", "body-hips")};
@@ -16,7 +17,8 @@ ToolbarItems bodyTools() {
 
 }  // namespace
 
-BodyToolbar::BodyToolbar(Token, const cg::Rect& frame) : SliderToolbar(frame, "BODY", {61, 49}, bodyTools()) {}
+BodyToolbar::BodyToolbar(Token, const cg::Rect& frame)
+    : SliderToolbar(frame, "BODY", {61, 49}, bodyTools()) {}
 
 void BodyToolbar::setupViews() {
     SliderToolbar::setupViews();
@@ -25,33 +27,28 @@ void BodyToolbar::setupViews() {
     const E released = E::touchUpInside | E::touchUpOutside;
 
     tallSlider = makeDoubleSlider(0.95f, 1.05f, 1.0f);
-    bind(*tallSlider, E::editingDidBegin, &Bar::editingDidBeginForTallSlider);
-    bind(*tallSlider, E::valueChanged, &Bar::valueChangedForTallSlider);
-    bind(*tallSlider, E::editingDidEnd, &Bar::editingDidEndForTallSlider);
+    bindEditing(*tallSlider, &Bar::editingDidBeginForTallSlider, &Bar::valueChangedForTallSlider,
+                &Bar::editingDidEndForTallSlider);
     addToolSlider(tallSlider);
 
     slimSlider = makeDoubleSlider(0.95f, 1.05f, 1.0f);
-    bind(*slimSlider, E::editingDidBegin, &Bar::editingDidBeginForSlimSlider);
-    bind(*slimSlider, E::valueChanged, &Bar::valueChangedForSlimSlider);
-    bind(*slimSlider, E::editingDidEnd, &Bar::editingDidEndForSlimSlider);
+    bindEditing(*slimSlider, &Bar::editingDidBeginForSlimSlider, &Bar::valueChangedForSlimSlider,
+                &Bar::editingDidEndForSlimSlider);
     addToolSlider(slimSlider);
 
     headSlider = makeDoubleSlider(0.6f, 1.4f, 1.0f);
-    bind(*headSlider, E::editingDidBegin, &Bar::editingDidBeginForHeadSlider);
-    bind(*headSlider, E::valueChanged, &Bar::valueChangedForHeadSlider);
-    bind(*headSlider, E::editingDidEnd, &Bar::editingDidEndForHeadSlider);
+    bindEditing(*headSlider, &Bar::editingDidBeginForHeadSlider, &Bar::valueChangedForHeadSlider,
+                &Bar::editingDidEndForHeadSlider);
     addToolSlider(headSlider);
 
     waistSlider = makeSingleSlider();
-    bind(*waistSlider, E::editingDidBegin, &Bar::editingDidBeginForWaistSlider);
-    bind(*waistSlider, E::valueChanged, &Bar::valueChangedForWaistSlider);
-    bind(*waistSlider, released, &Bar::editingDidEndForWaistSlider);
+    bindEditing(*waistSlider, &Bar::editingDidBeginForWaistSlider, &Bar::valueChangedForWaistSlider,
+                &Bar::editingDidEndForWaistSlider, released);
     addToolSlider(waistSlider);
 
     hipsSlider = makeSingleSlider();
-    bind(*hipsSlider, E::editingDidBegin, &Bar::editingDidBeginForHipsSlider);
-    bind(*hipsSlider, E::valueChanged, &Bar::valueChangedForHipsSlider);
-    bind(*hipsSlider, released, &Bar::editingDidEndForHipsSlider);
+    bindEditing(*hipsSlider, &Bar::editingDidBeginForHipsSlider, &Bar::valueChangedForHipsSlider,
+                &Bar::editingDidEndForHipsSlider, released);
     addToolSlider(hipsSlider);
 }
 
@@ -86,20 +83,50 @@ void BodyToolbar::editingDidEnd(ToolType type) {
     if (const auto delegate = this->delegate.lock()) delegate->bodyToolbarEditingDidEnd(type);
 }
 
-void BodyToolbar::editingDidBeginForTallSlider() { editingDidBegin(ToolType::tall); }
-void BodyToolbar::valueChangedForTallSlider() { valueChanged(ToolType::tall, tallSlider->value); }
-void BodyToolbar::editingDidEndForTallSlider() { editingDidEnd(ToolType::tall); }
-void BodyToolbar::editingDidBeginForSlimSlider() { editingDidBegin(ToolType::slim); }
-void BodyToolbar::valueChangedForSlimSlider() { valueChanged(ToolType::slim, slimSlider->value); }
-void BodyToolbar::editingDidEndForSlimSlider() { editingDidEnd(ToolType::slim); }
-void BodyToolbar::editingDidBeginForHeadSlider() { editingDidBegin(ToolType::breast); }
-void BodyToolbar::valueChangedForHeadSlider() { valueChanged(ToolType::breast, headSlider->value); }
-void BodyToolbar::editingDidEndForHeadSlider() { editingDidEnd(ToolType::breast); }
-void BodyToolbar::editingDidBeginForWaistSlider() { editingDidBegin(ToolType::waist); }
-void BodyToolbar::valueChangedForWaistSlider() { valueChanged(ToolType::waist, waistSlider->value()); }
-void BodyToolbar::editingDidEndForWaistSlider() { editingDidEnd(ToolType::waist); }
-void BodyToolbar::editingDidBeginForHipsSlider() { editingDidBegin(ToolType::hips); }
-void BodyToolbar::valueChangedForHipsSlider() { valueChanged(ToolType::hips, hipsSlider->value()); }
-void BodyToolbar::editingDidEndForHipsSlider() { editingDidEnd(ToolType::hips); }
+void BodyToolbar::editingDidBeginForTallSlider() {
+    editingDidBegin(ToolType::tall);
+}
+void BodyToolbar::valueChangedForTallSlider() {
+    valueChanged(ToolType::tall, tallSlider->value);
+}
+void BodyToolbar::editingDidEndForTallSlider() {
+    editingDidEnd(ToolType::tall);
+}
+void BodyToolbar::editingDidBeginForSlimSlider() {
+    editingDidBegin(ToolType::slim);
+}
+void BodyToolbar::valueChangedForSlimSlider() {
+    valueChanged(ToolType::slim, slimSlider->value);
+}
+void BodyToolbar::editingDidEndForSlimSlider() {
+    editingDidEnd(ToolType::slim);
+}
+void BodyToolbar::editingDidBeginForHeadSlider() {
+    editingDidBegin(ToolType::breast);
+}
+void BodyToolbar::valueChangedForHeadSlider() {
+    valueChanged(ToolType::breast, headSlider->value);
+}
+void BodyToolbar::editingDidEndForHeadSlider() {
+    editingDidEnd(ToolType::breast);
+}
+void BodyToolbar::editingDidBeginForWaistSlider() {
+    editingDidBegin(ToolType::waist);
+}
+void BodyToolbar::valueChangedForWaistSlider() {
+    valueChanged(ToolType::waist, waistSlider->value());
+}
+void BodyToolbar::editingDidEndForWaistSlider() {
+    editingDidEnd(ToolType::waist);
+}
+void BodyToolbar::editingDidBeginForHipsSlider() {
+    editingDidBegin(ToolType::hips);
+}
+void BodyToolbar::valueChangedForHipsSlider() {
+    valueChanged(ToolType::hips, hipsSlider->value());
+}
+void BodyToolbar::editingDidEndForHipsSlider() {
+    editingDidEnd(ToolType::hips);
+}
 
 }  // namespace quillmoren

@@ -36,7 +36,8 @@ void DoubleSlider::setupLayers() {
     decorateLayou->setCornerRadius(decorateWidth / 2);
     thumbLayer->setBackgroundColor(thumbColor);
     thumbLayer->setCornerRadius(thumbSize / 2);
-    for (const auto& layer : {trackLayer, targetLayer, decorateLayou, thumbLayer}) this->layer()->addSublayer(layer);
+    for (const auto& layer : {trackLayer, targetLayer, decorateLayou, thumbLayer})
+        this->layer()->addSublayer(layer);
 }
 
 void DoubleSlider::setTrackColor(std::optional<ui::Color> color) {
@@ -51,14 +52,16 @@ void DoubleSlider::setTargetColor(std::optional<ui::Color> color) {
 }
 
 void DoubleSlider::checkRange() const {
-    if (!(maximumValue > minimumValue)) ns::fatalError("DoubleSlider: the maximum value must exceed the minimum value");
+    if (!(maximumValue > minimumValue))
+        ns::fatalError("DoubleSlider: the maximum value must exceed the minimum value");
 }
 
 void DoubleSlider::layoutSubviews() {
     ui::Control::layoutSubviews();
     const double w = bounds().width(), h = bounds().height();
     trackLayer->setFrame({0, (h - trackHeight) / 2, w, trackHeight});
-    decorateLayou->setFrame({(w - decorateWidth) / 2, (h - decorateHeight) / 2, decorateWidth, decorateHeight});
+    decorateLayou->setFrame(
+        {(w - decorateWidth) / 2, (h - decorateHeight) / 2, decorateWidth, decorateHeight});
     updateLayerFrames();
 }
 
@@ -106,9 +109,13 @@ bool DoubleSlider::continueTracking(const ui::Touch& touch, const ui::Event* eve
     return true;
 }
 
-void DoubleSlider::endTracking(const ui::Touch*, const ui::Event* event) { finishDrag(event); }
+void DoubleSlider::endTracking(const ui::Touch*, const ui::Event* event) {
+    finishDrag(event);
+}
 
-void DoubleSlider::cancelTracking(const ui::Event* event) { finishDrag(event); }
+void DoubleSlider::cancelTracking(const ui::Event* event) {
+    finishDrag(event);
+}
 
 void DoubleSlider::finishDrag(const ui::Event* event) {
     sendActions(ui::ControlEvents::editingDidEnd, event);

@@ -8,48 +8,45 @@ namespace quillmoren {
 namespace {
 
 ToolbarItems faceTools() {
-    return {makeToolbarItem(ToolType::head, "Head", "face-head"), makeToolbarItem(ToolType::nose, "Nose", "face-nose"),
-            makeToolbarItem(ToolType::eye, "Eye", "face-eye"), makeToolbarItem(ToolType::neck, "Neck", "face-neck"),
+    return {makeToolbarItem(ToolType::head, "Head", "face-head"),
+            makeToolbarItem(ToolType::nose, "Nose", "face-nose"),
+            makeToolbarItem(ToolType::eye, "Eye", "face-eye"),
+            makeToolbarItem(ToolType::neck, "Neck", "face-neck"),
             makeToolbarItem(ToolType::lips, "Lips", "face-lips")};
 }
 
 }  // namespace
 
-FaceToolbar::FaceToolbar(Token, const cg::Rect& frame) : SliderToolbar(frame, "FACE", {61, 49}, faceTools()) {}
+FaceToolbar::FaceToolbar(Token, const cg::Rect& frame)
+    : SliderToolbar(frame, "FACE", {61, 49}, faceTools()) {}
 
 void FaceToolbar::setupViews() {
     SliderToolbar::setupViews();
     using Bar = FaceToolbar;
-    using E = ui::ControlEvents;
 
     headSlider = makeDoubleSlider(0.6f, 1.4f, 1.0f);
-    bind(*headSlider, E::editingDidBegin, &Bar::editingDidBeginForHeadSlider);
-    bind(*headSlider, E::valueChanged, &Bar::valueChangedForHeadSlider);
-    bind(*headSlider, E::editingDidEnd, &Bar::editingDidEndForHeadSlider);
+    bindEditing(*headSlider, &Bar::editingDidBeginForHeadSlider, &Bar::valueChangedForHeadSlider,
+                &Bar::editingDidEndForHeadSlider);
     addToolSlider(headSlider);
 
     noseSlider = makeSingleSlider();
-    bind(*noseSlider, E::editingDidBegin, &Bar::editingDidBeginForNoseSlider);
-    bind(*noseSlider, E::valueChanged, &Bar::valueChangedForNoseSlider);
-    bind(*noseSlider, E::editingDidEnd, &Bar::editingDidEndForNoseSlider);
+    bindEditing(*noseSlider, &Bar::editingDidBeginForNoseSlider, &Bar::valueChangedForNoseSlider,
+                &Bar::editingDidEndForNoseSlider);
     addToolSlider(noseSlider);
 
     eyeSlider = makeDoubleSlider(0.6f, 1.4f, 1.0f);
-    bind(*eyeSlider, E::editingDidBegin, &Bar::editingDidBeginForEyeSlider);
-    bind(*eyeSlider, E::valueChanged, &Bar::valueChangedForEyeSlider);
-    bind(*eyeSlider, E::editingDidEnd, &Bar::editingDidEndForEyeSlider);
+    bindEditing(*eyeSlider, &Bar::editingDidBeginForEyeSlider, &Bar::valueChangedForEyeSlider,
+                &Bar::editingDidEndForEyeSlider);
     addToolSlider(eyeSlider);
 
     neckSlider = makeDoubleSlider(0.95f, 1.05f, 1.0f);
-    bind(*neckSlider, E::editingDidBegin, &Bar::editingDidBeginForNeckSlider);
-    bind(*neckSlider, E::valueChanged, &Bar::valueChangedForNeckSlider);
-    bind(*neckSlider, E::editingDidEnd, &Bar::editingDidEndForNeckSlider);
+    bindEditing(*neckSlider, &Bar::editingDidBeginForNeckSlider, &Bar::valueChangedForNeckSlider,
+                &Bar::editingDidEndForNeckSlider);
     addToolSlider(neckSlider);
 
     lipsSlider = makeSingleSlider();
-    bind(*lipsSlider, E::editingDidBegin, &Bar::editingDidBeginForLipsSlider);
-    bind(*lipsSlider, E::valueChanged, &Bar::valueChangedForLipsSlider);
-    bind(*lipsSlider, E::editingDidEnd, &Bar::editingDidEndForLipsSlider);
+    bindEditing(*lipsSlider, &Bar::editingDidBeginForLipsSlider, &Bar::valueChangedForLipsSlider,
+                &Bar::editingDidEndForLipsSlider);
     addToolSlider(lipsSlider);
 }
 
@@ -82,20 +79,50 @@ void FaceToolbar::editingDidEnd(ToolType type) {
     if (const auto delegate = this->delegate.lock()) delegate->faceToolbarEditingDidEnd(type);
 }
 
-void FaceToolbar::editingDidBeginForHeadSlider() { editingDidBegin(ToolType::head); }
-void FaceToolbar::valueChangedForHeadSlider() { valueChanged(ToolType::head, headSlider->value); }
-void FaceToolbar::editingDidEndForHeadSlider() { editingDidEnd(ToolType::head); }
-void FaceToolbar::editingDidBeginForNoseSlider() { editingDidBegin(ToolType::nose); }
-void FaceToolbar::valueChangedForNoseSlider() { valueChanged(ToolType::nose, noseSlider->value()); }
-void FaceToolbar::editingDidEndForNoseSlider() { editingDidEnd(ToolType::nose); }
-void FaceToolbar::editingDidBeginForEyeSlider() { editingDidBegin(ToolType::eye); }
-void FaceToolbar::valueChangedForEyeSlider() { valueChanged(ToolType::eye, eyeSlider->value); }
-void FaceToolbar::editingDidEndForEyeSlider() { editingDidEnd(ToolType::eye); }
-void FaceToolbar::editingDidBeginForNeckSlider() { editingDidBegin(ToolType::neck); }
-void FaceToolbar::valueChangedForNeckSlider() { valueChanged(ToolType::neck, neckSlider->value); }
-void FaceToolbar::editingDidEndForNeckSlider() { editingDidEnd(ToolType::neck); }
-void FaceToolbar::editingDidBeginForLipsSlider() { editingDidBegin(ToolType::lips); }
-void FaceToolbar::valueChangedForLipsSlider() { valueChanged(ToolType::lips, lipsSlider->value()); }
-void FaceToolbar::editingDidEndForLipsSlider() { editingDidEnd(ToolType::lips); }
+void FaceToolbar::editingDidBeginForHeadSlider() {
+    editingDidBegin(ToolType::head);
+}
+void FaceToolbar::valueChangedForHeadSlider() {
+    valueChanged(ToolType::head, headSlider->value);
+}
+void FaceToolbar::editingDidEndForHeadSlider() {
+    editingDidEnd(ToolType::head);
+}
+void FaceToolbar::editingDidBeginForNoseSlider() {
+    editingDidBegin(ToolType::nose);
+}
+void FaceToolbar::valueChangedForNoseSlider() {
+    valueChanged(ToolType::nose, noseSlider->value());
+}
+void FaceToolbar::editingDidEndForNoseSlider() {
+    editingDidEnd(ToolType::nose);
+}
+void FaceToolbar::editingDidBeginForEyeSlider() {
+    editingDidBegin(ToolType::eye);
+}
+void FaceToolbar::valueChangedForEyeSlider() {
+    valueChanged(ToolType::eye, eyeSlider->value);
+}
+void FaceToolbar::editingDidEndForEyeSlider() {
+    editingDidEnd(ToolType::eye);
+}
+void FaceToolbar::editingDidBeginForNeckSlider() {
+    editingDidBegin(ToolType::neck);
+}
+void FaceToolbar::valueChangedForNeckSlider() {
+    valueChanged(ToolType::neck, neckSlider->value);
+}
+void FaceToolbar::editingDidEndForNeckSlider() {
+    editingDidEnd(ToolType::neck);
+}
+void FaceToolbar::editingDidBeginForLipsSlider() {
+    editingDidBegin(ToolType::lips);
+}
+void FaceToolbar::valueChangedForLipsSlider() {
+    valueChanged(ToolType::lips, lipsSlider->value());
+}
+void FaceToolbar::editingDidEndForLipsSlider() {
+    editingDidEnd(ToolType::lips);
+}
 
 }  // namespace quillmoren

@@ -4,7 +4,8 @@
 
 namespace quillmoren {
 
-GradientView::GradientView(const cg::Rect& frame) : GradientView(std::make_shared<ca::GradientLayer>(), frame) {}
+GradientView::GradientView(const cg::Rect& frame)
+    : GradientView(std::make_shared<ca::GradientLayer>(), frame) {}
 
 GradientView::GradientView(std::shared_ptr<ca::GradientLayer> layer, const cg::Rect& frame)
     : ui::View(frame), gradientLayer(std::move(layer)) {

@@ -24,7 +24,9 @@ std::shared_ptr<ui::Button> headerButton(const char* imageName) {
 GroupToolbar::GroupToolbar(const cg::Rect& frame, std::string title, cg::Size itemSize, ToolbarItems items)
     : ui::View(frame), items(std::move(items)), title_(std::move(title)), itemSize_(itemSize) {}
 
-GroupToolbar::GroupToolbar(const ns::Coder& coder) : ui::View(coder) { ns::initCoderNotImplemented(); }
+GroupToolbar::GroupToolbar(const ns::Coder& coder) : ui::View(coder) {
+    ns::initCoderNotImplemented();
+}
 
 cg::Size GroupToolbar::intrinsicContentSize() const {
     return {ui::Screen::main().bounds().width(), naturalHeight};
@@ -32,9 +34,9 @@ cg::Size GroupToolbar::intrinsicContentSize() const {
 
 double GroupToolbar::sideInset(const ui::CollectionViewFlowLayout& layout) const {
     const double n = double(items.size());
-    const double inset =
-        (ui::Screen::main().bounds().width() - layout.itemSize().width * n - layout.minimumLineSpacing() * (n - 1)) /
-        2;
+    const double inset = (ui::Screen::main().bounds().width() - layout.itemSize().width * n -
+                          layout.minimumLineSpacing() * (n - 1)) /
+                         2;
     return inset <= minimumSideInset ? minimumSideInset : inset;
 }
 
@@ -94,7 +96,9 @@ void GroupToolbar::setupConstraints() {
     });
 }
 
-std::size_t GroupToolbar::numberOfItemsInSection(ui::CollectionView&, std::size_t) { return items.size(); }
+std::size_t GroupToolbar::numberOfItemsInSection(ui::CollectionView&, std::size_t) {
+    return items.size();
+}
 
 std::shared_ptr<ui::CollectionViewCell> GroupToolbar::cellForItemAt(ui::CollectionView& view,
                                                                     const ui::IndexPath& indexPath) {

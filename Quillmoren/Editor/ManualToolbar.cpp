@@ -54,11 +54,13 @@ void ManualToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 }
 
 void ManualToolbar::didTapCancelButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->manualToolbarDidTapCancel(self<ManualToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->manualToolbarDidTapCancel(self<ManualToolbar>());
 }
 
 void ManualToolbar::didTapApplyButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->manualToolbarDidTapApply(self<ManualToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->manualToolbarDidTapApply(self<ManualToolbar>());
 }
 
 void ManualToolbar::touchDown(ToolType type) {
@@ -73,17 +75,41 @@ void ManualToolbar::valueChanged(ToolType type, float value) {
     if (const auto delegate = this->delegate.lock()) delegate->manualToolbarValueChanged(type, value);
 }
 
-void ManualToolbar::touchDownForMoveSlider() { touchDown(ToolType::move); }
-void ManualToolbar::touchUpInsideForMoveSlider() { touchUp(ToolType::move); }
-void ManualToolbar::touchUpOutsideForMoveSlider() { touchUpInsideForMoveSlider(); }
-void ManualToolbar::valueChangedForMoveSlider() { valueChanged(ToolType::move, moveSlider->value()); }
-void ManualToolbar::touchDownForShrinkSlider() { touchDown(ToolType::shrink); }
-void ManualToolbar::touchUpInsideForShrinkSlider() { touchUp(ToolType::shrink); }
-void ManualToolbar::touchUpOutsideForShrinkSlider() { touchUpInsideForShrinkSlider(); }
-void ManualToolbar::valueChangedForShrinkSlider() { valueChanged(ToolType::shrink, shrinkSlider->value()); }
-void ManualToolbar::touchDownForGrowSlider() { touchDown(ToolType::grow); }
-void ManualToolbar::touchUpInsideForGrowSlider() { touchUp(ToolType::grow); }
-void ManualToolbar::touchUpOutsideFoGrowSlider() { touchUpInsideForGrowSlider(); }
-void ManualToolbar::valueChangedForGrowSlider() { valueChanged(ToolType::grow, growSlider->value()); }
+void ManualToolbar::touchDownForMoveSlider() {
+    touchDown(ToolType::move);
+}
+void ManualToolbar::touchUpInsideForMoveSlider() {
+    touchUp(ToolType::move);
+}
+void ManualToolbar::touchUpOutsideForMoveSlider() {
+    touchUpInsideForMoveSlider();
+}
+void ManualToolbar::valueChangedForMoveSlider() {
+    valueChanged(ToolType::move, moveSlider->value());
+}
+void ManualToolbar::touchDownForShrinkSlider() {
+    touchDown(ToolType::shrink);
+}
+void ManualToolbar::touchUpInsideForShrinkSlider() {
+    touchUp(ToolType::shrink);
+}
+void ManualToolbar::touchUpOutsideForShrinkSlider() {
+    touchUpInsideForShrinkSlider();
+}
+void ManualToolbar::valueChangedForShrinkSlider() {
+    valueChanged(ToolType::shrink, shrinkSlider->value());
+}
+void ManualToolbar::touchDownForGrowSlider() {
+    touchDown(ToolType::grow);
+}
+void ManualToolbar::touchUpInsideForGrowSlider() {
+    touchUp(ToolType::grow);
+}
+void ManualToolbar::touchUpOutsideFoGrowSlider() {
+    touchUpInsideForGrowSlider();
+}
+void ManualToolbar::valueChangedForGrowSlider() {
+    valueChanged(ToolType::grow, growSlider->value());
+}
 
 }  // namespace quillmoren

@@ -27,8 +27,8 @@ std::shared_ptr<ui::ImageView> icon(const char* name) {
 RetouchToolbar::RetouchToolbar(Token, const cg::Rect& frame)
     : GroupToolbar(frame, "RETOUCH", {70, 49}, retouchTools()) {}
 
-std::shared_ptr<SingleSlider> RetouchToolbar::makeSlider(float minimum, float maximum, float value, Action begin,
-                                                         Action change, Action end) {
+std::shared_ptr<SingleSlider> RetouchToolbar::makeSlider(float minimum, float maximum, float value,
+                                                         Action begin, Action change, Action end) {
     auto slider = std::make_shared<SingleSlider>();
     slider->setHidden(true);
     const auto bar = self<RetouchToolbar>();
@@ -51,18 +51,21 @@ void RetouchToolbar::setupViews() {
     using Bar = RetouchToolbar;
     spotSliderWidth = makeSlider(20, 100, 30, &Bar::editingDidBeginForSpotSliderWidth,
                                  &Bar::valueChangedForSpotSliderWidth, &Bar::editingDidEndForSpotSliderWidth);
-    spotSliderOpacity = makeSlider(0, 100, 100, &Bar::editingDidBeginForSpotSliderOpacity,
-                                   &Bar::valueChangedForSpotSliderOpacity, &Bar::editingDidEndForSpotSliderOpacity);
-    smoothSliderWidth = makeSlider(20, 100, 100, &Bar::editingDidBeginForSmoothSliderWidth,
-                                   &Bar::valueChangedForSmoothSliderWidth, &Bar::editingDidEndForSmoothSliderWidth);
+    spotSliderOpacity =
+        makeSlider(0, 100, 100, &Bar::editingDidBeginForSpotSliderOpacity,
+                   &Bar::valueChangedForSpotSliderOpacity, &Bar::editingDidEndForSpotSliderOpacity);
+    smoothSliderWidth =
+        makeSlider(20, 100, 100, &Bar::editingDidBeginForSmoothSliderWidth,
+                   &Bar::valueChangedForSmoothSliderWidth, &Bar::editingDidEndForSmoothSliderWidth);
     smoothSliderOpacity =
-        makeSlider(0, 100, 60, &Bar::editingDidBeginForSmoothSliderOpacity, &Bar::valueChangedForSmoothSliderOpacity,
-                   &Bar::editingDidEndForSmoothSliderOpacity);
-    whitenSliderWidth = makeSlider(20, 100, 50, &Bar::editingDidBeginForWhitenSliderWidth,
-                                   &Bar::valueChangedForWhitenSliderWidth, &Bar::editingDidEndForWhitenSliderWidth);
+        makeSlider(0, 100, 60, &Bar::editingDidBeginForSmoothSliderOpacity,
+                   &Bar::valueChangedForSmoothSliderOpacity, &Bar::editingDidEndForSmoothSliderOpacity);
+    whitenSliderWidth =
+        makeSlider(20, 100, 50, &Bar::editingDidBeginForWhitenSliderWidth,
+                   &Bar::valueChangedForWhitenSliderWidth, &Bar::editingDidEndForWhitenSliderWidth);
     whitenSliderOpacity =
-        makeSlider(0, 100, 50, &Bar::editingDidBeginForWhitenSliderOpacity, &Bar::valueChangedForWhitenSliderOpacity,
-                   &Bar::editingDidEndForWhitenSliderOpacity);
+        makeSlider(0, 100, 50, &Bar::editingDidBeginForWhitenSliderOpacity,
+                   &Bar::valueChangedForWhitenSliderOpacity, &Bar::editingDidEndForWhitenSliderOpacity);
 
     imageViewWidth = icon("retouch-width");
     addSubview(imageViewWidth);
@@ -108,7 +111,8 @@ void RetouchToolbar::selectTool(std::size_t index) {
                                whitenSliderWidth, whitenSliderOpacity})
         slider->setHidden(true);
     const auto& item = items.at(index);
-    const auto show = [](const std::shared_ptr<SingleSlider>& width, const std::shared_ptr<SingleSlider>& opacity) {
+    const auto show = [](const std::shared_ptr<SingleSlider>& width,
+                         const std::shared_ptr<SingleSlider>& opacity) {
         width->setHidden(false);
         opacity->setHidden(false);
     };
@@ -131,19 +135,23 @@ void RetouchToolbar::selectTool(std::size_t index) {
 }
 
 void RetouchToolbar::didTapCancelButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarDidTapCancel(self<RetouchToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarDidTapCancel(self<RetouchToolbar>());
 }
 
 void RetouchToolbar::didTapApplyButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarDidTapApply(self<RetouchToolbar>());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarDidTapApply(self<RetouchToolbar>());
 }
 
 void RetouchToolbar::widthEditingDidBegin(const SingleSlider& slider) {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarWidthEditingDidBegin(slider.value());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarWidthEditingDidBegin(slider.value());
 }
 
 void RetouchToolbar::widthValueChanged(const SingleSlider& slider) {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarWidthValueChanged(slider.value());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarWidthValueChanged(slider.value());
 }
 
 void RetouchToolbar::widthEditingDidEnd(ToolType type) {
@@ -151,34 +159,72 @@ void RetouchToolbar::widthEditingDidEnd(ToolType type) {
 }
 
 void RetouchToolbar::opacityEditingDidBegin(const SingleSlider& slider) {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarOpacityEditingDidBegin(slider.value());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarOpacityEditingDidBegin(slider.value());
 }
 
 void RetouchToolbar::opacityValueChanged(const SingleSlider& slider) {
-    if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarOpacityValueChanged(slider.value());
+    if (const auto delegate = this->delegate.lock())
+        delegate->retouchToolbarOpacityValueChanged(slider.value());
 }
 
 void RetouchToolbar::opacityEditingDidEnd(ToolType type) {
     if (const auto delegate = this->delegate.lock()) delegate->retouchToolbarOpacityEditingDidEnd(type);
 }
 
-void RetouchToolbar::editingDidBeginForSpotSliderWidth() { widthEditingDidBegin(*spotSliderWidth); }
-void RetouchToolbar::valueChangedForSpotSliderWidth() { widthValueChanged(*spotSliderWidth); }
-void RetouchToolbar::editingDidEndForSpotSliderWidth() { widthEditingDidEnd(ToolType::spotHeal); }
-void RetouchToolbar::editingDidBeginForSpotSliderOpacity() { opacityEditingDidBegin(*spotSliderOpacity); }
-void RetouchToolbar::valueChangedForSpotSliderOpacity() { opacityValueChanged(*spotSliderOpacity); }
-void RetouchToolbar::editingDidEndForSpotSliderOpacity() { opacityEditingDidEnd(ToolType::spotHeal); }
-void RetouchToolbar::editingDidBeginForSmoothSliderWidth() { widthEditingDidBegin(*smoothSliderWidth); }
-void RetouchToolbar::valueChangedForSmoothSliderWidth() { widthValueChanged(*smoothSliderWidth); }
-void RetouchToolbar::editingDidEndForSmoothSliderWidth() { widthEditingDidEnd(ToolType::smooth); }
-void RetouchToolbar::editingDidBeginForSmoothSliderOpacity() { opacityEditingDidBegin(*smoothSliderOpacity); }
-void RetouchToolbar::valueChangedForSmoothSliderOpacity() { opacityValueChanged(*smoothSliderOpacity); }
-void RetouchToolbar::editingDidEndForSmoothSliderOpacity() { opacityEditingDidEnd(ToolType::smooth); }
-void RetouchToolbar::editingDidBeginForWhitenSliderWidth() { widthEditingDidBegin(*whitenSliderWidth); }
-void RetouchToolbar::valueChangedForWhitenSliderWidth() { widthValueChanged(*whitenSliderWidth); }
-void RetouchToolbar::editingDidEndForWhitenSliderWidth() { widthEditingDidEnd(ToolType::whiten); }
-void RetouchToolbar::editingDidBeginForWhitenSliderOpacity() { opacityEditingDidBegin(*whitenSliderOpacity); }
-void RetouchToolbar::valueChangedForWhitenSliderOpacity() { opacityValueChanged(*whitenSliderOpacity); }
-void RetouchToolbar::editingDidEndForWhitenSliderOpacity() { opacityEditingDidEnd(ToolType::whiten); }
+void RetouchToolbar::editingDidBeginForSpotSliderWidth() {
+    widthEditingDidBegin(*spotSliderWidth);
+}
+void RetouchToolbar::valueChangedForSpotSliderWidth() {
+    widthValueChanged(*spotSliderWidth);
+}
+void RetouchToolbar::editingDidEndForSpotSliderWidth() {
+    widthEditingDidEnd(ToolType::spotHeal);
+}
+void RetouchToolbar::editingDidBeginForSpotSliderOpacity() {
+    opacityEditingDidBegin(*spotSliderOpacity);
+}
+void RetouchToolbar::valueChangedForSpotSliderOpacity() {
+    opacityValueChanged(*spotSliderOpacity);
+}
+void RetouchToolbar::editingDidEndForSpotSliderOpacity() {
+    opacityEditingDidEnd(ToolType::spotHeal);
+}
+void RetouchToolbar::editingDidBeginForSmoothSliderWidth() {
+    widthEditingDidBegin(*smoothSliderWidth);
+}
+void RetouchToolbar::valueChangedForSmoothSliderWidth() {
+    widthValueChanged(*smoothSliderWidth);
+}
+void RetouchToolbar::editingDidEndForSmoothSliderWidth() {
+    widthEditingDidEnd(ToolType::smooth);
+}
+void RetouchToolbar::editingDidBeginForSmoothSliderOpacity() {
+    opacityEditingDidBegin(*smoothSliderOpacity);
+}
+void RetouchToolbar::valueChangedForSmoothSliderOpacity() {
+    opacityValueChanged(*smoothSliderOpacity);
+}
+void RetouchToolbar::editingDidEndForSmoothSliderOpacity() {
+    opacityEditingDidEnd(ToolType::smooth);
+}
+void RetouchToolbar::editingDidBeginForWhitenSliderWidth() {
+    widthEditingDidBegin(*whitenSliderWidth);
+}
+void RetouchToolbar::valueChangedForWhitenSliderWidth() {
+    widthValueChanged(*whitenSliderWidth);
+}
+void RetouchToolbar::editingDidEndForWhitenSliderWidth() {
+    widthEditingDidEnd(ToolType::whiten);
+}
+void RetouchToolbar::editingDidBeginForWhitenSliderOpacity() {
+    opacityEditingDidBegin(*whitenSliderOpacity);
+}
+void RetouchToolbar::valueChangedForWhitenSliderOpacity() {
+    opacityValueChanged(*whitenSliderOpacity);
+}
+void RetouchToolbar::editingDidEndForWhitenSliderOpacity() {
+    opacityEditingDidEnd(ToolType::whiten);
+}
 
 }  // namespace quillmoren

@@ -46,6 +46,15 @@ protected:
     void bind(ui::Control& slider, ui::ControlEvents events, void (Bar::*action)()) {
         slider.addTarget(self<Bar>(), action, events);
     }
+    // Binds the three actions of an editing slider: `began` (when given) to
+    // editing did begin, `changed` to value changed, `ended` to `endEvents`.
+    template <class Bar>
+    void bindEditing(ui::Control& slider, void (Bar::*began)(), void (Bar::*changed)(), void (Bar::*ended)(),
+                     ui::ControlEvents endEvents = ui::ControlEvents::editingDidEnd) {
+        if (began) bind(slider, ui::ControlEvents::editingDidBegin, began);
+        bind(slider, ui::ControlEvents::valueChanged, changed);
+        bind(slider, endEvents, ended);
+    }
 
     // Between the title's bottom and the strip's top, 70 points in from each side.
     void placeBetweenTitleAndStrip(ui::View& slider);

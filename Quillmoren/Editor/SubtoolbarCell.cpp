@@ -7,7 +7,9 @@
 
 namespace quillmoren {
 
-SubtoolbarCell::SubtoolbarCell(const ns::Coder&) : BarCell(cg::Rect::zero()) { ns::initCoderNotImplemented(); }
+SubtoolbarCell::SubtoolbarCell(const ns::Coder&) : BarCell(cg::Rect::zero()) {
+    ns::initCoderNotImplemented();
+}
 
 void SubtoolbarCell::setupViews() {
     BarCell::setupViews();

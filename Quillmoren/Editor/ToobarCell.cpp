@@ -5,7 +5,9 @@
 
 namespace quillmoren {
 
-ToobarCell::ToobarCell(const ns::Coder&) : BarCell(cg::Rect::zero()) { ns::initCoderNotImplemented(); }
+ToobarCell::ToobarCell(const ns::Coder&) : BarCell(cg::Rect::zero()) {
+    ns::initCoderNotImplemented();
+}
 
 std::shared_ptr<ui::LayoutConstraint> ToobarCell::iconVerticalConstraint() const {
     return imageView->centerYAnchor().constraint(borderView->centerYAnchor());

@@ -29,7 +29,9 @@ std::shared_ptr<Toolbar> Toolbar::make(const cg::Rect& frame) {
 
 Toolbar::Toolbar(Token, const cg::Rect& frame) : ui::View(frame), items(mainEntries()) {}
 
-Toolbar::Toolbar(const ns::Coder& coder) : ui::View(coder) { ns::initCoderNotImplemented(); }
+Toolbar::Toolbar(const ns::Coder& coder) : ui::View(coder) {
+    ns::initCoderNotImplemented();
+}
 
 void Toolbar::setupViews() {
     setBackgroundColor(ui::AssetCatalog::color("app_fgColor"));
@@ -77,7 +79,9 @@ void Toolbar::layoutSubviews() {
     collectionView->setContentInset({0, inset, 0, inset});
 }
 
-std::size_t Toolbar::numberOfItemsInSection(ui::CollectionView&, std::size_t) { return items.size(); }
+std::size_t Toolbar::numberOfItemsInSection(ui::CollectionView&, std::size_t) {
+    return items.size();
+}
 
 std::shared_ptr<ui::CollectionViewCell> Toolbar::cellForItemAt(ui::CollectionView& view,
                                                                const ui::IndexPath& indexPath) {

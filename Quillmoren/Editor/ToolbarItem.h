@@ -21,7 +21,11 @@ class ToolbarItem {
 public:
     ToolbarItem(ToolType type, std::string title, std::shared_ptr<ui::Image> image, bool isEnabled = true,
                 bool selected = false)
-        : type(type), title(std::move(title)), image(std::move(image)), isEnabled(isEnabled), selected(selected) {}
+        : type(type),
+          title(std::move(title)),
+          image(std::move(image)),
+          isEnabled(isEnabled),
+          selected(selected) {}
 
     const ToolType type;
     const std::string title;

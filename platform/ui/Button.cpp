@@ -58,28 +58,36 @@ void Button::setTitle(std::optional<std::string> title, ControlState state) {
     updateContent();
 }
 
-std::optional<std::string> Button::title(ControlState state) const { return lookUp(titles_, state); }
+std::optional<std::string> Button::title(ControlState state) const {
+    return lookUp(titles_, state);
+}
 
 void Button::setTitleColor(std::optional<Color> color, ControlState state) {
     store(titleColors_, state, color);
     updateContent();
 }
 
-std::optional<Color> Button::titleColor(ControlState state) const { return lookUp(titleColors_, state); }
+std::optional<Color> Button::titleColor(ControlState state) const {
+    return lookUp(titleColors_, state);
+}
 
 void Button::setImage(std::shared_ptr<Image> image, ControlState state) {
     store(images_, state, std::move(image));
     updateContent();
 }
 
-std::shared_ptr<Image> Button::image(ControlState state) const { return lookUp(images_, state); }
+std::shared_ptr<Image> Button::image(ControlState state) const {
+    return lookUp(images_, state);
+}
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, ControlState state) {
     store(backgroundImages_, state, std::move(image));
     updateContent();
 }
 
-std::shared_ptr<Image> Button::backgroundImage(ControlState state) const { return lookUp(backgroundImages_, state); }
+std::shared_ptr<Image> Button::backgroundImage(ControlState state) const {
+    return lookUp(backgroundImages_, state);
+}
 
 Color Button::currentTitleColor() const {
     if (const auto color = titleColor(state())) return *color;
@@ -111,7 +119,9 @@ void Button::setHighlighted(bool highlighted) {
     updateContent();
 }
 
-void Button::tintColorDidChange() { updateContent(); }
+void Button::tintColorDidChange() {
+    updateContent();
+}
 
 void Button::updateContent() {
     const cg::Size oldSize = intrinsicContentSize();
@@ -124,13 +134,15 @@ void Button::updateContent() {
     if (image != shownImage_) {
         shownImage_ = image;
         // A system button draws its automatic images as templates in its tint.
-        const bool asTemplate = image && type_ == ButtonType::system &&
-                                image->renderingMode() == Image::RenderingMode::automatic;
-        imageView_->setImage(asTemplate ? image->withRenderingMode(Image::RenderingMode::alwaysTemplate) : image);
+        const bool asTemplate =
+            image && type_ == ButtonType::system && image->renderingMode() == Image::RenderingMode::automatic;
+        imageView_->setImage(asTemplate ? image->withRenderingMode(Image::RenderingMode::alwaysTemplate)
+                                        : image);
     }
     backgroundView_->setImage(currentBackgroundImage());
 
-    const double contentAlpha = type_ == ButtonType::system && isHighlighted() ? highlightedContentAlpha : 1.0;
+    const double contentAlpha =
+        type_ == ButtonType::system && isHighlighted() ? highlightedContentAlpha : 1.0;
     imageView_->setAlpha(contentAlpha);
     titleLabel_->setAlpha(contentAlpha);
 

@@ -25,9 +25,13 @@ struct ControlState {
     static const ControlState disabled;
     static const ControlState selected;
 
-    constexpr bool contains(ControlState other) const { return (rawValue & other.rawValue) == other.rawValue; }
+    constexpr bool contains(ControlState other) const {
+        return (rawValue & other.rawValue) == other.rawValue;
+    }
     constexpr auto operator<=>(const ControlState&) const = default;
-    friend constexpr ControlState operator|(ControlState a, ControlState b) { return {a.rawValue | b.rawValue}; }
+    friend constexpr ControlState operator|(ControlState a, ControlState b) {
+        return {a.rawValue | b.rawValue};
+    }
 };
 inline constexpr ControlState ControlState::normal{0};
 inline constexpr ControlState ControlState::highlighted{1u << 0};

@@ -13,7 +13,9 @@ CollectionView::CollectionView(const cg::Rect& frame, std::shared_ptr<Collection
     layout_->setCollectionView(this);
 }
 
-CollectionView::~CollectionView() { layout_->setCollectionView(nullptr); }
+CollectionView::~CollectionView() {
+    layout_->setCollectionView(nullptr);
+}
 
 void CollectionView::setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource) {
     dataSource_ = std::move(dataSource);
@@ -43,7 +45,8 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
         return cell;
     }
     const auto factory = factories_.find(identifier);
-    if (factory == factories_.end()) ns::fatalError("no cell is registered for the identifier \"" + identifier + "\"");
+    if (factory == factories_.end())
+        ns::fatalError("no cell is registered for the identifier \"" + identifier + "\"");
     auto cell = factory->second(frame);
     cell->reuseIdentifier_ = identifier;
     cell->setup();
@@ -77,7 +80,8 @@ std::optional<IndexPath> CollectionView::indexPathForItem(cg::Point point) const
     const double pitch = layout_->pitch();
     if (pitch <= 0 || point.x < 0) return std::nullopt;
     const auto item = std::size_t(std::floor(point.x / pitch));
-    if (item >= itemCount() || !layout_->frameForItem(item, stripHeight()).contains(point)) return std::nullopt;
+    if (item >= itemCount() || !layout_->frameForItem(item, stripHeight()).contains(point))
+        return std::nullopt;
     return IndexPath{0, item};
 }
 

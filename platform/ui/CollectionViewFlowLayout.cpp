@@ -26,7 +26,8 @@ cg::Rect CollectionViewFlowLayout::frameForItem(std::size_t index, double stripH
 
 cg::Size CollectionViewFlowLayout::contentSize(std::size_t count, double stripHeight) const {
     if (count == 0) return {0, std::max(0.0, stripHeight)};
-    return {double(count) * itemSize_.width + double(count - 1) * minimumLineSpacing_, std::max(0.0, stripHeight)};
+    return {double(count) * itemSize_.width + double(count - 1) * minimumLineSpacing_,
+            std::max(0.0, stripHeight)};
 }
 
 }  // namespace ui

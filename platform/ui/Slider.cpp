@@ -10,9 +10,13 @@ namespace ui {
 
 Slider::Slider() : Slider(cg::Rect::zero()) {}
 
-Slider::Slider(const cg::Rect& frame) : Control(frame) { setupLayers(); }
+Slider::Slider(const cg::Rect& frame) : Control(frame) {
+    setupLayers();
+}
 
-Slider::Slider(const ns::Coder& coder) : Control(coder) { setupLayers(); }
+Slider::Slider(const ns::Coder& coder) : Control(coder) {
+    setupLayers();
+}
 
 Slider::~Slider() = default;
 
@@ -20,7 +24,8 @@ void Slider::setupLayers() {
     minimumTrackLayer_ = std::make_shared<ca::Layer>();
     maximumTrackLayer_ = std::make_shared<ca::Layer>();
     thumbLayer_ = std::make_shared<ca::Layer>();
-    for (const auto& track : {minimumTrackLayer_, maximumTrackLayer_}) track->setCornerRadius(trackHeight / 2);
+    for (const auto& track : {minimumTrackLayer_, maximumTrackLayer_})
+        track->setCornerRadius(trackHeight / 2);
     thumbLayer_->setBackgroundColor(Color::white());
     thumbLayer_->setCornerRadius(thumbDiameter / 2);
     // A hairline keeps the white thumb visible on a white track or background.
@@ -61,11 +66,15 @@ void Slider::setMaximumTrackTintColor(std::optional<Color> color) {
     updateLayers();
 }
 
-void Slider::tintColorDidChange() { updateLayers(); }
+void Slider::tintColorDidChange() {
+    updateLayers();
+}
 
 // Geometry
 
-cg::Size Slider::intrinsicContentSize() const { return {noIntrinsicMetric, intrinsicHeight}; }
+cg::Size Slider::intrinsicContentSize() const {
+    return {noIntrinsicMetric, intrinsicHeight};
+}
 
 double Slider::contentHuggingPriority(LayoutAxis axis) const {
     return axis == LayoutAxis::vertical ? defaultHuggingPriority - 1 : defaultHuggingPriority;

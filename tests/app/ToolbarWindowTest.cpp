@@ -102,8 +102,8 @@ TEST_F(ToolbarWindowTest, AClickOnFaceSwapsInTheFaceBarAndADragMovesTheHeadSlide
     ASSERT_EQ(main.size(), QSize(390, 844));
     EXPECT_TRUE(near(main.pixelColor(200, 785), QColor(0x8A, 0x8F, 0x98), 2));  // the main bar's top line
 
-    const cg::Rect face = host->mainBar->collectionView->cellForItem({0, 1})->convertTo(
-        cg::Rect{0, 0, 80, 50}, nullptr);
+    const cg::Rect face =
+        host->mainBar->collectionView->cellForItem({0, 1})->convertTo(cg::Rect{0, 0, 80, 50}, nullptr);
     real.press({face.midX(), face.midY()});
     real.release({face.midX(), face.midY()});
     // The sliders' tracks, laid out for the first time, move into place implicitly.
@@ -132,7 +132,8 @@ TEST_F(ToolbarWindowTest, AClickOnFaceSwapsInTheFaceBarAndADragMovesTheHeadSlide
     EXPECT_TRUE(near(dragged.pixelColor(int(moved.midX()), int(moved.midY())), Qt::white, 3));
     // The fill runs from the centre to the thumb in the accent colour, over the grey track.
     EXPECT_TRUE(near(dragged.pixelColor(int(thumb.midX()) + 25, int(moved.midY())), accent(), 6));
-    EXPECT_TRUE(near(dragged.pixelColor(int(thumb.midX()) - 25, int(moved.midY())), QColor(0x8A, 0x8F, 0x98), 6));
+    EXPECT_TRUE(
+        near(dragged.pixelColor(int(thumb.midX()) - 25, int(moved.midY())), QColor(0x8A, 0x8F, 0x98), 6));
 }
 
 }  // namespace

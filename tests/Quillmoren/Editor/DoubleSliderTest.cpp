@@ -1,7 +1,6 @@
-#include "Quillmoren/Editor/DoubleSlider.h"
-
 #include <gtest/gtest.h>
 
+#include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/ca/Layer.h"
 #include "platform/ns/Coder.h"
@@ -114,15 +113,17 @@ TEST_F(DoubleSliderTest, TakesTouchesOnlyWithinTenPointsOfItsThumb) {
 
 TEST_F(DoubleSliderTest, DrawsTrackFillTickAndThumbFromItsValueWhenAsked) {
     const auto& sublayers = slider->layer()->sublayers();
-    EXPECT_EQ(sublayers, (std::vector<std::shared_ptr<ca::Layer>>{slider->trackLayer, slider->targetLayer,
-                                                                   slider->decorateLayou, slider->thumbLayer}));
+    EXPECT_EQ(sublayers,
+              (std::vector<std::shared_ptr<ca::Layer>>{slider->trackLayer, slider->targetLayer,
+                                                       slider->decorateLayou, slider->thumbLayer}));
     EXPECT_EQ(slider->trackLayer->frame(), (cg::Rect{0, 23.75, 250, 6}));
     EXPECT_EQ(slider->decorateLayou->frame(), (cg::Rect{123, 21.75, 4, 10}));
     const struct {
         float value;
         double thumbX;
         cg::Rect fill;
-    } cases[] = {{0.6f, -10, {0, 23.75, 125, 6}}, {1.0f, 115, {125, 23.75, 0, 6}}, {1.4f, 240, {125, 23.75, 125, 6}}};
+    } cases[] = {
+        {0.6f, -10, {0, 23.75, 125, 6}}, {1.0f, 115, {125, 23.75, 0, 6}}, {1.4f, 240, {125, 23.75, 125, 6}}};
     for (const auto& c : cases) {
         slider->value = c.value;
         slider->updateLayerFrames();

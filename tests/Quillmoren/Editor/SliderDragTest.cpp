@@ -27,11 +27,13 @@ struct SliderCase {
 };
 
 // The texts of the operations, as the spy writes them.
-std::string op(const std::string& operation, const std::string& arguments) { return operation + "(" + arguments + ")"; }
+std::string op(const std::string& operation, const std::string& arguments) {
+    return operation + "(" + arguments + ")";
+}
 
 SliderCase doubleCase(std::string name, std::shared_ptr<GroupToolbar> bar, std::size_t tool,
-                      std::shared_ptr<DoubleSlider> slider, std::optional<std::string> began, std::string changed,
-                      std::string ended) {
+                      std::shared_ptr<DoubleSlider> slider, std::optional<std::string> began,
+                      std::string changed, std::string ended) {
     return {std::move(name),
             std::move(bar),
             tool,
@@ -50,8 +52,8 @@ SliderCase doubleCase(std::string name, std::shared_ptr<GroupToolbar> bar, std::
 }
 
 SliderCase plainCase(std::string name, std::shared_ptr<GroupToolbar> bar, std::size_t tool,
-                     std::shared_ptr<ui::Slider> slider, std::optional<std::string> began, std::string changed,
-                     std::string ended, bool endsWhenCancelled) {
+                     std::shared_ptr<ui::Slider> slider, std::optional<std::string> began,
+                     std::string changed, std::string ended, bool endsWhenCancelled) {
     return {std::move(name),
             std::move(bar),
             tool,
@@ -73,14 +75,17 @@ std::vector<SliderCase> everySlider(const std::shared_ptr<SpyDelegate>& spy) {
     std::vector<SliderCase> cases;
     auto face = FaceToolbar::make();
     face->delegate = spy;
-    const auto faceDouble = [&](const char* type, std::size_t tool, const std::shared_ptr<DoubleSlider>& slider) {
-        cases.push_back(doubleCase(std::string("face ") + type, face, tool, slider,
-                                   op("faceToolbarEditingDidBegin", type), op("faceToolbarValueChanged", type + std::string(", v")),
-                                   op("faceToolbarEditingDidEnd", type)));
+    const auto faceDouble = [&](const char* type, std::size_t tool,
+                                const std::shared_ptr<DoubleSlider>& slider) {
+        cases.push_back(doubleCase(
+            std::string("face ") + type, face, tool, slider, op("faceToolbarEditingDidBegin", type),
+            op("faceToolbarValueChanged", type + std::string(", v")), op("faceToolbarEditingDidEnd", type)));
     };
-    const auto faceSingle = [&](const char* type, std::size_t tool, const std::shared_ptr<SingleSlider>& slider) {
+    const auto faceSingle = [&](const char* type, std::size_t tool,
+                                const std::shared_ptr<SingleSlider>& slider) {
         cases.push_back(plainCase(std::string("face ") + type, face, tool, slider,
-                                  op("faceToolbarEditingDidBegin", type), op("faceToolbarValueChanged", type + std::string(", v")),
+                                  op("faceToolbarEditingDidBegin", type),
+                                  op("faceToolbarValueChanged", type + std::string(", v")),
                                   op("faceToolbarEditingDidEnd", type), true));
     };
     faceDouble("head", 0, face->headSlider);
@@ -91,15 +96,18 @@ std::vector<SliderCase> everySlider(const std::shared_ptr<SpyDelegate>& spy) {
 
     auto body = BodyToolbar::make();
     body->delegate = spy;
-    const auto bodyDouble = [&](const char* type, std::size_t tool, const std::shared_ptr<DoubleSlider>& slider) {
-        cases.push_back(doubleCase(std::string("body ") + type, body, tool, slider,
-                                   op("bodyToolbarEditingDidBegin", type), op("bodyToolbarValueChanged", type + std::string(", v")),
-                                   op("bodyToolbarEditingDidEnd", type)));
+    const auto bodyDouble = [&](const char* type, std::size_t tool,
+                                const std::shared_ptr<DoubleSlider>& slider) {
+        cases.push_back(doubleCase(
+            std::string("body ") + type, body, tool, slider, op("bodyToolbarEditingDidBegin", type),
+            op("bodyToolbarValueChanged", type + std::string(", v")), op("bodyToolbarEditingDidEnd", type)));
     };
-    const auto bodySingle = [&](const char* type, std::size_t tool, const std::shared_ptr<SingleSlider>& slider) {
+    const auto bodySingle = [&](const char* type, std::size_t tool,
+                                const std::shared_ptr<SingleSlider>& slider) {
         // Waist and hips end on the finger's release only.
         cases.push_back(plainCase(std::string("body ") + type, body, tool, slider,
-                                  op("bodyToolbarEditingDidBegin", type), op("bodyToolbarValueChanged", type + std::string(", v")),
+                                  op("bodyToolbarEditingDidBegin", type),
+                                  op("bodyToolbarValueChanged", type + std::string(", v")),
                                   op("bodyToolbarEditingDidEnd", type), false));
     };
     bodyDouble("tall", 0, body->tallSlider);
@@ -111,13 +119,16 @@ std::vector<SliderCase> everySlider(const std::shared_ptr<SpyDelegate>& spy) {
     auto adjust = AdjustToolbar::make();
     adjust->delegate = spy;
     const std::pair<const char*, std::shared_ptr<DoubleSlider>> adjustSliders[] = {
-        {"brightness", adjust->brightnessSlider}, {"contrast", adjust->contrastSlider},
-        {"saturation", adjust->saturationSlider}, {"shadows", adjust->shadowsSlider},
+        {"brightness", adjust->brightnessSlider},
+        {"contrast", adjust->contrastSlider},
+        {"saturation", adjust->saturationSlider},
+        {"shadows", adjust->shadowsSlider},
         {"highlights", adjust->highlightsSlider}};
     for (std::size_t tool = 0; tool < std::size(adjustSliders); ++tool) {
         const auto& [type, slider] = adjustSliders[tool];
         cases.push_back(doubleCase(std::string("adjust ") + type, adjust, tool, slider, std::nullopt,
-                                   op("adjustToolbarValueChanged", "bar"), op("adjustToolbarEditingDidEnd", type)));
+                                   op("adjustToolbarValueChanged", "bar"),
+                                   op("adjustToolbarEditingDidEnd", type)));
     }
 
     auto manual = ManualToolbar::make();
@@ -144,8 +155,9 @@ std::vector<SliderCase> everySlider(const std::shared_ptr<SpyDelegate>& spy) {
         for (const char* kind : {"Width", "Opacity"}) {
             const auto& slider = std::string(kind) == "Width" ? pairs[tool].width : pairs[tool].opacity;
             const std::string prefix = std::string("retouchToolbar") + kind;
-            cases.push_back(plainCase(std::string("retouch ") + pairs[tool].type + " " + kind, retouch, tool, slider,
-                                      op(prefix + "EditingDidBegin", "v"), op(prefix + "ValueChanged", "v"),
+            cases.push_back(plainCase(std::string("retouch ") + pairs[tool].type + " " + kind, retouch, tool,
+                                      slider, op(prefix + "EditingDidBegin", "v"),
+                                      op(prefix + "ValueChanged", "v"),
                                       op(prefix + "EditingDidEnd", pairs[tool].type), false));
         }
     }
@@ -176,12 +188,14 @@ protected:
         std::vector<std::string> texts = spy->texts();
         std::size_t first = 0;
         if (c.began) {
-            if (texts.empty() || texts.front() != *c.began) return ::testing::AssertionFailure() << "no begin first";
+            if (texts.empty() || texts.front() != *c.began)
+                return ::testing::AssertionFailure() << "no begin first";
             first = 1;
         }
         std::size_t end = texts.size();
         if (last) {
-            if (texts.size() <= first || texts.back() != *last) return ::testing::AssertionFailure() << "no end last";
+            if (texts.size() <= first || texts.back() != *last)
+                return ::testing::AssertionFailure() << "no end last";
             --end;
         }
         if (end <= first) return ::testing::AssertionFailure() << "no change";

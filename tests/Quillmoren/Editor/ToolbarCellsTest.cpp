@@ -63,10 +63,12 @@ public:
     ToolbarItems items;
     int handedOut = 0;
     TwelveTools() {
-        const char* icons[] = {"face-head", "face-nose", "body-tall", "body-slim", "adjust-contrast", "manual-grow"};
+        const char* icons[] = {"face-head", "face-nose",       "body-tall",
+                               "body-slim", "adjust-contrast", "manual-grow"};
         for (int i = 0; i < 12; ++i) {
             const auto image = i % 3 == 2 ? nullptr : ui::AssetCatalog::image(icons[i % 6]);
-            items.push_back(std::make_shared<ToolbarItem>(ToolType::head, "Tool " + std::to_string(i), image));
+            items.push_back(
+                std::make_shared<ToolbarItem>(ToolType::head, "Tool " + std::to_string(i), image));
         }
     }
     std::size_t numberOfItemsInSection(ui::CollectionView&, std::size_t) override { return items.size(); }

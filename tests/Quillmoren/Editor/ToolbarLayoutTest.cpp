@@ -30,8 +30,9 @@ using Maker = std::function<Built()>;
 const struct {
     const char* name;
     Maker make;
-} bars[] = {{"main", build<Toolbar>},       {"face", build<FaceToolbar>},     {"body", build<BodyToolbar>},
-            {"adjust", build<AdjustToolbar>}, {"manual", build<ManualToolbar>}, {"retouch", build<RetouchToolbar>}};
+} bars[] = {{"main", build<Toolbar>},         {"face", build<FaceToolbar>},
+            {"body", build<BodyToolbar>},     {"adjust", build<AdjustToolbar>},
+            {"manual", build<ManualToolbar>}, {"retouch", build<RetouchToolbar>}};
 
 class ToolbarLayoutTest : public ToolbarTest {
 protected:
@@ -126,8 +127,8 @@ TEST_F(ToolbarLayoutTest, GroupBarsPlaceTheirButtonsTitleStripAndSlidersAt390) {
     auto adjust = hosted<AdjustToolbar>();
     auto manual = hosted<ManualToolbar>();
     auto retouch = hosted<RetouchToolbar>();
-    for (GroupToolbar* bar : std::initializer_list<GroupToolbar*>{face.get(), body.get(), adjust.get(), manual.get(),
-                                                                    retouch.get()}) {
+    for (GroupToolbar* bar : std::initializer_list<GroupToolbar*>{face.get(), body.get(), adjust.get(),
+                                                                  manual.get(), retouch.get()}) {
         SCOPED_TRACE(bar->titleLabel->text());
         EXPECT_EQ(bar->frame(), (cg::Rect{0, 681, 390, 163}));
         EXPECT_EQ(bar->cancelButton->frame(), (cg::Rect{24, 12, 28, 28}));
@@ -152,7 +153,8 @@ TEST_F(ToolbarLayoutTest, GroupBarsPlaceTheirButtonsTitleStripAndSlidersAt390) {
     EXPECT_EQ(retouch->layoutGuides().back()->layoutFrame(), (cg::Rect{0, 40, 390, 50}));
     EXPECT_EQ(retouch->imageViewWidth->frame(), (cg::Rect{16, 53, 24, 24}));
     EXPECT_EQ(retouch->imageViewOpacity->frame(), (cg::Rect{211, 53, 24, 24}));
-    for (const auto& slider : {retouch->spotSliderWidth, retouch->smoothSliderWidth, retouch->whitenSliderWidth})
+    for (const auto& slider :
+         {retouch->spotSliderWidth, retouch->smoothSliderWidth, retouch->whitenSliderWidth})
         EXPECT_EQ(slider->frame(), (cg::Rect{50, 49.5, 129, 31}));
     for (const auto& slider :
          {retouch->spotSliderOpacity, retouch->smoothSliderOpacity, retouch->whitenSliderOpacity})

@@ -214,8 +214,9 @@ TEST_F(ToolbarSelectionTest, TheRetouchBarShowsTheChosenPairAndMarksOneEntry) {
     tapCell(*bar->collectionView, 2);
     EXPECT_EQ(shown(), "whiten width, whiten opacity; Whiten");
     EXPECT_EQ(spy->texts(),
-              (std::vector<std::string>{"retouchToolbarDidSelectItem(Spot Heal)", "retouchToolbarDidSelectItem(Smooth)",
-                                        "retouchToolbarDidSelectItem(Whiten)", "retouchToolbarDidSelectItem(Whiten)"}));
+              (std::vector<std::string>{
+                  "retouchToolbarDidSelectItem(Spot Heal)", "retouchToolbarDidSelectItem(Smooth)",
+                  "retouchToolbarDidSelectItem(Whiten)", "retouchToolbarDidSelectItem(Whiten)"}));
     EXPECT_EQ(cellLooks(*bar->collectionView), oneAccentAt(2, 3));
 
     // Without a delegate the pair and the mark still follow.
@@ -233,9 +234,9 @@ TEST_F(ToolbarSelectionTest, CancelAndApplyGoToTheDelegateWithTheBarAndNowhereWi
     auto retouch = hosted<RetouchToolbar>();
     tap(*retouch->cancelButton);
     tap(*retouch->applyButton);
-    EXPECT_EQ(spy->texts(), (std::vector<std::string>{"faceToolbarDidTapCancel(bar)", "faceToolbarDidTapApply(bar)",
-                                                      "retouchToolbarDidTapCancel(bar)",
-                                                      "retouchToolbarDidTapApply(bar)"}));
+    EXPECT_EQ(spy->texts(), (std::vector<std::string>{
+                                "faceToolbarDidTapCancel(bar)", "faceToolbarDidTapApply(bar)",
+                                "retouchToolbarDidTapCancel(bar)", "retouchToolbarDidTapApply(bar)"}));
     EXPECT_EQ(spy->bars, (std::vector<std::shared_ptr<ui::View>>{face, face, retouch, retouch}));
     retouch->delegate.reset();
     tap(*retouch->applyButton);

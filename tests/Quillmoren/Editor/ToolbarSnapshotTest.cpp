@@ -50,7 +50,8 @@ double share(const QImage& image, const cg::Rect& points, const QColor& colour, 
                   int(points.height() * scale));
     int count = 0, total = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x, ++total) count += near(image.pixelColor(x, y), colour, tolerance);
+        for (int x = r.left(); x <= r.right(); ++x, ++total)
+            count += near(image.pixelColor(x, y), colour, tolerance);
     return total ? double(count) / total : 0;
 }
 
@@ -63,7 +64,8 @@ protected:
     void stage(const std::shared_ptr<ui::View>& bar, double photoBottom = 681) {
         host(bar);
         root->setBackgroundColor(ui::AssetCatalog::color("app_bgColor"));
-        photo = std::make_shared<ui::View>(cg::Rect{0, 60, ui::Screen::main().bounds().width(), photoBottom - 60});
+        photo = std::make_shared<ui::View>(
+            cg::Rect{0, 60, ui::Screen::main().bounds().width(), photoBottom - 60});
         photo->setBackgroundColor(ui::Color(photoGrey.redF(), photoGrey.greenF(), photoGrey.blueF(), 1));
         root->insertSubview(photo, 0);
     }
@@ -85,7 +87,8 @@ protected:
     // title, the second cell in the accent colour and the first in white.
     void expectGroupBar(const QImage& image, const GroupToolbar& bar) {
         const cg::Rect frame = in(bar);
-        EXPECT_TRUE(near(at(image, {5, frame.maxY() - 5}), qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
+        EXPECT_TRUE(
+            near(at(image, {5, frame.maxY() - 5}), qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
         EXPECT_GT(share(image, in(*bar.cancelButton), Qt::white), 0.04);
         EXPECT_GT(share(image, in(*bar.applyButton), Qt::white), 0.04);
         EXPECT_GT(share(image, in(*bar.titleLabel), Qt::white), 0.1);
@@ -102,7 +105,9 @@ protected:
         const cg::Rect thumb = slider.convertTo(slider.thumbRect(), nullptr);
         const cg::Rect track = in(slider);
         EXPECT_TRUE(near(at(image, {thumb.midX(), thumb.midY()}), Qt::white, 8));
-        EXPECT_GT(share(image, {track.minX() + 4, track.midY() - 1, thumb.minX() - track.minX() - 8, 2}, accent), 0.9);
+        EXPECT_GT(
+            share(image, {track.minX() + 4, track.midY() - 1, thumb.minX() - track.minX() - 8, 2}, accent),
+            0.9);
     }
 
     const QColor accent = qcolor(ui::AssetCatalog::color("app_acColor"));
@@ -115,7 +120,8 @@ TEST_F(ToolbarSnapshotTest, TheMainBar) {
     tapCell(*bar->collectionView, 1);
     const QImage image = picture("main");
     const cg::Rect frame = in(*bar);
-    EXPECT_TRUE(near(at(image, {200, frame.minY() + 1}), qcolor(ui::AssetCatalog::color("app_grayColor")), 2));
+    EXPECT_TRUE(
+        near(at(image, {200, frame.minY() + 1}), qcolor(ui::AssetCatalog::color("app_grayColor")), 2));
     EXPECT_TRUE(near(at(image, {5, frame.maxY() - 5}), qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
     for (const auto& cell : bar->collectionView->visibleCells()) {
         const auto& barCell = static_cast<const BarCell&>(*cell);
@@ -149,8 +155,11 @@ TEST_F(ToolbarSnapshotTest, TheBodyBar) {
     const cg::Rect thumb = bar->slimSlider->convertTo(bar->slimSlider->thumbLayer->frame(), nullptr);
     const cg::Rect slider = in(*bar->slimSlider);
     EXPECT_TRUE(near(at(image, {thumb.midX(), thumb.midY()}), Qt::white, 8));
-    EXPECT_GT(share(image, {slider.midX() + 3, slider.midY() - 1, thumb.minX() - slider.midX() - 4, 2}, accent), 0.9);
-    EXPECT_TRUE(near(at(image, {slider.minX() + 20, slider.midY()}), qcolor(ui::AssetCatalog::color("app_grayColor")), 4));
+    EXPECT_GT(
+        share(image, {slider.midX() + 3, slider.midY() - 1, thumb.minX() - slider.midX() - 4, 2}, accent),
+        0.9);
+    EXPECT_TRUE(near(at(image, {slider.minX() + 20, slider.midY()}),
+                     qcolor(ui::AssetCatalog::color("app_grayColor")), 4));
 }
 
 TEST_F(ToolbarSnapshotTest, TheAdjustBarAt390AndAt320) {
@@ -171,7 +180,8 @@ TEST_F(ToolbarSnapshotTest, TheAdjustBarAt390AndAt320) {
     expectGroupBar(image, *narrow);
     // Ten points of background before the first cell; the fifth cell runs past the right edge.
     const cg::Rect strip = in(*narrow->collectionView);
-    EXPECT_EQ(share(image, {0, strip.minY(), 10, strip.height()}, qcolor(ui::AssetCatalog::color("app_fgColor")), 2),
+    EXPECT_EQ(share(image, {0, strip.minY(), 10, strip.height()},
+                    qcolor(ui::AssetCatalog::color("app_fgColor")), 2),
               1.0);
     EXPECT_GT(cellFrame(*narrow->collectionView, 4).maxX(), 320);
 }
@@ -212,7 +222,8 @@ TEST_F(ToolbarSnapshotTest, ThePopups) {
     QImage image = picture("popup-width-20");
     EXPECT_LT(at(image, centre).lightness(), 60);
     EXPECT_TRUE(near(at(image, {centre.x + 8, centre.y}), Qt::white, 3));  // beyond the 5-point dot
-    EXPECT_TRUE(near(at(image, {place.minX() + 0.5, place.minY() + 0.5}), photoGrey, 3));  // the rounded corner
+    EXPECT_TRUE(
+        near(at(image, {place.minX() + 0.5, place.minY() + 0.5}), photoGrey, 3));  // the rounded corner
     EXPECT_GT(share(image, in(*width->titleLabel), qcolor(ui::AssetCatalog::color("app_fgColor")), 30), 0.05);
 
     width->width = 100;

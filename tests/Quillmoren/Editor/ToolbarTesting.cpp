@@ -4,28 +4,50 @@ namespace quillmoren::testing {
 
 std::string toolName(ToolType type) {
     switch (type) {
-        case ToolType::move: return "move";
-        case ToolType::shrink: return "shrink";
-        case ToolType::grow: return "grow";
-        case ToolType::head: return "head";
-        case ToolType::nose: return "nose";
-        case ToolType::eye: return "eye";
-        case ToolType::neck: return "neck";
-        case ToolType::lips: return "lips";
-        case ToolType::tall: return "tall";
-        case ToolType::slim: return "slim";
-        case ToolType::breast: return "breast";
-        case ToolType::waist: return "waist";
-        case ToolType::hips: return "hips";
-        case ToolType::spotHeal: return "spotHeal";
-        case ToolType::smooth: return "smooth";
-        case ToolType::whiten: return "whiten";
-        case ToolType::brightness: return "brightness";
-        case ToolType::contrast: return "contrast";
-        case ToolType::saturation: return "saturation";
-        case ToolType::shadows: return "shadows";
-        case ToolType::highlights: return "highlights";
-        default: return "tool " + std::to_string(int(type));
+        case ToolType::move:
+            return "move";
+        case ToolType::shrink:
+            return "shrink";
+        case ToolType::grow:
+            return "grow";
+        case ToolType::head:
+            return "head";
+        case ToolType::nose:
+            return "nose";
+        case ToolType::eye:
+            return "eye";
+        case ToolType::neck:
+            return "neck";
+        case ToolType::lips:
+            return "lips";
+        case ToolType::tall:
+            return "tall";
+        case ToolType::slim:
+            return "slim";
+        case ToolType::breast:
+            return "breast";
+        case ToolType::waist:
+            return "waist";
+        case ToolType::hips:
+            return "hips";
+        case ToolType::spotHeal:
+            return "spotHeal";
+        case ToolType::smooth:
+            return "smooth";
+        case ToolType::whiten:
+            return "whiten";
+        case ToolType::brightness:
+            return "brightness";
+        case ToolType::contrast:
+            return "contrast";
+        case ToolType::saturation:
+            return "saturation";
+        case ToolType::shadows:
+            return "shadows";
+        case ToolType::highlights:
+            return "highlights";
+        default:
+            return "tool " + std::to_string(int(type));
     }
 }
 

@@ -66,7 +66,9 @@ public:
         value_("faceToolbarValueChanged", type, value);
     }
     void faceToolbarEditingDidEnd(ToolType type) override { type_("faceToolbarEditingDidEnd", type); }
-    void faceToolbarDidTapApply(const std::shared_ptr<FaceToolbar>& bar) override { bar_("faceToolbarDidTapApply", bar); }
+    void faceToolbarDidTapApply(const std::shared_ptr<FaceToolbar>& bar) override {
+        bar_("faceToolbarDidTapApply", bar);
+    }
     void faceToolbarDidTapCancel(const std::shared_ptr<FaceToolbar>& bar) override {
         bar_("faceToolbarDidTapCancel", bar);
     }
@@ -79,7 +81,9 @@ public:
         value_("bodyToolbarValueChanged", type, value);
     }
     void bodyToolbarEditingDidEnd(ToolType type) override { type_("bodyToolbarEditingDidEnd", type); }
-    void bodyToolbarDidTapApply(const std::shared_ptr<BodyToolbar>& bar) override { bar_("bodyToolbarDidTapApply", bar); }
+    void bodyToolbarDidTapApply(const std::shared_ptr<BodyToolbar>& bar) override {
+        bar_("bodyToolbarDidTapApply", bar);
+    }
     void bodyToolbarDidTapCancel(const std::shared_ptr<BodyToolbar>& bar) override {
         bar_("bodyToolbarDidTapCancel", bar);
     }
@@ -125,8 +129,12 @@ public:
     void retouchToolbarWidthEditingDidBegin(double value) override {
         number_("retouchToolbarWidthEditingDidBegin", value);
     }
-    void retouchToolbarWidthValueChanged(double value) override { number_("retouchToolbarWidthValueChanged", value); }
-    void retouchToolbarWidthEditingDidEnd(ToolType type) override { type_("retouchToolbarWidthEditingDidEnd", type); }
+    void retouchToolbarWidthValueChanged(double value) override {
+        number_("retouchToolbarWidthValueChanged", value);
+    }
+    void retouchToolbarWidthEditingDidEnd(ToolType type) override {
+        type_("retouchToolbarWidthEditingDidEnd", type);
+    }
     void retouchToolbarOpacityEditingDidBegin(double value) override {
         number_("retouchToolbarOpacityEditingDidBegin", value);
     }

@@ -1,5 +1,3 @@
-#include "platform/ui/Button.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -9,6 +7,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/TouchInjector.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -27,10 +26,10 @@ std::shared_ptr<ui::Image> square(QColor colour, std::size_t side,
     for (std::size_t i = 0; i < side * side; ++i)
         bytes.insert(bytes.end(), {std::uint8_t(colour.blue()), std::uint8_t(colour.green()),
                                    std::uint8_t(colour.red()), 255});
-    const auto bitmap = cg::Image::make(side, side, 8, 32, side * 4, cg::ColorSpace::deviceRGB(),
-                                        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
-                                                             cg::BitmapInfo::byteOrder32Little),
-                                        std::move(bytes));
+    const auto bitmap = cg::Image::make(
+        side, side, 8, 32, side * 4, cg::ColorSpace::deviceRGB(),
+        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
+        std::move(bytes));
     return ui::Image::make(bitmap)->withRenderingMode(mode);
 }
 
@@ -108,11 +107,13 @@ TEST_F(ButtonTest, PlacesImageAndTitleSideBySideWithTheirInsetsAndMeasuresWithou
     root->addSubview(button);
     ui::LayoutConstraint::activate({button->leadingAnchor().constraint(root->leadingAnchor(), 10),
                                     button->topAnchor().constraint(root->topAnchor(), 10),
-                                    button->widthAnchor().constraint(200), button->heightAnchor().constraint(60)});
+                                    button->widthAnchor().constraint(200),
+                                    button->heightAnchor().constraint(60)});
     root->layoutIfNeeded();
     const double left = 100 - (20 + title.width) / 2;
     EXPECT_EQ(button->imageView()->frame(), (cg::Rect{left, 20, 20, 20}));
-    EXPECT_EQ(button->titleLabel()->frame(), (cg::Rect{left + 20, 30 - title.height / 2, title.width, title.height}));
+    EXPECT_EQ(button->titleLabel()->frame(),
+              (cg::Rect{left + 20, 30 - title.height / 2, title.width, title.height}));
 
     // Six points on the image's right and on the title's left part them by six.
     button->setImageEdgeInsets({0, 0, 0, 6});
@@ -162,7 +163,8 @@ TEST_F(ButtonTest, ASystemButtonTintsItsAutomaticImageAndDimsWhileHighlightedACu
     system->setHighlighted(true);
     custom->setHighlighted(true);
     image = qmtest::snapshot(*window);
-    EXPECT_TRUE(near(image.pixelColor(20, 20), QColor(204, 204, 255))) << image.pixelColor(20, 20).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(20, 20), QColor(204, 204, 255)))
+        << image.pixelColor(20, 20).name().toStdString();
     EXPECT_TRUE(near(image.pixelColor(70, 20), Qt::red));
 
     // An image made to draw as it is stays so in a system button.

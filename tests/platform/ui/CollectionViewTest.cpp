@@ -1,5 +1,3 @@
-#include "platform/ui/CollectionView.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -123,7 +122,8 @@ TEST_F(CollectionViewTest, LaysItemsOutInARowFromTheInsetAndReusesCellsToTheEnd)
     // Every item was shown on the way; only a few cells were ever made.
     EXPECT_GE(strip->cellsHandedOut, 100);
     EXPECT_LE(strip->cellsMade, madeAtFirst + 2);
-    for (const auto& cell : collectionView->visibleCells()) EXPECT_EQ(cell->superview(), collectionView.get());
+    for (const auto& cell : collectionView->visibleCells())
+        EXPECT_EQ(cell->superview(), collectionView.get());
 }
 
 TEST_F(CollectionViewTest, TheOffsetFollowsTheInsetUntilMovedAndStaysInRangeAfterChanges) {

@@ -1,11 +1,10 @@
-#include "platform/ui/Slider.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/testing/ControlEventRecorder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -85,8 +84,8 @@ TEST_F(SliderTest, ValuesClampAndBoundsPushEachOtherWithoutSendingAnything) {
 }
 
 TEST_F(SliderTest, ADragKeepsTheFingersOffsetClampsAtBothEndsAndSendsOnlyChanges) {
-    qmtest::ControlEventRecorder<> events(*slider, Events::touchDown | Events::valueChanged | Events::touchUpInside |
-                                                       Events::touchUpOutside);
+    qmtest::ControlEventRecorder<> events(
+        *slider, Events::touchDown | Events::valueChanged | Events::touchUpInside | Events::touchUpOutside);
     finger.down({137, 115});  // 5 points right of the thumb's centre
     finger.move({137, 115});  // no change, no event
     finger.move({147, 115});
@@ -97,8 +96,8 @@ TEST_F(SliderTest, ADragKeepsTheFingersOffsetClampsAtBothEndsAndSendsOnlyChanges
     finger.move({900, 115});
     EXPECT_EQ(slider->value(), 150.0f);
     finger.up();
-    EXPECT_EQ(events.names(), (std::vector<std::string>{"touchDown", "valueChanged", "valueChanged", "valueChanged",
-                                                        "touchUpOutside"}));
+    EXPECT_EQ(events.names(), (std::vector<std::string>{"touchDown", "valueChanged", "valueChanged",
+                                                        "valueChanged", "touchUpOutside"}));
 }
 
 TEST_F(SliderTest, APressOffTheThumbIsRefusedAndTheValueDoesNotJump) {
