@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ca/Renderer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
 
@@ -182,6 +183,17 @@ void Layer::setMasksToBounds(bool masks) {
     changed();
     masksToBounds_ = masks;
 }
+
+// ---- Masks and drawing into bitmap contexts ----
+
+void Layer::setMask(std::shared_ptr<Layer> mask) {
+    changed();
+    mask_ = std::move(mask);
+}
+
+void Layer::render(cg::BitmapContext& context) const { Renderer::render(context, *this); }
+
+// ---- end of masks and drawing into bitmap contexts ----
 
 // Conversion
 

@@ -375,3 +375,36 @@ TEST(BitmapContext, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// An erase stroke: opaque white, then a round-capped line cleared along a
+// top-down path, in the grey-with-alpha, grey and RGBA contexts.
+TEST(BitmapContext, ClearBlendedStrokeClearsAlongThePath) {
+    for (const Format& f : {formats()[11], formats()[10], formats()[0]}) {
+        SCOPED_TRACE(f.name);
+        auto context = BitmapContext::make(nullptr, 16, 10, 8, 0, f.space(), f.info);
+        ASSERT_TRUE(context);
+        context->translateBy(0, 10);
+        context->scaleBy(1, -1);
+        context->setFillColor(Color::white());
+        context->fill(Rect(0, 0, 16, 10));
+        context->setBlendMode(cg::BlendMode::clear);
+        context->setStrokeColor(Color::clear());
+        context->setLineWidth(4);
+        context->setLineCap(cg::LineCap::round);
+        context->setLineJoin(cg::LineJoin::round);
+        cg::Path stroke;
+        stroke.move({4, 3});
+        stroke.addLine({12, 3});
+        context->addPath(stroke);
+        context->strokePath();
+        const auto cleared = bytesOf(f, 0, 0, 0, 0), white = bytesOf(f, 255, 255, 255, 255);
+        EXPECT_EQ(pixelAt(*context, 8, 3), cleared);   // memory row 3 is top-down y 3..4
+        EXPECT_EQ(pixelAt(*context, 3, 2), cleared);   // inside the round cap before the start
+        EXPECT_EQ(pixelAt(*context, 8, 7), white);     // below the stroke
+        EXPECT_EQ(pixelAt(*context, 15, 3), white);    // past the end cap
+    }
+}
+
+}  // namespace
