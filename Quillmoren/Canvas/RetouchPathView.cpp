@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/cg/BitmapContext.h"
-#include "platform/cg/ImageData.h"
+#include "platform/cg/PixelStorage.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ui/GraphicsImageContext.h"
@@ -70,8 +70,8 @@ void RetouchPathView::draw(const cg::Rect& rect) {
 }
 
 std::shared_ptr<const cg::Image> RetouchPathView::boxBlur(const std::shared_ptr<const cg::Image>& image, double radius) {
-    const auto source = cg::copyImageData(*image);
-    if (!source) return nullptr;
+    // The image's own bytes are the source: an image never changes, so they
+    // need no copy.
     const std::size_t width = image->width(), height = image->height(), bytesPerRow = image->bytesPerRow();
     auto blurred = cg::PixelStorage::allocate(ns::checkedMultiply(height, bytesPerRow));
     if (!blurred) return nullptr;
@@ -81,7 +81,7 @@ std::shared_ptr<const cg::Image> RetouchPathView::boxBlur(const std::shared_ptr<
     if (kernel % 2 == 0 && kernel != 0) kernel -= 1;
     ns::print("boxSize =", kernel);
 
-    const vimage::Buffer from{source->data(), height, width, bytesPerRow};
+    const vimage::Buffer from{const_cast<std::uint8_t*>(image->data().data()), height, width, bytesPerRow};
     const vimage::Buffer to{blurred->data(), height, width, bytesPerRow};
     if (vimage::boxConvolveARGB8888(from, to, nullptr, 0, 0, kernel, kernel, nullptr, vimage::edgeExtend) !=
         vimage::Error::noError)

@@ -132,6 +132,7 @@ void BitmapContext::addEllipse(const Rect& rect) {
 
 void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform& toDevice,
                                 const std::function<void(QPainter&)>& paint) {
+    if (!unshare()) return;
     // The pixels the drawing can reach, with a pixel's margin for anti-aliasing.
     long x0 = 0, y0 = 0, x1 = static_cast<long>(width_), y1 = static_cast<long>(height_);
     if (!deviceBounds.isNull() && std::isfinite(deviceBounds.minX()) && std::isfinite(deviceBounds.maxX()) &&
@@ -261,6 +262,7 @@ bool BitmapContext::drawExactly(const Image& image, const AffineTransform& m) {
     const bool axisAligned = b == 0 && c == 0 && std::labs(a) == 1 && std::labs(d) == 1;
     const bool turned = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
     if (!axisAligned && !turned) return false;
+    if (!unshare()) return true;
 
     const long w = static_cast<long>(image.width()), h = static_cast<long>(image.height());
     const Rect covered = apply(m, Rect(0, 0, static_cast<double>(w), static_cast<double>(h)));
@@ -328,7 +330,14 @@ void BitmapContext::drawWithPainter(const std::function<void(QPainter&)>& paint)
     paintRegion(Rect::null(), deviceTransform(), paint);
 }
 
+// ---- Images sharing the context's memory (copy on write) ----
+
 std::shared_ptr<const Image> BitmapContext::makeImage() const {
+    if (ownMemory_) {
+        const std::uint8_t* pixels = ownMemory_->data();
+        return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
+                           ownMemory_);
+    }
     auto copy = PixelStorage::allocate(height_ * bytesPerRow_);
     if (!copy) return nullptr;
     std::memcpy(copy->data(), data_, copy->size());
@@ -336,5 +345,23 @@ std::shared_ptr<const Image> BitmapContext::makeImage() const {
     return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
                        std::move(copy));
 }
+
+std::uint8_t* BitmapContext::data() { return unshare() ? data_ : nullptr; }
+
+bool BitmapContext::unshare() {
+    // Only this context holds its memory: no image can take a share now.
+    if (!ownMemory_ || ownMemory_.use_count() == 1) return true;
+    auto copy = PixelStorage::allocate(ownMemory_->size());
+    if (!copy) return false;
+    std::memcpy(copy->data(), ownMemory_->data(), copy->size());
+    ownMemory_ = std::move(copy);
+    data_ = ownMemory_->data();
+    if (!direct_.isNull())
+        direct_ = QImage(data_, static_cast<int>(width_), static_cast<int>(height_),
+                         static_cast<qsizetype>(bytesPerRow_), direct_.format());
+    return true;
+}
+
+// ---- end of images sharing the context's memory ----
 
 }  // namespace cg

@@ -18,9 +18,38 @@ cg::Rect grown(const cg::Rect& extent, double by) {
     return extent.insetBy(-by, -by);
 }
 
+// One line of a separable blur: out = w0 c + Σ wt (c[-t step] + c[+t step])
+// for `floats` floats from `centre`, with step 4 floats (a pixel) along a row
+// or a row's stride down the columns. Blocks of the line stay in registers
+// while the taps run over them; the wider vectors of newer processors are
+// used where they exist.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void blurLine(float* __restrict out,
+                                                                           const float* __restrict centre,
+                                                                           std::ptrdiff_t step, std::size_t floats,
+                                                                           const float* __restrict weights,
+                                                                           std::int64_t reach) {
+    constexpr std::size_t block = 32;
+    std::size_t i = 0;
+    for (; i + block <= floats; i += block) {
+        float sum[block];
+        for (std::size_t k = 0; k < block; ++k) sum[k] = weights[0] * centre[i + k];
+        for (std::int64_t t = 1; t <= reach; ++t) {
+            const float w = weights[t];
+            const float* low = centre + i - t * step;
+            const float* high = centre + i + t * step;
+            for (std::size_t k = 0; k < block; ++k) sum[k] += w * (low[k] + high[k]);
+        }
+        for (std::size_t k = 0; k < block; ++k) out[i + k] = sum[k];
+    }
+    for (; i < floats; ++i) {
+        float sum = weights[0] * centre[i];
+        for (std::int64_t t = 1; t <= reach; ++t) sum += weights[t] * (centre[i - t * step] + centre[i + t * step]);
+        out[i] = sum;
+    }
+}
+
 // Blurs separably: along the rows of the input grown by the reach, then down
-// the columns. Each pass is out = w0 c + Σ wt (c[-t] + c[+t]) over a whole
-// line at a time, which vectorises.
+// the columns.
 class GaussianBlurImage final : public Image {
 public:
     GaussianBlurImage(std::shared_ptr<const Image> input, double sigma, std::int64_t reach)
@@ -47,32 +76,17 @@ protected:
         const PixelRect across{region.x, source.y, region.width, source.height};
         Tile along(across);
         forRows(across, [&](std::int64_t y) {
-            const float* centre = in.row(y) + reach_ * 4;
-            blurLine(along.row(y), centre, floats, [&](std::int64_t t) {
-                return std::pair<const float*, const float*>(centre - t * 4, centre + t * 4);
-            });
+            blurLine(along.row(y), in.row(y) + reach_ * 4, 4, floats, weights_.data(), reach_);
         });
         Tile out(region);
+        const auto stride = static_cast<std::ptrdiff_t>(along.stride());
         forRows(region, [&](std::int64_t y) {
-            blurLine(out.row(y), along.row(y), floats, [&](std::int64_t t) {
-                return std::pair<const float*, const float*>(along.row(y - t), along.row(y + t));
-            });
+            blurLine(out.row(y), along.row(y), stride, floats, weights_.data(), reach_);
         });
         return out;
     }
 
 private:
-    template <class Taps>
-    void blurLine(float* __restrict out, const float* centre, std::size_t floats, const Taps& taps) const {
-        const float w0 = weights_[0];
-        for (std::size_t i = 0; i < floats; ++i) out[i] = w0 * centre[i];
-        for (std::int64_t t = 1; t <= reach_; ++t) {
-            const auto [low, high] = taps(t);
-            const float w = weights_[static_cast<std::size_t>(t)];
-            for (std::size_t i = 0; i < floats; ++i) out[i] += w * (low[i] + high[i]);
-        }
-    }
-
     std::shared_ptr<const Image> input_;
     std::int64_t reach_;
     std::vector<float> weights_;

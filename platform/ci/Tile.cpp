@@ -3,11 +3,78 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace ci {
 namespace {
+
 constexpr double farEdge = 1099511627776.0;  // 2^40
-}
+
+// Blocks of floats from finished tiles, for the next tiles to reuse: a render
+// makes and drops tiles of much the same sizes, and fresh memory costs a page
+// fault per page. Small blocks are left to the allocator.
+class TilePool {
+public:
+    static TilePool& shared() {
+        static TilePool pool;
+        return pool;
+    }
+
+    // A block of at least `floats` and at most twice that; its capacity in
+    // `capacity`.
+    float* take(std::size_t floats, std::size_t& capacity) {
+        {
+            const std::lock_guard lock(mutex_);
+            auto best = blocks_.end();
+            for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+                if (it->capacity >= floats && it->capacity <= 2 * floats &&
+                    (best == blocks_.end() || it->capacity < best->capacity))
+                    best = it;
+            if (best != blocks_.end()) {
+                float* data = best->data;
+                capacity = best->capacity;
+                kept_ -= capacity;
+                blocks_.erase(best);
+                return data;
+            }
+        }
+        capacity = floats;
+        return new float[floats];
+    }
+
+    void give(float* data, std::size_t capacity) {
+        if (capacity >= smallest) {
+            const std::lock_guard lock(mutex_);
+            if (kept_ + capacity <= most) {
+                blocks_.push_back({data, capacity});
+                kept_ += capacity;
+                return;
+            }
+        }
+        delete[] data;
+    }
+
+    ~TilePool() {
+        for (const Block& block : blocks_) delete[] block.data;
+    }
+
+private:
+    struct Block {
+        float* data;
+        std::size_t capacity;
+    };
+    static constexpr std::size_t smallest = std::size_t{1} << 14;  // floats: 64 KB
+    static constexpr std::size_t most = std::size_t{1} << 26;      // floats: 256 MB
+
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    std::size_t kept_ = 0;
+};
+
+}  // namespace
+
+void TileRelease::operator()(float* pixels) const { TilePool::shared().give(pixels, capacity); }
 
 PixelRect PixelRect::intersection(const PixelRect& other) const {
     const std::int64_t x0 = std::max(x, other.x), y0 = std::max(y, other.y);
@@ -34,7 +101,7 @@ PixelRect PixelRect::covering(const cg::Rect& rect) {
             static_cast<std::int64_t>(y1 - y0)};
 }
 
-Tile::Tile(const PixelRect& rect) : rect_(rect) {
+Tile::Tile(const PixelRect& rect) : rect_(rect), pixels_(nullptr, TileRelease{0}) {
     if (rect.isEmpty()) {
         rect_ = {rect.x, rect.y, 0, 0};
         return;
@@ -42,7 +109,9 @@ Tile::Tile(const PixelRect& rect) : rect_(rect) {
     if (rect.width > static_cast<std::int64_t>(maxPixels) || rect.height > static_cast<std::int64_t>(maxPixels) ||
         rect.pixelCount() > maxPixels)
         throw RenderError("region too large to render");
-    pixels_.reset(new float[rect.pixelCount() * 4]);
+    std::size_t capacity = 0;
+    float* pixels = TilePool::shared().take(rect.pixelCount() * 4, capacity);
+    pixels_ = std::unique_ptr<float[], TileRelease>(pixels, TileRelease{capacity});
 }
 
 Tile Tile::zeros(const PixelRect& rect) {

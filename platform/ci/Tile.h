@@ -35,9 +35,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Hands a tile's floats back to the pool of recently used blocks.
+struct TileRelease {
+    std::size_t capacity;
+    void operator()(float* pixels) const;
+};
+
 // Premultiplied red, green, blue, alpha floats over a pixel rectangle, its
 // bottom row first. Made uninitialised (or zeroed); throws RenderError for a
-// region beyond maxPixels.
+// region beyond maxPixels. The memory of tiles that are gone is kept for a
+// while and handed to new tiles, so renders do not pay for fresh pages.
 class Tile {
 public:
     static constexpr std::size_t maxPixels = std::size_t{1} << 27;
@@ -59,7 +66,7 @@ private:
     std::size_t rowOffset(std::int64_t y) const { return static_cast<std::size_t>(y - rect_.y) * stride(); }
 
     PixelRect rect_;
-    std::unique_ptr<float[]> pixels_;
+    std::unique_ptr<float[], TileRelease> pixels_;
 };
 
 // Row loops run on every core once a region has this many pixels.

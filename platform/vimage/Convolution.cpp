@@ -151,7 +151,8 @@ void convolveRows(const Job& job, int64_t y0, int64_t y1, const Mean& mean) {
 // vectorise: column sums live in a row padded with copies of the edge columns
 // so every window reads plain memory; the window sums along the row are a
 // prefix sum of differences.
-void convolveRowsFast(const Job& job, int64_t y0, int64_t y1) {
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void convolveRowsFast(const Job& job, int64_t y0,
+                                                                                     int64_t y1) {
     const int64_t kernelX = 2 * job.radiusX + 1;
     const int64_t base = job.offsetX - job.radiusX;  // the source column of padded column 0
     const int64_t padded = job.width + kernelX - 1;
