@@ -1,6 +1,8 @@
 #include "Quillmoren/Canvas/RetouchUtility.h"
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/cg/BitmapContext.h"
 #include "platform/ci/Context.h"
@@ -8,6 +10,19 @@
 #include "platform/ns/Console.h"
 
 namespace quillmoren {
+namespace {
+
+// The output of the named filter with `inputs` set; absent when there is no
+// such filter or it gives nothing.
+std::shared_ptr<const ci::Image> filtered(const char* name,
+                                          std::initializer_list<std::pair<const char*, ci::Filter::Value>> inputs) {
+    const auto filter = ci::Filter::make(name);
+    if (!filter) return nullptr;
+    for (const auto& [key, value] : inputs) filter->setValue(value, key);
+    return filter->outputImage();
+}
+
+}  // namespace
 
 std::shared_ptr<const cg::Image> RetouchUtility::makeStrokeMask(const cg::Path& path, double lineWidth,
                                                                 cg::Size size) {
@@ -39,27 +54,17 @@ std::shared_ptr<const cg::Image> RetouchUtility::blendWithMask(const std::shared
     if (!photo || !effect || !mask) return nullptr;
     // The effect scaled by the opacity: a multiply with a constant
     // (1, 1, 1, opacity), premultiplied.
-    auto multiply = ci::Filter::make("CIMultiplyCompositing");
-    if (!multiply) return nullptr;
-    multiply->setValue(effect, ci::Filter::inputImageKey);
-    multiply->setValue(ci::Image::make(ci::Color{1, 1, 1, opacity})->cropped(effect->extent()),
-                       ci::Filter::inputBackgroundImageKey);
-    const auto scaled = multiply->outputImage();
+    const auto scaled = filtered("CIMultiplyCompositing",
+                                 {{ci::Filter::inputImageKey, effect},
+                                  {ci::Filter::inputBackgroundImageKey,
+                                   ci::Image::make(ci::Color{1, 1, 1, opacity})->cropped(effect->extent())}});
     if (!scaled) return nullptr;
-
-    auto lighten = ci::Filter::make("CILightenBlendMode");
-    if (!lighten) return nullptr;
-    lighten->setValue(scaled, ci::Filter::inputImageKey);
-    lighten->setValue(photo, ci::Filter::inputBackgroundImageKey);
-    const auto lightened = lighten->outputImage();
+    const auto lightened = filtered("CILightenBlendMode",
+                                    {{ci::Filter::inputImageKey, scaled}, {ci::Filter::inputBackgroundImageKey, photo}});
     if (!lightened) return nullptr;
-
-    auto blend = ci::Filter::make("CIBlendWithMask");
-    if (!blend) return nullptr;
-    blend->setValue(lightened, ci::Filter::inputImageKey);
-    blend->setValue(photo, ci::Filter::inputBackgroundImageKey);
-    blend->setValue(mask, ci::Filter::inputMaskImageKey);
-    const auto output = blend->outputImage();
+    const auto output = filtered("CIBlendWithMask", {{ci::Filter::inputImageKey, lightened},
+                                                     {ci::Filter::inputBackgroundImageKey, photo},
+                                                     {ci::Filter::inputMaskImageKey, mask}});
     if (!output) return nullptr;
     return ci::Context::make()->createCGImage(output, output->extent());
 }
