@@ -1,9 +1,9 @@
 #include "Quillmoren/App/ViewController.h"
 
-#include "platform/ns/FatalError.h"
-
 namespace quillmoren {
 
-ViewController::ViewController(const ns::Coder&) { ns::fatalError("init(coder:) has not been implemented"); }
+ViewController::ViewController(const ns::Coder& coder) : ui::ViewController(coder) {
+    ns::initCoderNotImplemented();
+}
 
 }  // namespace quillmoren

@@ -53,7 +53,7 @@ void clearAlong(cg::BitmapContext& context, const cg::Path& path, double lineWid
 
 RetouchImageView::RetouchImageView(const cg::Rect& frame) : ui::View(frame) { setupLayers(); }
 
-RetouchImageView::RetouchImageView(const ns::Coder&) : RetouchImageView(cg::Rect::zero()) {}
+RetouchImageView::RetouchImageView(const ns::Coder& coder) : ui::View(coder) { setupLayers(); }
 
 void RetouchImageView::setupLayers() {
     contentLayer = std::make_shared<ca::Layer>();

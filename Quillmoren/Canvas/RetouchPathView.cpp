@@ -16,7 +16,9 @@ RetouchPathView::RetouchPathView(const cg::Rect& frame) : ui::View(frame) {
     setBackgroundColor(ui::Color::clear());
 }
 
-RetouchPathView::RetouchPathView(const ns::Coder&) : RetouchPathView(cg::Rect::zero()) {}
+RetouchPathView::RetouchPathView(const ns::Coder& coder) : ui::View(coder) {
+    setBackgroundColor(ui::Color::clear());
+}
 
 void RetouchPathView::setStrokeColor(std::optional<ui::Color> color) {
     strokeColor_ = color;

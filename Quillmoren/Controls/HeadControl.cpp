@@ -15,14 +15,10 @@ HeadControl::HeadControl(const cg::Rect& frame)
 
 void HeadControl::setupLayers() {
     setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
-    contentLayer->setFillColor(ui::Color::clear());
-    contentLayer->setStrokeColor(lineColor);
-    contentLayer->setLineWidth(3);
+    setOutlineStroke(*contentLayer, lineColor);
     layer()->addSublayer(contentLayer);
 
-    setKnobImage(*rotateThumbLayer, "quillmoren-diagonal-knob");
-    rotateThumbLayer->setBackgroundColor(ui::Color::white());
-    rotateThumbLayer->setCornerRadius(thumbSize / 2);
+    setRoundKnob(*rotateThumbLayer, thumbSize);
     layer()->addSublayer(rotateThumbLayer);
 }
 
@@ -103,13 +99,11 @@ bool HeadControl::continueTracking(const ui::Touch& touch, const ui::Event*) {
     const cg::Point t = locationInCanvas(touch);
     const cg::Point c = centre();
     if (draggingRotation) {
-        // Where the knob would be, relative to the centre, if it kept its
-        // offset to the finger.
-        const cg::Point v{t.x + initialDeltaX - c.x, t.y + initialDeltaY - c.y};
-        const double startAngle = std::atan2(initialLocation.y - c.y, initialLocation.x - c.x);
-        rotationAngle = std::atan2(v.y, v.x) - startAngle + initialRotationAngle;
+        // Where the knob would be if it kept its offset to the finger.
+        const cg::Point knob{t.x + initialDeltaX, t.y + initialDeltaY};
+        rotationAngle = turnFollowingKnob(c, knob, initialLocation, initialRotationAngle);
         updateLayerFrames();
-        radius = std::max(std::hypot(v.x, v.y), minimumKnobDistance) / std::sqrt(2.0);
+        radius = std::max(std::hypot(knob.x - c.x, knob.y - c.y), minimumKnobDistance) / std::sqrt(2.0);
         updateLayerFrames();
     } else if (draggingForm) {
         const cg::Rect moved = initialFrame.offsetBy(t.x - initialLocation.x, t.y - initialLocation.y);
@@ -122,15 +116,7 @@ bool HeadControl::continueTracking(const ui::Touch& touch, const ui::Event*) {
     return true;
 }
 
-void HeadControl::endTracking(const ui::Touch*, const ui::Event*) {
-    resetTrackingState();
-}
-
-void HeadControl::cancelTracking(const ui::Event*) {
-    resetTrackingState();
-}
-
-void HeadControl::resetTrackingState() {
+void HeadControl::trackingDidEnd() {
     initialLocation = {0, 0};
     initialFrame = cg::Rect::zero();
     initialRotationAngle = 0;

@@ -45,12 +45,10 @@ public:
     bool pointInside(cg::Point point, const ui::Event* event) const override;
     bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
     bool continueTracking(const ui::Touch& touch, const ui::Event* event) override;
-    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
-    void cancelTracking(const ui::Event* event) override;
 
 private:
     void setupLayers();
-    void resetTrackingState();
+    void trackingDidEnd() override;
     cg::Point centre() const { return pointOfFraction(position); }
     // The knob's offset from the centre: the square's lower right corner, turned.
     cg::Point knobOffset() const;

@@ -3,57 +3,43 @@
 #include <memory>
 #include <optional>
 
-#include "Quillmoren/Controls/LimitControl.h"
+#include "Quillmoren/Controls/OutlineHighlight.h"
+#include "Quillmoren/Controls/ResizableOutlineControl.h"
 #include "platform/ca/ShapeLayer.h"
 
 namespace quillmoren {
 
 // An earlier hips overlay without a turn: side arcs bulging outward, a
 // middle line and dot, the area between the arcs tinted while held, and a
-// corner knob that resizes it about its centre.
-class HipsControl : public LimitControl {
+// corner knob that resizes it about its centre; after a zoom it pulls itself
+// back inside the visible photo.
+class HipsControl : public ResizableOutlineControl<ca::Layer>, public OutlineHighlight {
 public:
     static constexpr cg::Size defaultContentSize{186, 100};
 
     explicit HipsControl(const cg::Rect& frame = {});
 
-    cg::Point position{0.5, 0.5};
-    cg::Size contentSize = defaultContentSize;
     std::optional<ui::Color> thumbColor = ui::Color::white();
-    std::optional<ui::Color> lineColor;
-    std::optional<ui::Color> highlightColor;
+    // Set at each layout; nothing reads it.
     double curveOffset = 0;
-    std::shared_ptr<ca::Layer> contentLayer;
-    std::shared_ptr<ca::ShapeLayer> highlightLayer;
     std::shared_ptr<ca::Layer> horizontalLineLayer;
     std::shared_ptr<ca::Layer> middleThumbLayer;
+    // The corner knob, above the box and reaching beyond it; it turns nothing.
     std::shared_ptr<ca::Layer> rotateThumbLayer;
     std::shared_ptr<ca::ShapeLayer> leftCurvLayer;
     std::shared_ptr<ca::ShapeLayer> rigthCurvLayer;
-    cg::Point initialLocation{0, 0};
-    cg::Rect initialFrame;
-    bool draggingForm = false;
     bool draggingThumb = false;
     const double lineWidth = 3;
     const double thumbSpace = 24;
     const double minimumDistanceWidth = 70;
     const double minimumDistanceHeight = 50;
 
-    void reset() override;
     // Pulls the outline back inside the limit rectangle.
     void reload() override;
-    void updateLayerFrames();
-
-    void layoutSubviews() override;
     bool pointInside(cg::Point point, const ui::Event* event) const override;
-    bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
-    bool continueTracking(const ui::Touch& touch, const ui::Event* event) override;
-    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
-    void cancelTracking(const ui::Event* event) override;
 
 private:
-    void setupLayers();
-    void resetTrackingState();
+    void placeOutline(double width, double height) override;
 };
 
 }  // namespace quillmoren

@@ -18,8 +18,11 @@ public:
 
     std::shared_ptr<ca::Layer> horizontalLineLayer;
 
-protected:
-    void placeOutline(double width, double height) override;
+private:
+    // The curve strips, a whole thumb wide.
+    static constexpr double strip = thumbSize;
+
+    void drawCurves(double width, double height) override;
 };
 
 }  // namespace quillmoren

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
-#include "platform/ui/AssetCatalog.h"
-#include "platform/ui/Image.h"
 
 namespace quillmoren {
 
@@ -25,25 +22,12 @@ cg::Rect LimitControl::limitRect() const {
     return bounds();
 }
 
-std::optional<ui::Color> LimitControl::accentColor() {
-    return ui::AssetCatalog::color("app_acColor");
+void LimitControl::endTracking(const ui::Touch*, const ui::Event*) {
+    trackingDidEnd();
 }
 
-std::optional<ui::Color> LimitControl::accentHighlightColor() {
-    if (auto accent = accentColor()) return accent->withAlphaComponent(0.4);
-    return std::nullopt;
-}
-
-void LimitControl::setKnobImage(ca::Layer& layer, const std::string& name) {
-    const auto image = ui::AssetCatalog::image(name);
-    layer.setContents(image ? image->cgImage() : nullptr);
-}
-
-void LimitControl::withoutAnimation(const std::function<void()>& changes) {
-    ca::Transaction::begin();
-    ca::Transaction::setDisableActions(true);
-    changes();
-    ca::Transaction::commit();
+void LimitControl::cancelTracking(const ui::Event*) {
+    trackingDidEnd();
 }
 
 cg::Point LimitControl::locationInCanvas(const ui::Touch& touch) const {
@@ -84,69 +68,10 @@ cg::Point LimitControl::positionWithCentreInsideLimit(const cg::Rect& frame) con
     return fractionOfBounds(clampCentre(frame, limitRect()));
 }
 
-std::optional<double> LimitControl::radiusForThumbDrag(const cg::Rect& frame, cg::Point touch, double least,
-                                                       const cg::Rect& limit) {
-    const cg::Point c{frame.midX(), frame.midY()};
-    const double distance = std::max(std::hypot(touch.x - c.x, touch.y - c.y), least);
-    const double room =
-        std::min({limit.maxY() - c.y, c.y - limit.minY(), c.x - limit.minX(), limit.maxX() - c.x});
-    const double radius = std::min(distance, room);
-    if (!(radius > 0)) return std::nullopt;
-    return radius;
-}
-
-bool LimitControl::acceptsOutline(const cg::Rect& candidate, const cg::Rect& limit, double minimumWidth,
-                                  double heightAbove) {
-    return candidate.minX() > limit.minX() && candidate.maxX() <= limit.maxX() &&
-           candidate.minY() >= limit.minY() && candidate.maxY() <= limit.maxY() &&
-           candidate.size.width >= minimumWidth && candidate.size.height > heightAbove;
-}
-
-cg::Rect LimitControl::resizedByEdge(const cg::Rect& start, Edge edge, double dx, double dy) {
-    const auto [x, y] = start.origin;
-    const auto [w, h] = start.size;
-    switch (edge) {
-        case Edge::top:
-            return {x, y + dy, w, h - 2 * dy};
-        case Edge::bottom:
-            return {x, y - dy, w, h + 2 * dy};
-        case Edge::left:
-            return {x + dx, y, w - 2 * dx, h};
-        case Edge::right:
-            return {x - dx, y, w + 2 * dx, h};
-    }
-    return start;
-}
-
-void LimitControl::placeEdgeThumbs(ca::Layer& top, ca::Layer& bottom, ca::Layer& left, ca::Layer& right,
-                                   cg::Size size, double side) {
-    const double w = size.width;
-    const double h = size.height;
-    top.setFrame({(w - side) / 2, 0, side, side});
-    bottom.setFrame({(w - side) / 2, h - side, side, side});
-    left.setFrame({0, (h - side) / 2, side, side});
-    right.setFrame({w - side, (h - side) / 2, side, side});
-}
-
-std::optional<LimitControl::Edge> LimitControl::edgeThumbAt(cg::Point location, const ca::Layer& top,
-                                                            const ca::Layer& bottom, const ca::Layer& left,
-                                                            const ca::Layer& right) const {
-    const std::pair<const ca::Layer*, Edge> thumbs[] = {
-        {&top, Edge::top}, {&bottom, Edge::bottom}, {&left, Edge::left}, {&right, Edge::right}};
-    for (const auto& [thumb, edge] : thumbs)
-        if (thumb->contains(thumb->convertFrom(location, layer().get()))) return edge;
-    return std::nullopt;
-}
-
-void LimitControl::applyOutlineCandidate(const cg::Rect& candidate, bool movingBody, double minimumWidth,
-                                         double heightAbove, cg::Point& position,
-                                         cg::Size& contentSize) const {
-    if (acceptsOutline(candidate, limitRect(), minimumWidth, heightAbove)) {
-        contentSize = candidate.size;
-        position = fractionOfBounds({candidate.midX(), candidate.midY()});
-    } else if (movingBody) {
-        position = positionInsideLimit(candidate);
-    }
+double LimitControl::turnFollowingKnob(cg::Point centre, cg::Point knobTarget, cg::Point touchDown,
+                                       double turnAtTouchDown) {
+    return std::atan2(knobTarget.y - centre.y, knobTarget.x - centre.x) -
+           std::atan2(touchDown.y - centre.y, touchDown.x - centre.x) + turnAtTouchDown;
 }
 
 }  // namespace quillmoren

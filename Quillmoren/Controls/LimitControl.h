@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
+#include "Quillmoren/Controls/ControlLook.h"
 #include "Quillmoren/Controls/LimitControlDataSource.h"
 #include "platform/ca/Layer.h"
 #include "platform/cg/Geometry.h"
@@ -35,16 +33,14 @@ public:
     // afresh; the control's own bounds without a data source.
     cg::Rect limitRect() const;
 
+    // Lifting the finger and cancelling the touch end a drag alike.
+    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
+    void cancelTracking(const ui::Event* event) override;
+
 protected:
-    // The accent colour of every outline, line and ring; absent when the
-    // asset catalogue lacks it.
-    static std::optional<ui::Color> accentColor();
-    // The accent at alpha 0.4, the fill shown while a control is held.
-    static std::optional<ui::Color> accentHighlightColor();
-    // A knob image from the asset catalogue as layer contents.
-    static void setKnobImage(ca::Layer& layer, const std::string& name);
-    // Runs `changes` in a transaction with implicit animations disabled.
-    static void withoutAnimation(const std::function<void()>& changes);
+    // What ending a drag does, whether the finger lifted or the touch was
+    // cancelled: clearing the tracking state, and any highlight or event.
+    virtual void trackingDidEnd() {}
 
     // Where the touch is in the canvas (the superview), which the control
     // covers exactly from its origin.
@@ -64,37 +60,11 @@ protected:
     cg::Point positionInsideLimit(const cg::Rect& frame) const;
     // The position of the centre-clamped centre of `frame`.
     cg::Point positionWithCentreInsideLimit(const cg::Rect& frame) const;
-    // The radius a circle's thumb drag asks for: the finger's distance from
-    // the centre of `frame`, at least `least`, at most the room from the
-    // centre to the nearest side of `limit`. Absent when there is no room
-    // (the centre on or beyond a side), so the circle keeps its radius.
-    static std::optional<double> radiusForThumbDrag(const cg::Rect& frame, cg::Point touch, double least,
-                                                    const cg::Rect& limit);
-    // Whether a resized or moved outline may be kept: its left edge strictly
-    // right of the limit's, its other edges inside, its width at least
-    // `minimumWidth` and its height above `heightAbove`. The signed size is
-    // compared, so a candidate turned inside out never passes.
-    static bool acceptsOutline(const cg::Rect& candidate, const cg::Rect& limit, double minimumWidth,
-                               double heightAbove);
-    // Which edge thumb of an outline the finger holds.
-    enum class Edge { top, bottom, left, right };
-    // The box an edge thumb asks for: that edge follows the finger's move
-    // (dx, dy) from `start` and the opposite edge mirrors it, so the centre stays.
-    static cg::Rect resizedByEdge(const cg::Rect& start, Edge edge, double dx, double dy);
-    // Places four edge thumbs of side `side` inside a box of `size`, each
-    // against the middle of its edge.
-    static void placeEdgeThumbs(ca::Layer& top, ca::Layer& bottom, ca::Layer& left, ca::Layer& right,
-                                cg::Size size, double side);
-    // The first of the edge thumbs, tried top, bottom, left, right, whose
-    // bounds hold `location` (a point of the control).
-    std::optional<Edge> edgeThumbAt(cg::Point location, const ca::Layer& top, const ca::Layer& bottom,
-                                    const ca::Layer& left, const ca::Layer& right) const;
-    // Takes a candidate box of an outline that a thumb resized or the body
-    // moved: an accepted box gives the new size and position; a refused move
-    // is frame-clamped into the limit rectangle, keeping the size; a refused
-    // resize changes nothing.
-    void applyOutlineCandidate(const cg::Rect& candidate, bool movingBody, double minimumWidth,
-                               double heightAbove, cg::Point& position, cg::Size& contentSize) const;
+    // The turn that keeps a knob under the finger: the turn at touch-down
+    // plus the angle swept about `centre` from where the finger came down
+    // (not where the knob was) to where the knob is to go. Never wrapped.
+    static double turnFollowingKnob(cg::Point centre, cg::Point knobTarget, cg::Point touchDown,
+                                    double turnAtTouchDown);
 };
 
 }  // namespace quillmoren

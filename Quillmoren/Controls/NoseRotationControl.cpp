@@ -1,7 +1,5 @@
 #include "Quillmoren/Controls/NoseRotationControl.h"
 
-#include <algorithm>
-
 namespace quillmoren {
 
 namespace {
@@ -20,66 +18,14 @@ cg::Path noseSidePath(double height, double x1, double x2) {
 
 NoseRotationControl::NoseRotationControl(const cg::Rect& frame)
     : RotatingOutlineControl(frame, defaultContentSize, minimumSize),
-      verticalLineLayer(std::make_shared<ca::Layer>()),
-      topThumbLayer(std::make_shared<ca::Layer>()),
-      bottomThumbLayer(std::make_shared<ca::Layer>()),
-      leftThumbLayer(std::make_shared<ca::Layer>()),
-      rightThumbLayer(std::make_shared<ca::Layer>()) {
-    setKnobImage(*topThumbLayer, "quillmoren-top-knob");
-    setKnobImage(*bottomThumbLayer, "quillmoren-bottom-knob");
-    setKnobImage(*leftThumbLayer, "quillmoren-left-knob");
-    setKnobImage(*rightThumbLayer, "quillmoren-right-knob");
-    setupLayers(verticalLineLayer, {topThumbLayer, bottomThumbLayer, leftThumbLayer, rightThumbLayer});
+      verticalLineLayer(std::make_shared<ca::Layer>()) {
+    setupLayers(verticalLineLayer, CentreLine::vertical, thumbSize / 2, this);
 }
 
-// The nose shows no fill while held: its highlight gets no path.
-void NoseRotationControl::placeOutline(double width, double height) {
-    const double strip = thumbSize / 2;
-    verticalLineLayer->setPosition({width / 2, height / 2});
-    verticalLineLayer->setBounds({0, 0, 1.5, height});
-    leftCurvLayer->setFrame({0, 0, strip, height});
-    rigthCurvLayer->setFrame({width - strip, 0, strip, height});
-    placeEdgeThumbs(*topThumbLayer, *bottomThumbLayer, *leftThumbLayer, *rightThumbLayer, {width, height},
-                    thumbSize);
+// The highlight gets no path: there is no area between the lines to fill.
+void NoseRotationControl::drawCurves(double, double height) {
     leftCurvLayer->setPath(noseSidePath(height, 15, -14.50001));
     rigthCurvLayer->setPath(noseSidePath(height, 1.5, 31.00001));
-}
-
-std::optional<cg::Point> NoseRotationControl::grabEdgeThumb(cg::Point location) {
-    const auto edge =
-        edgeThumbAt(location, *topThumbLayer, *bottomThumbLayer, *leftThumbLayer, *rightThumbLayer);
-    if (!edge) return std::nullopt;
-    const double w = contentSize.width;
-    const double h = contentSize.height;
-    switch (*edge) {
-        case Edge::top:
-            draggingTop = true;
-            return cg::Point{0, -h / 2};
-        case Edge::bottom:
-            draggingBottom = true;
-            return cg::Point{0, h / 2};
-        case Edge::left:
-            draggingLeft = true;
-            return cg::Point{-w / 2, 0};
-        case Edge::right:
-            draggingRight = true;
-            return cg::Point{w / 2, 0};
-    }
-    return std::nullopt;
-}
-
-bool NoseRotationControl::resizeHeldEdge(double distance) {
-    if (draggingTop || draggingBottom)
-        contentSize.height = std::max(2 * distance, minimumSize);
-    else if (draggingLeft || draggingRight)
-        contentSize.width = std::max(2 * distance, minimumSize);
-    else
-        return false;
-    return true;
-}
-
-void NoseRotationControl::releaseEdgeThumb() {
-    draggingTop = draggingBottom = draggingLeft = draggingRight = false;
 }
 
 }  // namespace quillmoren

@@ -1,5 +1,6 @@
 #include "Quillmoren/Controls/RotatingOutlineControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillmoren {
@@ -9,9 +10,7 @@ RotatingOutlineControl::RotatingOutlineControl(const cg::Rect& frame, cg::Size d
     : LimitControl(frame),
       contentSize(defaultContentSize),
       lineColor(accentColor()),
-      highlightColor(accentHighlightColor()),
       contentLayer(std::make_shared<ca::Layer>()),
-      highlightLayer(std::make_shared<ca::ShapeLayer>()),
       dotLayer(std::make_shared<ca::Layer>()),
       leftCurvLayer(std::make_shared<ca::ShapeLayer>()),
       rigthCurvLayer(std::make_shared<ca::ShapeLayer>()),
@@ -19,15 +18,15 @@ RotatingOutlineControl::RotatingOutlineControl(const cg::Rect& frame, cg::Size d
       defaultContentSize_(defaultContentSize),
       minimumSize_(minimumSize) {}
 
-void RotatingOutlineControl::setupLayers(const std::shared_ptr<ca::Layer>& centreLine,
-                                         const std::vector<std::shared_ptr<ca::Layer>>& edgeThumbs) {
+void RotatingOutlineControl::setupLayers(const std::shared_ptr<ca::Layer>& centreLine, CentreLine run,
+                                         double stripWidth, EdgeThumbs* edgeThumbs) {
+    centreLine_ = centreLine;
+    centreLineRun_ = run;
+    stripWidth_ = stripWidth;
+    edgeThumbs_ = edgeThumbs;
+
     setAutoresizingMask(ui::AutoresizingMask::flexibleWidth | ui::AutoresizingMask::flexibleHeight);
     layer()->addSublayer(contentLayer);
-
-    highlightLayer->setFillColor(ui::Color::clear());
-    highlightLayer->setLineWidth(3);
-    highlightLayer->setLineCap(ca::LineCap::round);
-    highlightLayer->setStrokeColor(std::nullopt);
     contentLayer->addSublayer(highlightLayer);
 
     centreLine->setBackgroundColor(lineColor);
@@ -39,13 +38,10 @@ void RotatingOutlineControl::setupLayers(const std::shared_ptr<ca::Layer>& centr
     contentLayer->addSublayer(dotLayer);
 
     for (const auto& curve : {leftCurvLayer, rigthCurvLayer}) {
-        curve->setFillColor(ui::Color::clear());
-        curve->setStrokeColor(lineColor);
-        curve->setLineWidth(3);
-        curve->setLineCap(ca::LineCap::round);
+        setSideLineStroke(*curve, lineColor);
         contentLayer->addSublayer(curve);
     }
-    for (const auto& thumb : edgeThumbs) contentLayer->addSublayer(thumb);
+    if (edgeThumbs_) edgeThumbs_->addEdgeThumbs(*contentLayer);
 
     setKnobImage(*rotateThumbLayer, "quillmoren-diagonal-knob");
     layer()->addSublayer(rotateThumbLayer);
@@ -73,10 +69,17 @@ void RotatingOutlineControl::updateLayerFrames() {
         contentLayer->setPosition(c);
         contentLayer->setBounds({0, 0, w, h});
         contentLayer->setAffineTransform(cg::AffineTransform::makeRotation(rotationAngle));
+        // Everything inside the box is placed in its own, unturned coordinates.
         highlightLayer->setFrame({0, 0, w, h});
+        centreLine_->setPosition({w / 2, h / 2});
+        centreLine_->setBounds(centreLineRun_ == CentreLine::vertical ? cg::Rect{0, 0, 1.5, h}
+                                                                      : cg::Rect{0, 0, w / 100 * 66, 1.5});
         dotLayer->setFrame(
             {w / 2 - dotSize.width / 2, h / 2 - dotSize.height / 2, dotSize.width, dotSize.height});
-        placeOutline(w, h);
+        leftCurvLayer->setFrame({0, 0, stripWidth_, h});
+        rigthCurvLayer->setFrame({w - stripWidth_, 0, stripWidth_, h});
+        if (edgeThumbs_) edgeThumbs_->placeEdgeThumbs(contentSize, thumbSize);
+        drawCurves(w, h);
         // The knob sits on the turned lower right corner and is never turned itself.
         const cg::Point corner = cg::apply(contentLayer->affineTransform(), cg::Point{w / 2, h / 2});
         rotateThumbLayer->setPosition({c.x + corner.x, c.y + corner.y});
@@ -99,13 +102,33 @@ bool RotatingOutlineControl::beginTracking(const ui::Touch& touch, const ui::Eve
     initialFrame = contentLayer->frame();
     initialRotationAngle = rotationAngle;
 
+    // The handle point of the held part, from the box's centre, unturned:
+    // the corner for the knob, the middle of its edge for an edge thumb.
+    const double w = contentSize.width;
+    const double h = contentSize.height;
     std::optional<cg::Point> handle;
     if (rotateThumbLayer->frame().contains(location)) {
         draggingRotation = true;
-        handle = cg::Point{contentSize.width / 2, contentSize.height / 2};
+        handle = cg::Point{w / 2, h / 2};
     } else if (!initialFrame.contains(location)) {
         return false;
-    } else if (!(handle = grabEdgeThumb(location))) {
+    } else if (const auto edge =
+                   edgeThumbs_ ? edgeThumbs_->grabEdgeThumb(location, *layer()) : std::nullopt) {
+        switch (*edge) {
+            case EdgeThumbs::Edge::top:
+                handle = cg::Point{0, -h / 2};
+                break;
+            case EdgeThumbs::Edge::bottom:
+                handle = cg::Point{0, h / 2};
+                break;
+            case EdgeThumbs::Edge::left:
+                handle = cg::Point{-w / 2, 0};
+                break;
+            case EdgeThumbs::Edge::right:
+                handle = cg::Point{w / 2, 0};
+                break;
+        }
+    } else {
         draggingForm = true;
     }
     if (handle) {
@@ -116,7 +139,7 @@ bool RotatingOutlineControl::beginTracking(const ui::Touch& touch, const ui::Eve
         initialDeltaX = c.x + turned.x - location.x;
         initialDeltaY = c.y + turned.y - location.y;
     }
-    withoutAnimation([&] { highlightLayer->setFillColor(highlightColor); });
+    showHighlight();
     sendActions(ui::ControlEvents::editingDidBegin);
     return true;
 }
@@ -128,8 +151,7 @@ bool RotatingOutlineControl::continueTracking(const ui::Touch& touch, const ui::
     const cg::Point g{p.x + initialDeltaX, p.y + initialDeltaY};
     const double distance = std::hypot(g.x - c.x, g.y - c.y);
     if (draggingRotation) {
-        rotationAngle = std::atan2(g.y - c.y, g.x - c.x) -
-                        std::atan2(initialLocation.y - c.y, initialLocation.x - c.x) + initialRotationAngle;
+        rotationAngle = turnFollowingKnob(c, g, initialLocation, initialRotationAngle);
         updateLayerFrames();
         scaleToCornerDistance(distance);
     } else if (!resizeHeldEdge(distance)) {
@@ -139,6 +161,18 @@ bool RotatingOutlineControl::continueTracking(const ui::Touch& touch, const ui::
     }
     updateLayerFrames();
     sendActions(ui::ControlEvents::valueChanged);
+    return true;
+}
+
+bool RotatingOutlineControl::resizeHeldEdge(double distance) {
+    const auto edge = edgeThumbs_ ? edgeThumbs_->heldEdge() : std::nullopt;
+    if (!edge) return false;
+    // The full distance from the centre counts, not only along the thumb's axis.
+    const double side = std::max(2 * distance, minimumSize_);
+    if (*edge == EdgeThumbs::Edge::top || *edge == EdgeThumbs::Edge::bottom)
+        contentSize.height = side;
+    else
+        contentSize.width = side;
     return true;
 }
 
@@ -158,11 +192,7 @@ void RotatingOutlineControl::scaleToCornerDistance(double distance) {
     contentSize = {width, height};
 }
 
-void RotatingOutlineControl::endTracking(const ui::Touch*, const ui::Event*) {
-    resetTrackingState();
-}
-
-void RotatingOutlineControl::cancelTracking(const ui::Event*) {
+void RotatingOutlineControl::trackingDidEnd() {
     resetTrackingState();
 }
 
@@ -173,9 +203,8 @@ void RotatingOutlineControl::resetTrackingState() {
     initialDeltaY = 0;
     draggingRotation = false;
     draggingForm = false;
-    releaseEdgeThumb();
-    // Outside any transaction: the highlight fades out.
-    highlightLayer->setFillColor(std::nullopt);
+    if (edgeThumbs_) edgeThumbs_->releaseEdgeThumbs();
+    fadeHighlight();
 }
 
 }  // namespace quillmoren

@@ -2,9 +2,10 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "Quillmoren/Controls/EdgeThumbs.h"
 #include "Quillmoren/Controls/LimitControl.h"
+#include "Quillmoren/Controls/OutlineHighlight.h"
 #include "platform/ca/ShapeLayer.h"
 
 namespace quillmoren {
@@ -12,8 +13,10 @@ namespace quillmoren {
 // What the nose, waist and hips overlays share: an outline box with two side
 // curves, a centre line and a centre dot, moved by its body (centre clamp)
 // and turned and scaled about its centre by a knob on its turned lower right
-// corner. Each subclass draws its own curves and may add edge thumbs.
-class RotatingOutlineControl : public LimitControl {
+// corner, tinted while held. The nose and waist boxes also have four edge
+// thumbs, each setting one side from the finger's distance to the centre.
+// Each subclass draws its own curves.
+class RotatingOutlineControl : public LimitControl, public OutlineHighlight {
 public:
     static constexpr double defaultRotationAngle = 0;
     static constexpr cg::Size dotSize{8, 8};
@@ -25,9 +28,7 @@ public:
     // Radians; positive turns clockwise on screen.
     double rotationAngle = defaultRotationAngle;
     std::optional<ui::Color> lineColor;
-    std::optional<ui::Color> highlightColor;
     std::shared_ptr<ca::Layer> contentLayer;
-    std::shared_ptr<ca::ShapeLayer> highlightLayer;
     std::shared_ptr<ca::Layer> dotLayer;
     std::shared_ptr<ca::ShapeLayer> leftCurvLayer;
     std::shared_ptr<ca::ShapeLayer> rigthCurvLayer;
@@ -51,36 +52,39 @@ public:
     bool pointInside(cg::Point point, const ui::Event* event) const override;
     bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
     bool continueTracking(const ui::Touch& touch, const ui::Event* event) override;
-    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
-    void cancelTracking(const ui::Event* event) override;
 
 protected:
     RotatingOutlineControl(const cg::Rect& frame, cg::Size defaultContentSize, double minimumSize);
 
-    // Builds the layer tree; `centreLine` goes above the highlight and
-    // `edgeThumbs` above the curves. Called once by each subclass's constructor.
-    void setupLayers(const std::shared_ptr<ca::Layer>& centreLine,
-                     const std::vector<std::shared_ptr<ca::Layer>>& edgeThumbs);
+    // The centre line: along the box's full height (nose and waist), or
+    // across 66/100 of its width (hips); 1.5 points thick.
+    enum class CentreLine { vertical, horizontal };
+    // Builds the layer tree: `centreLine` above the highlight, the curves in
+    // strips `stripWidth` wide against the box's sides, and the edge thumbs,
+    // where given, above the curves. Called once by each subclass's constructor.
+    void setupLayers(const std::shared_ptr<ca::Layer>& centreLine, CentreLine run, double stripWidth,
+                     EdgeThumbs* edgeThumbs);
 
-    // Places the subclass's own layers and paths in the box's coordinates,
-    // inside the layer-placement transaction.
-    virtual void placeOutline(double width, double height) = 0;
-    // When an edge thumb lies under `location`, marks it held and returns its
-    // handle: the middle of its edge, from the box's centre, unturned.
-    virtual std::optional<cg::Point> grabEdgeThumb(cg::Point) { return std::nullopt; }
-    // Resizes along the held edge thumb's axis to twice `distance`, at least
-    // the minimum size; false when no edge thumb is held.
-    virtual bool resizeHeldEdge(double) { return false; }
-    virtual void releaseEdgeThumb() {}
+    // Draws the side curves in their strips and the highlight's area in the
+    // box, whose size is `width` × `height`, within the layer-placement transaction.
+    virtual void drawCurves(double width, double height) = 0;
 
 private:
+    void trackingDidEnd() override;
     cg::Point centre() const { return pointOfFraction(position); }
     // Scales the box, keeping its aspect ratio, so that its turned corner
     // lies `distance` from the centre; neither side goes below the minimum.
     void scaleToCornerDistance(double distance);
+    // The held edge thumb's side becomes twice `distance`, at least the
+    // minimum; false when no edge thumb is held.
+    bool resizeHeldEdge(double distance);
 
-    cg::Size defaultContentSize_;
-    double minimumSize_;
+    const cg::Size defaultContentSize_;
+    const double minimumSize_;
+    std::shared_ptr<ca::Layer> centreLine_;
+    CentreLine centreLineRun_ = CentreLine::vertical;
+    double stripWidth_ = 0;
+    EdgeThumbs* edgeThumbs_ = nullptr;
 };
 
 }  // namespace quillmoren

@@ -1,56 +1,27 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include "Quillmoren/Controls/LimitControl.h"
+#include "Quillmoren/Controls/LinePairControl.h"
 
 namespace quillmoren {
 
-// The slim tool's overlay: two vertical lines bounding a band of the photo.
-// Each line has a thumb that drags it alone; a drag inside the band moves
-// both. The lines sit at fractions of the limit rectangle's width, so they
-// follow the photo when it is zoomed.
-class SlimControl : public LimitControl {
+// The slim tool's overlay: two vertical lines at fractions of the limit
+// rectangle's width. Letting go sends nothing.
+class SlimControl : public LinePairControl {
 public:
     explicit SlimControl(const cg::Rect& frame = {});
 
-    double leftPosition = 0.3;
-    double rightPosition = 0.7;
-    std::optional<ui::Color> lineColor;
-    std::optional<ui::Color> thumbColor = ui::Color::white();
-    std::optional<ui::Color> highlightColor;
-    std::shared_ptr<ca::Layer> highlightLayer;
-    std::shared_ptr<ca::Layer> leftLineLayer;
-    std::shared_ptr<ca::Layer> rightLineLayer;
-    std::shared_ptr<ca::Layer> leftCircleLayer;
-    std::shared_ptr<ca::Layer> rightCircleLayer;
-    cg::Point initialLocation{0, 0};
-    cg::Rect initialFrame;
-    bool draggingLeftCircle = false;
-    bool draggingRightCircle = false;
-    bool draggingBetweenLines = false;
-    const double lineSpace = 3;
-    const double thumbSpace = 24;
-    const double minimumDistanceBetweenLines = 24;
+    double& leftPosition = first.position;
+    double& rightPosition = second.position;
+    std::shared_ptr<ca::Layer>& leftLineLayer = first.lineLayer;
+    std::shared_ptr<ca::Layer>& rightLineLayer = second.lineLayer;
+    std::shared_ptr<ca::Layer>& leftCircleLayer = first.circleLayer;
+    std::shared_ptr<ca::Layer>& rightCircleLayer = second.circleLayer;
+    bool& draggingLeftCircle = first.dragging;
+    bool& draggingRightCircle = second.dragging;
     const double defaultLeftPosition = 0.3;
     const double defaultRightPosition = 0.7;
-
-    void reset() override;
-    // Lays the lines out again at the same fractions of the new limit rectangle.
-    void reload() override;
-    void updateLayerFrames();
-
-    void layoutSubviews() override;
-    bool pointInside(cg::Point point, const ui::Event* event) const override;
-    bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
-    bool continueTracking(const ui::Touch& touch, const ui::Event* event) override;
-    void endTracking(const ui::Touch* touch, const ui::Event* event) override;
-    void cancelTracking(const ui::Event* event) override;
-
-private:
-    void setupLayers();
-    void resetTrackingState();
 };
 
 }  // namespace quillmoren

@@ -2,7 +2,7 @@
 
 namespace ca {
 
-void GradientLayer::setColors(std::vector<ui::Color> colors) {
+void GradientLayer::setColors(std::vector<cg::Color> colors) {
     changed();
     colors_ = std::move(colors);
 }

@@ -16,8 +16,8 @@ class GradientLayer : public Layer {
 public:
     GradientLayer() = default;
 
-    const std::vector<ui::Color>& colors() const { return colors_; }
-    void setColors(std::vector<ui::Color> colors);
+    const std::vector<cg::Color>& colors() const { return colors_; }
+    void setColors(std::vector<cg::Color> colors);
     // Where each colour stops, from 0 to 1; absent spreads them evenly.
     const std::optional<std::vector<double>>& locations() const { return locations_; }
     void setLocations(std::optional<std::vector<double>> locations);
@@ -38,7 +38,7 @@ protected:
     void removeAnimations() override;
 
 private:
-    std::vector<ui::Color> colors_;
+    std::vector<cg::Color> colors_;
     std::optional<std::vector<double>> locations_;
     Animatable<cg::Point> startPoint_{cg::Point{0.5, 0.0}};
     Animatable<cg::Point> endPoint_{cg::Point{0.5, 1.0}};

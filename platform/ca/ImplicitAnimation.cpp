@@ -7,6 +7,53 @@ namespace ca {
 
 double interpolate(double from, double to, double t) { return from + (to - from) * t; }
 
+namespace {
+
+// The cubic Bézier from (0, 0) to (1, 1) with control points (x1, y1) and
+// (x2, y2), as y for a given x: x(s) is solved for s by Newton's method,
+// falling back to bisection where the slope is too flat.
+double cubicBezier(double x1, double y1, double x2, double y2, double x) {
+    const auto coordinate = [](double p1, double p2, double s) {
+        const double u = 1 - s;
+        return 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s;
+    };
+    const auto slope = [](double p1, double p2, double s) {
+        const double u = 1 - s;
+        return 3 * u * u * p1 + 6 * u * s * (p2 - p1) + 3 * s * s * (1 - p2);
+    };
+    double s = x;
+    for (int i = 0; i < 8; ++i) {
+        const double error = coordinate(x1, x2, s) - x;
+        if (std::fabs(error) < 1e-9) return coordinate(y1, y2, s);
+        const double d = slope(x1, x2, s);
+        if (std::fabs(d) < 1e-6) break;
+        s -= error / d;
+    }
+    double lo = 0, hi = 1;
+    s = x;
+    for (int i = 0; i < 60 && hi - lo > 1e-12; ++i) {
+        if (coordinate(x1, x2, s) < x) {
+            lo = s;
+        } else {
+            hi = s;
+        }
+        s = (lo + hi) / 2;
+    }
+    return coordinate(y1, y2, s);
+}
+
+}  // namespace
+
+double progress(TimingCurve curve, double t) {
+    if (t <= 0) return 0;
+    if (t >= 1) return 1;
+    switch (curve) {
+        case TimingCurve::easeInEaseOut: return cubicBezier(0.42, 0, 0.58, 1, t);
+        case TimingCurve::linear: break;
+    }
+    return t;
+}
+
 cg::Point interpolate(cg::Point from, cg::Point to, double t) {
     return {interpolate(from.x, to.x, t), interpolate(from.y, to.y, t)};
 }
@@ -51,15 +98,15 @@ cg::AffineTransform interpolate(const cg::AffineTransform& from, const cg::Affin
                     interpolate(a.shear, b.shear, t), interpolate(a.tx, b.tx, t), interpolate(a.ty, b.ty, t)});
 }
 
-std::optional<ui::Color> interpolate(const std::optional<ui::Color>& from, const std::optional<ui::Color>& to,
+std::optional<cg::Color> interpolate(const std::optional<cg::Color>& from, const std::optional<cg::Color>& to,
                                      double t) {
     if (!from && !to) return std::nullopt;
-    const ui::Color a = from ? *from : to->withAlphaComponent(0);
-    const ui::Color b = to ? *to : from->withAlphaComponent(0);
-    double r0, g0, b0, a0, r1, g1, b1, a1;
-    a.getRed(r0, g0, b0, a0);
-    b.getRed(r1, g1, b1, a1);
-    return ui::Color(interpolate(r0, r1, t), interpolate(g0, g1, t), interpolate(b0, b1, t), interpolate(a0, a1, t));
+    cg::Color a = from ? *from : *to;
+    cg::Color b = to ? *to : *from;
+    if (!from) a.alpha = 0;
+    if (!to) b.alpha = 0;
+    return cg::Color{interpolate(a.red, b.red, t), interpolate(a.green, b.green, t), interpolate(a.blue, b.blue, t),
+                     interpolate(a.alpha, b.alpha, t)};
 }
 
 }  // namespace ca

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ca/AnimationScope.h"
 #include "platform/ca/Renderer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
@@ -25,6 +26,15 @@ void requireNumber(const T& value, const char* what) {
 
 }  // namespace
 
+cg::Rect placeContents(ContentsGravity gravity, const cg::Rect& bounds, cg::Size contentsSize) {
+    const cg::Rect b = bounds.standardized();
+    if (gravity == ContentsGravity::resize || !(contentsSize.width > 0) || !(contentsSize.height > 0)) return b;
+    const double sx = b.size.width / contentsSize.width, sy = b.size.height / contentsSize.height;
+    const double s = gravity == ContentsGravity::resizeAspect ? std::min(sx, sy) : std::max(sx, sy);
+    const cg::Size size{contentsSize.width * s, contentsSize.height * s};
+    return {{b.midX() - size.width / 2, b.midY() - size.height / 2}, size};
+}
+
 Layer::Layer() : madeInCommit_(Transaction::commitCount()) { changed(); }
 
 Layer::Layer(const Layer& other)
@@ -39,6 +49,7 @@ Layer::Layer(const Layer& other)
       borderWidth_(other.borderWidth_),
       cornerRadius_(other.cornerRadius_),
       contents_(other.contents_),
+      contentsGravity_(other.contentsGravity_),
       contentsScale_(other.contentsScale_),
       hidden_(other.hidden_),
       masksToBounds_(other.masksToBounds_),
@@ -51,11 +62,24 @@ Layer::~Layer() {
 
 void Layer::changed() { Transaction::noteChange(); }
 
-ns::TimeInterval Layer::animationDurationNow() { return Transaction::animationDuration(); }
+std::optional<AnimationTiming> Layer::animationForChange() const {
+    // A standalone layer animates only after its first commit and while
+    // actions are enabled; a view's layer only inside an animation scope and
+    // once in a tree (a view made inside a scope takes its first frame as is).
+    const bool standaloneMayAnimate = !backsView_ && !Transaction::disableActions() &&
+                                      Transaction::commitCount() > madeInCommit_;
+    if (const AnimationScope* scope = AnimationScope::current()) {
+        if ((backsView_ && superlayer_) || standaloneMayAnimate) return scope->timingNow();
+        return std::nullopt;
+    }
+    if (!standaloneMayAnimate || !(Transaction::animationDuration() > 0)) return std::nullopt;
+    return AnimationTiming{ns::Clock::now(), Transaction::animationDuration(), TimingCurve::linear, 0};
+}
 
-bool Layer::shouldAnimateChange() const {
-    return !backsView_ && !Transaction::disableActions() && Transaction::commitCount() > madeInCommit_ &&
-           Transaction::animationDuration() > 0;
+void Layer::joinCurrentGroup(std::function<bool()> stillOurs) const {
+    if (const AnimationScope* scope = AnimationScope::current()) {
+        scope->group()->add(weak_from_this(), std::move(stillOurs));
+    }
 }
 
 // Geometry
@@ -169,14 +193,19 @@ void Layer::setHidden(bool hidden) {
 }
 
 void Layer::setOpacity(double opacity) { change(opacity_, opacity); }
-void Layer::setBackgroundColor(std::optional<ui::Color> color) { change(backgroundColor_, color); }
-void Layer::setBorderColor(std::optional<ui::Color> color) { change(borderColor_, color); }
+void Layer::setBackgroundColor(std::optional<cg::Color> color) { change(backgroundColor_, color); }
+void Layer::setBorderColor(std::optional<cg::Color> color) { change(borderColor_, color); }
 void Layer::setBorderWidth(double width) { change(borderWidth_, width); }
 void Layer::setCornerRadius(double radius) { change(cornerRadius_, radius); }
 
 void Layer::setContents(std::shared_ptr<const cg::Image> image) {
     changed();
     contents_ = std::move(image);
+}
+
+void Layer::setContentsGravity(ContentsGravity gravity) {
+    changed();
+    contentsGravity_ = gravity;
 }
 
 void Layer::setMasksToBounds(bool masks) {

@@ -2,13 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/ca/ImplicitAnimation.h"
+#include "platform/cg/Color.h"
 #include "platform/cg/Geometry.h"
-#include "platform/ui/Color.h"
 
 namespace cg {
 class BitmapContext;
@@ -16,6 +17,16 @@ class Image;
 }
 
 namespace ca {
+
+// Where the contents image goes in the bounds: stretched over them
+// (resize), as large as fits with its aspect ratio kept and centred
+// (resizeAspect), or covering them with its aspect ratio kept and centred,
+// clipped to the bounds (resizeAspectFill).
+enum class ContentsGravity { resize, resizeAspect, resizeAspectFill };
+// Where contents of `contentsSize` (any unit: only the ratio counts) go in
+// `bounds` under `gravity`; for resizeAspectFill the rectangle may reach past
+// the bounds.
+cg::Rect placeContents(ContentsGravity gravity, const cg::Rect& bounds, cg::Size contentsSize);
 
 // A rectangle of content in a tree of layers: its own coordinate space
 // (bounds), its place in the superlayer (position, anchor point, an affine
@@ -26,8 +37,9 @@ namespace ca {
 // backs no view) a change outside a transaction with disabled actions also
 // starts the implicit animation: the presentation value moves from where it
 // stood to the new value over the transaction's animation duration (0.25 s),
-// on ns::Clock. Layers are owned by their superlayer; make them with
-// std::make_shared.
+// on ns::Clock. Inside an AnimationScope, changes of every layer, view-backing
+// ones included, animate as the scope says instead. Layers are owned by their
+// superlayer; make them with std::make_shared.
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     Layer();
@@ -71,19 +83,22 @@ public:
     double opacity() const { return opacity_.model; }
     void setOpacity(double opacity);
     // Absent draws nothing (the default).
-    std::optional<ui::Color> backgroundColor() const { return backgroundColor_.model; }
-    void setBackgroundColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> backgroundColor() const { return backgroundColor_.model; }
+    void setBackgroundColor(std::optional<cg::Color> color);
     // Opaque black unless set; drawn only where the border width is above 0.
-    std::optional<ui::Color> borderColor() const { return borderColor_.model; }
-    void setBorderColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> borderColor() const { return borderColor_.model; }
+    void setBorderColor(std::optional<cg::Color> color);
     double borderWidth() const { return borderWidth_.model; }
     void setBorderWidth(double width);
     // Rounds the background and the border, and the clip of masksToBounds.
     double cornerRadius() const { return cornerRadius_.model; }
     void setCornerRadius(double radius);
-    // An image stretched over the bounds, above the background.
+    // An image placed in the bounds by the contents gravity, above the
+    // background.
     const std::shared_ptr<const cg::Image>& contents() const { return contents_; }
     void setContents(std::shared_ptr<const cg::Image> image);
+    ContentsGravity contentsGravity() const { return contentsGravity_; }
+    void setContentsGravity(ContentsGravity gravity);
     // Clips the contents and the sublayers to the (rounded) bounds. Without
     // it sublayers draw wherever they lie.
     bool masksToBounds() const { return masksToBounds_; }
@@ -140,14 +155,18 @@ protected:
     virtual void boundsDidChange() {}
     virtual void contentsScaleDidChange() {}
 
-    // For subclasses' animatable properties: whether a change made now
-    // starts an implicit animation, and the common setter.
-    bool shouldAnimateChange() const;
+    // For subclasses' animatable properties: how a change made now
+    // animates (absent: not at all), and the common setter.
+    std::optional<AnimationTiming> animationForChange() const;
     template <class T>
     void change(Animatable<T>& property, T value) {
         changed();
         if (identical(property.model, value)) return;
-        property.set(std::move(value), shouldAnimateChange(), ns::Clock::now(), animationDurationNow());
+        const std::optional<AnimationTiming> timing = animationForChange();
+        property.set(std::move(value), timing, ns::Clock::now());
+        if (timing && timing->group != 0 && timing->duration > 0) {
+            joinCurrentGroup([&property, group = timing->group] { return property.group() == group; });
+        }
     }
     template <class T>
     static bool identical(const T& a, const T& b) { return a == b; }
@@ -156,7 +175,8 @@ protected:
     static void changed();
 
 private:
-    static ns::TimeInterval animationDurationNow();
+    // Records a property animation started by the open AnimationScope.
+    void joinCurrentGroup(std::function<bool()> stillOurs) const;
     bool isAncestorOrSelf(const Layer* layer) const;
     void adopt(const std::shared_ptr<Layer>& layer, std::size_t index);
     cg::AffineTransform transformToRoot() const;
@@ -166,11 +186,12 @@ private:
     Animatable<cg::Point> anchorPoint_{cg::Point{0.5, 0.5}};
     Animatable<cg::AffineTransform> transform_;
     Animatable<double> opacity_{1.0};
-    Animatable<std::optional<ui::Color>> backgroundColor_;
-    Animatable<std::optional<ui::Color>> borderColor_{std::optional<ui::Color>(ui::Color::black())};
+    Animatable<std::optional<cg::Color>> backgroundColor_;
+    Animatable<std::optional<cg::Color>> borderColor_{std::optional<cg::Color>(cg::Color::black())};
     Animatable<double> borderWidth_{0.0};
     Animatable<double> cornerRadius_{0.0};
     std::shared_ptr<const cg::Image> contents_;
+    ContentsGravity contentsGravity_ = ContentsGravity::resize;
     double contentsScale_ = 1.0;
     bool hidden_ = false;
     bool masksToBounds_ = false;

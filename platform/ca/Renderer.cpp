@@ -11,17 +11,11 @@
 #include "platform/ca/ShapeLayer.h"
 #include "platform/cg/BitmapContext.h"
 #include "platform/cg/Image.h"
-#include "platform/cg/QImageBridge.h"
-#include "platform/cg/QtConversions.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/cg/qt/QtConversions.h"
 
 namespace ca {
 namespace {
-
-QColor toQColor(const ui::Color& color) {
-    double r, g, b, a;
-    color.getRed(r, g, b, a);
-    return cg::qt::color({r, g, b, a});
-}
 
 QRectF toQRect(const cg::Rect& rect) {
     const cg::Rect r = rect.standardized();
@@ -47,7 +41,7 @@ void paintGradient(QPainter& painter, const GradientLayer& layer, const QRectF& 
     for (std::size_t i = 0; i < colors.size(); ++i) {
         double at = colors.size() == 1 ? 0.0 : double(i) / double(colors.size() - 1);
         if (locations && i < locations->size()) at = (*locations)[i];
-        stops.push_back({std::clamp(at, 0.0, 1.0), toQColor(colors[i])});
+        stops.push_back({std::clamp(at, 0.0, 1.0), cg::qt::color(colors[i])});
     }
     std::stable_sort(stops.begin(), stops.end(), [](auto& a, auto& b) { return a.first < b.first; });
     const cg::Point s = layer.startPoint(), e = layer.endPoint();
@@ -76,10 +70,10 @@ void paintShape(QPainter& painter, const ShapeLayer& layer) {
     if (!layer.path() || layer.path()->isEmpty()) return;
     QPainterPath path = layer.path()->toQPainterPath();
     path.setFillRule(layer.fillRule() == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-    if (const auto fill = layer.fillColor(); fill && fill->alpha() > 0) painter.fillPath(path, toQColor(*fill));
+    if (const auto fill = layer.fillColor(); fill && fill->alpha > 0) painter.fillPath(path, cg::qt::color(*fill));
     const auto stroke = layer.strokeColor();
-    if (!stroke || stroke->alpha() <= 0 || layer.lineWidth() <= 0) return;
-    QPen pen(toQColor(*stroke), layer.lineWidth(), Qt::SolidLine, cg::qt::capStyle(layer.lineCap()),
+    if (!stroke || stroke->alpha <= 0 || layer.lineWidth() <= 0) return;
+    QPen pen(cg::qt::color(*stroke), layer.lineWidth(), Qt::SolidLine, cg::qt::capStyle(layer.lineCap()),
              cg::qt::joinStyle(layer.lineJoin()));
     pen.setMiterLimit(layer.miterLimit());
     painter.strokePath(path, pen);
@@ -104,14 +98,16 @@ QRectF subtreeExtent(const Layer& layer) {
     return extent;
 }
 
-// Contents stretched over the bounds; a bitmap of a layout Qt cannot read
-// is skipped.
-void paintContents(QPainter& painter, const cg::Image& image, const QRectF& bounds) {
+// Contents placed in the bounds by the gravity; what aspect fill puts past
+// the bounds is clipped. A bitmap of a layout Qt cannot read is skipped.
+void paintContents(QPainter& painter, const cg::Image& image, const cg::Rect& bounds, ContentsGravity gravity) {
     const QImage pixels = cg::toQImage(image);
     if (pixels.isNull()) return;
+    const cg::Rect placed = placeContents(gravity, bounds, {double(image.width()), double(image.height())});
     painter.save();
+    if (gravity == ContentsGravity::resizeAspectFill) painter.setClipRect(toQRect(bounds), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(bounds, pixels);
+    painter.drawImage(toQRect(placed), pixels);
     painter.restore();
 }
 
@@ -123,24 +119,25 @@ void paintApart(QPainter& painter, const Layer& model, const Layer& shown, doubl
 void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     const QRectF bounds = toQRect(shown.bounds());
     const double radius = shown.cornerRadius();
-    if (const auto color = shown.backgroundColor(); color && color->alpha() > 0) {
-        painter.fillPath(roundedRect(bounds, radius), toQColor(*color));
+    if (const auto color = shown.backgroundColor(); color && color->alpha > 0) {
+        painter.fillPath(roundedRect(bounds, radius), cg::qt::color(*color));
     }
     painter.save();
     // The clip of masksToBounds holds the contents as well as the sublayers.
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
-    if (const auto& contents = model.contents()) paintContents(painter, *contents, bounds);
+    if (const auto& contents = model.contents())
+        paintContents(painter, *contents, shown.bounds(), model.contentsGravity());
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
     if (const auto* shape = dynamic_cast<const ShapeLayer*>(&shown)) paintShape(painter, *shape);
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
     painter.restore();
     const double width = shown.borderWidth();
-    if (const auto color = shown.borderColor(); width > 0 && color && color->alpha() > 0) {
+    if (const auto color = shown.borderColor(); width > 0 && color && color->alpha > 0) {
         QPainterPath border = roundedRect(bounds, radius);
         const QRectF inner = bounds.adjusted(width, width, -width, -width);
         if (inner.width() > 0 && inner.height() > 0) border.addPath(roundedRect(inner, std::max(0.0, radius - width)));
         border.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(border, toQColor(*color));
+        painter.fillPath(border, cg::qt::color(*color));
     }
 }
 

@@ -7,8 +7,8 @@ void ShapeLayer::setPath(std::optional<cg::Path> path) {
     path_ = std::move(path);
 }
 
-void ShapeLayer::setFillColor(std::optional<ui::Color> color) { change(fillColor_, color); }
-void ShapeLayer::setStrokeColor(std::optional<ui::Color> color) { change(strokeColor_, color); }
+void ShapeLayer::setFillColor(std::optional<cg::Color> color) { change(fillColor_, color); }
+void ShapeLayer::setStrokeColor(std::optional<cg::Color> color) { change(strokeColor_, color); }
 void ShapeLayer::setLineWidth(double width) { change(lineWidth_, width); }
 
 void ShapeLayer::setFillRule(FillRule rule) {

@@ -24,13 +24,13 @@ public:
     void setPath(std::optional<cg::Path> path);
     // Opaque black unless set; absent fills nothing, unlike clear, which
     // fills with a transparent colour.
-    std::optional<ui::Color> fillColor() const { return fillColor_.model; }
-    void setFillColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> fillColor() const { return fillColor_.model; }
+    void setFillColor(std::optional<cg::Color> color);
     FillRule fillRule() const { return fillRule_; }
     void setFillRule(FillRule rule);
     // Absent (no stroke) unless set.
-    std::optional<ui::Color> strokeColor() const { return strokeColor_.model; }
-    void setStrokeColor(std::optional<ui::Color> color);
+    std::optional<cg::Color> strokeColor() const { return strokeColor_.model; }
+    void setStrokeColor(std::optional<cg::Color> color);
     double lineWidth() const { return lineWidth_.model; }
     void setLineWidth(double width);
     LineCap lineCap() const { return lineCap_; }
@@ -49,8 +49,8 @@ protected:
 
 private:
     std::optional<cg::Path> path_;
-    Animatable<std::optional<ui::Color>> fillColor_{std::optional<ui::Color>(ui::Color::black())};
-    Animatable<std::optional<ui::Color>> strokeColor_;
+    Animatable<std::optional<cg::Color>> fillColor_{std::optional<cg::Color>(cg::Color::black())};
+    Animatable<std::optional<cg::Color>> strokeColor_;
     Animatable<double> lineWidth_{1.0};
     FillRule fillRule_ = FillRule::nonZero;
     LineCap lineCap_ = LineCap::butt;

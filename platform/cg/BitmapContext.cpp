@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/cg/PixelStorage.h"
-#include "platform/cg/QImageBridge.h"
-#include "platform/cg/QtConversions.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/cg/qt/QtConversions.h"
 
 namespace cg {
 namespace {
@@ -89,12 +89,15 @@ std::shared_ptr<BitmapContext> BitmapContext::make(void* data, std::size_t width
     }
     const bool aligned = layout.bytesPerPixel != 4 ||
                          (reinterpret_cast<std::uintptr_t>(context->data_) % 4 == 0 && bytesPerRow % 4 == 0);
-    if (layout.qtFormat != QImage::Format_Invalid && aligned) {
-        context->direct_ = QImage(context->data_, static_cast<int>(width), static_cast<int>(height),
-                                  static_cast<qsizetype>(bytesPerRow), layout.qtFormat);
+    if (const QImage::Format format = qt::imageFormat(layout.format); format != QImage::Format_Invalid && aligned) {
+        context->direct_ = std::make_unique<QImage>(context->data_, static_cast<int>(width), static_cast<int>(height),
+                                                    static_cast<qsizetype>(bytesPerRow), format);
     }
     return context;
 }
+
+BitmapContext::BitmapContext() = default;
+BitmapContext::~BitmapContext() = default;
 
 void BitmapContext::saveGState() { savedStates_.push_back(state_); }
 
@@ -153,9 +156,9 @@ void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform&
         painter.setCompositionMode(state_.blendMode == BlendMode::clear ? QPainter::CompositionMode_Clear
                                                                         : QPainter::CompositionMode_SourceOver);
     };
-    if (!direct_.isNull()) {
+    if (direct_ && !direct_->isNull()) {
         {
-            QPainter painter(&direct_);
+            QPainter painter(direct_.get());
             configure(painter);
             painter.setTransform(qt::transform(toDevice));
             paint(painter);
@@ -356,9 +359,9 @@ bool BitmapContext::unshare() {
     std::memcpy(copy->data(), ownMemory_->data(), copy->size());
     ownMemory_ = std::move(copy);
     data_ = ownMemory_->data();
-    if (!direct_.isNull())
-        direct_ = QImage(data_, static_cast<int>(width_), static_cast<int>(height_),
-                         static_cast<qsizetype>(bytesPerRow_), direct_.format());
+    if (direct_ && !direct_->isNull())
+        direct_ = std::make_unique<QImage>(data_, static_cast<int>(width_), static_cast<int>(height_),
+                                           static_cast<qsizetype>(bytesPerRow_), direct_->format());
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "platform/cg/PixelLayout.h"
 #include "platform/cg/PixelStorage.h"
 
+class QImage;
 class QPainter;
 
 namespace cg {
@@ -42,6 +42,7 @@ public:
                                                std::shared_ptr<const ColorSpace> colorSpace,
                                                std::uint32_t bitmapInfo);
 
+    ~BitmapContext();
     BitmapContext(const BitmapContext&) = delete;
     BitmapContext& operator=(const BitmapContext&) = delete;
 
@@ -119,7 +120,7 @@ private:
         bool antialias = true;
     };
 
-    BitmapContext() = default;
+    BitmapContext();
     // The map from user space to the top-down pixel space of the bitmap.
     AffineTransform deviceTransform() const;
     // Runs `paint` on a painter over the pixels inside `deviceBounds` (top-down
@@ -140,7 +141,7 @@ private:
     std::uint8_t* data_ = nullptr;
     std::shared_ptr<PixelStorage> ownMemory_;
     // Wraps the memory when Qt has the layout and the rows are aligned for it.
-    QImage direct_;
+    std::unique_ptr<QImage> direct_;
     GState state_;
     std::vector<GState> savedStates_;
     Path path_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 namespace cg {
 
 // A drawing colour: red, green, blue and straight alpha, each from 0 to 1.
@@ -13,5 +15,7 @@ struct Color {
     static constexpr Color black() { return {0, 0, 0, 1}; }
     static constexpr Color white() { return {1, 1, 1, 1}; }
 };
+
+std::ostream& operator<<(std::ostream& os, const Color& color);
 
 }  // namespace cg

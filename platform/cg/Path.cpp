@@ -4,7 +4,7 @@
 #include <QPainterPathStroker>
 #include <algorithm>
 
-#include "platform/cg/QtConversions.h"
+#include "platform/cg/qt/QtConversions.h"
 
 namespace cg {
 namespace {

@@ -43,14 +43,15 @@ PixelLayout fourByteLayout(ImageAlphaInfo alphaInfo, std::uint32_t byteOrder) {
     layout.drawable = layout.premultiplied || skipped;
     const bool rgbaOrder = layout.red == 0 && layout.green == 1 && layout.blue == 2;
     const bool bgraOrder = layout.blue == 0 && layout.green == 1 && layout.red == 2;
+    using Format = PixelLayout::Format;
     if (rgbaOrder && layout.alpha == 3)
-        layout.qtFormat = layout.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+        layout.format = layout.premultiplied ? Format::rgbaPremultiplied : Format::rgba;
     else if (bgraOrder && layout.alpha == 3)
-        layout.qtFormat = layout.premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+        layout.format = layout.premultiplied ? Format::bgraPremultiplied : Format::bgra;
     else if (rgbaOrder && layout.skip == 3)
-        layout.qtFormat = QImage::Format_RGBX8888;
+        layout.format = Format::rgbx;
     else if (bgraOrder && layout.skip == 3)
-        layout.qtFormat = QImage::Format_RGB32;
+        layout.format = Format::bgrx;
     return layout;
 }
 
@@ -62,7 +63,7 @@ PixelLayout grayLayout(ImageAlphaInfo alphaInfo, std::uint32_t byteOrder, std::s
         layout.valid = layout.drawable = true;
         layout.bytesPerPixel = 1;
         layout.red = layout.green = layout.blue = 0;
-        layout.qtFormat = QImage::Format_Grayscale8;
+        layout.format = PixelLayout::Format::gray;
         return layout;
     }
     if (bitsPerPixel != 16) return layout;
@@ -114,7 +115,7 @@ PixelLayout PixelLayout::of(const ColorSpace* space, std::size_t bitsPerComponen
         layout.red = 0;
         layout.green = 1;
         layout.blue = 2;
-        layout.qtFormat = QImage::Format_RGB888;
+        layout.format = PixelLayout::Format::rgb;
         return layout;
     }
     return {};
@@ -122,7 +123,7 @@ PixelLayout PixelLayout::of(const ColorSpace* space, std::size_t bitsPerComponen
 
 void toPremultipliedBGRA(const PixelLayout& layout, const std::uint8_t* source, std::uint8_t* target,
                          std::size_t count) {
-    if (layout.qtFormat == QImage::Format_ARGB32_Premultiplied) {
+    if (layout.format == PixelLayout::Format::bgraPremultiplied) {
         std::memcpy(target, source, count * 4);
         return;
     }
@@ -154,7 +155,7 @@ void toPremultipliedBGRA(const PixelLayout& layout, const std::uint8_t* source, 
 
 void fromPremultipliedBGRA(const PixelLayout& layout, const std::uint8_t* source, std::uint8_t* target,
                            std::size_t count) {
-    if (layout.qtFormat == QImage::Format_ARGB32_Premultiplied) {
+    if (layout.format == PixelLayout::Format::bgraPremultiplied) {
         std::memcpy(target, source, count * 4);
         return;
     }

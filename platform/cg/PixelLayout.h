@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,8 +20,10 @@ struct PixelLayout {
     bool premultiplied = false;
     // Whether a bitmap context can draw into this layout.
     bool drawable = false;
-    // The Qt format with the same bytes in memory; Format_Invalid when none.
-    QImage::Format qtFormat = QImage::Format_Invalid;
+    // The common 8-bit orders that painting code can read in place (named
+    // by bytes in memory); `other` for the rest.
+    enum class Format { other, rgba, rgbaPremultiplied, bgra, bgraPremultiplied, rgbx, bgrx, gray, rgb };
+    Format format = Format::other;
 
     bool operator==(const PixelLayout&) const = default;
 
@@ -31,7 +32,7 @@ struct PixelLayout {
 };
 
 // Row converters between a layout and premultiplied B, G, R, A bytes
-// (QImage::Format_ARGB32_Premultiplied on this little-endian machine).
+// (Format::bgraPremultiplied).
 // Straight alpha is premultiplied; missing alpha reads as opaque. Writing a
 // layout without alpha drops it (the pixels it gets are opaque) and writes
 // 255 into a skipped byte; a grey layout takes the luminance.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,7 @@ std::optional<double> decodeNumber(const QJsonValue& value) {
 // In the file: strings, Booleans and numbers as themselves; a date as
 // {"date": seconds since 1970}; a number JSON cannot hold as {"double": "inf"}.
 QJsonValue encode(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJsonValue>()) return value.value<QJsonValue>();  // kept unread
     if (value.metaType() == QMetaType::fromType<Date>()) {
         return QJsonObject{{"date", encodeNumber(value.value<Date>().timeIntervalSince1970())}};
     }
@@ -67,6 +69,17 @@ std::optional<QVariant> decode(const QJsonValue& value) {
     return std::nullopt;
 }
 
+const char* kindOf(const QJsonValue& value) {
+    if (value.isNull()) return "null";
+    if (value.isArray()) return "an array";
+    if (value.isObject()) return "an object that is neither a date nor a number";
+    return "a value of an unknown kind";
+}
+
+// A file that is not a JSON object is unreadable. In an object, a member no
+// preference can hold (null, an array, an unknown object) is reported and
+// kept as it is, so that the other preferences still load and writing the
+// file back does not lose it; the store answers as if it were absent.
 bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     const QByteArray data = device.readAll();
     if (data.trimmed().isEmpty()) return true;
@@ -74,10 +87,16 @@ bool readJson(QIODevice& device, QSettings::SettingsMap& map) {
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject object = document.object();
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    const std::string path = file ? file->fileName().toStdString() : "the preferences file";
     for (auto it = object.begin(); it != object.end(); ++it) {
-        auto value = decode(it.value());
-        if (!value) return false;
-        map.insert(it.key(), *value);
+        if (auto value = decode(it.value())) {
+            map.insert(it.key(), *value);
+        } else {
+            std::fprintf(stderr, "Preferences: \"%s\" in %s is %s, which no preference can hold; it is ignored\n",
+                         it.key().toStdString().c_str(), path.c_str(), kindOf(it.value()));
+            map.insert(it.key(), QVariant::fromValue(QJsonValue(it.value())));
+        }
     }
     return true;
 }
@@ -110,7 +129,7 @@ QVariant toVariant(const UserDefaults::Value& value) {
 }
 
 std::optional<UserDefaults::Value> fromVariant(const QVariant& variant) {
-    if (!variant.isValid()) return std::nullopt;
+    if (!variant.isValid() || variant.metaType() == QMetaType::fromType<QJsonValue>()) return std::nullopt;
     if (variant.metaType() == QMetaType::fromType<Date>()) return variant.value<Date>();
     switch (variant.metaType().id()) {
         case QMetaType::Bool:

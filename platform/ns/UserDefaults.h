@@ -22,8 +22,11 @@ std::string userConfigDirectory();
 // kept in a JSON file through QSettings. Each value keeps its type: a string
 // stays a string, a Boolean a Boolean, a number a number, a date a date.
 //
-// A file that cannot be read or parsed is moved aside (renamed, never
-// deleted) and the store starts empty; that is reported on standard error.
+// A file that cannot be read or parsed as a JSON object is moved aside
+// (renamed, never deleted) and the store starts empty; that is reported on
+// standard error. A member of the object that no preference can hold (null,
+// an array) is reported and ignored: the other preferences load, and the
+// member stays in the file.
 class UserDefaults {
 public:
     using Value = std::variant<std::string, bool, double, Date>;

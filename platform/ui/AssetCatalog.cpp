@@ -6,12 +6,13 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <utility>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Bundle.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -43,9 +44,21 @@ bool isPlainName(const std::string& name) {
     return true;
 }
 
+// The rendering mode the SVG's root element declares (see the header).
+Image::RenderingMode declaredRenderingMode(const QByteArray& svg) {
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    if (reader.tokenType() != QXmlStreamReader::StartElement) return Image::RenderingMode::automatic;
+    const auto mode = reader.attributes().value("data-rendering-mode");
+    if (mode == QLatin1String("template")) return Image::RenderingMode::alwaysTemplate;
+    if (mode == QLatin1String("original")) return Image::RenderingMode::alwaysOriginal;
+    return Image::RenderingMode::automatic;
+}
+
 // The SVG drawn into premultiplied BGRA pixels (32-bit little-endian ARGB).
-std::shared_ptr<const cg::Image> renderSvg(const std::string& path, double scale) {
-    QSvgRenderer renderer(QString::fromStdString(path));
+std::shared_ptr<const cg::Image> renderSvg(const QByteArray& svg, double scale) {
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid()) return nullptr;
     const QSizeF points = renderer.defaultSize();
     const int width = int(std::lround(points.width() * scale)), height = int(std::lround(points.height() * scale));
@@ -100,7 +113,11 @@ std::shared_ptr<Image> AssetCatalog::image(const std::string& name) {
     if (const auto it = c.images.find(key); it != c.images.end()) return it->second;
     std::shared_ptr<Image> image;
     if (const auto path = ns::Bundle::main().pathForResource(name, "svg", "Assets")) {
-        image = Image::make(renderSvg(*path, scale), scale);
+        QFile file(QString::fromStdString(*path));
+        const QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        image = Image::make(renderSvg(svg, scale), scale);
+        const Image::RenderingMode mode = declaredRenderingMode(svg);
+        if (image && mode != Image::RenderingMode::automatic) image = image->withRenderingMode(mode);
     }
     c.images.emplace(key, image);
     return image;

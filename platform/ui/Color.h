@@ -3,15 +3,24 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/cg/Color.h"
+
 namespace ui {
 
 // A colour in device RGB with straight (not premultiplied) alpha; each
 // component a double from 0 to 1.
+//
+// Layers below this framework take colours as cg::Color. A ui::Color turns
+// into one implicitly, so views and the program hand their colours to layers
+// as they are; the way back (a layer's colour read as a ui::Color) is
+// explicit, so comparing the two kinds has one meaning only.
 class Color {
 public:
     constexpr Color() = default;
     constexpr Color(double red, double green, double blue, double alpha)
         : red_(red), green_(green), blue_(blue), alpha_(alpha) {}
+    constexpr explicit Color(const cg::Color& c) : red_(c.red), green_(c.green), blue_(c.blue), alpha_(c.alpha) {}
+    constexpr operator cg::Color() const { return {red_, green_, blue_, alpha_}; }
     static constexpr Color white(double level, double alpha) { return {level, level, level, alpha}; }
 
     // The platform's named colours.

@@ -67,30 +67,33 @@ std::shared_ptr<Touch> Control::trackedTouch(const TouchSet& touches) const {
     return it == touches.end() ? nullptr : current;
 }
 
+bool Control::isInside(const Touch& touch) const {
+    return bounds().insetBy(-touchInsideMargin, -touchInsideMargin).contains(touch.location(this));
+}
+
+// Touches the control does not track (refused, disabled, or a second finger)
+// stop here: they reach neither its targets nor the views beneath.
 void Control::touchesBegan(const TouchSet& touches, const Event* event) {
-    if (!enabled_) {
-        View::touchesBegan(touches, event);
-        return;
-    }
-    if (touch_.lock() || touches.empty()) return;  // one touch at a time
+    if (!enabled_ || touch_.lock() || touches.empty()) return;
     const auto keep = weak_from_this().lock();
     const auto touch = touches.front();
     touch_ = touch;
     touchInside_ = true;
     setHighlighted(true);
     tracking_ = beginTracking(*touch, event);
+    if (!tracking_) {
+        finishTouch();
+        return;
+    }
     sendActions(ControlEvents::touchDown, event);
 }
 
 void Control::touchesMoved(const TouchSet& touches, const Event* event) {
     const auto touch = trackedTouch(touches);
-    if (!touch) {
-        if (!enabled_) View::touchesMoved(touches, event);
-        return;
-    }
+    if (!touch) return;
     const auto keep = weak_from_this().lock();
     const bool wasInside = touchInside_;
-    touchInside_ = pointInside(touch->location(this), event);
+    touchInside_ = isInside(*touch);
     setHighlighted(touchInside_);
     if (tracking_) tracking_ = continueTracking(*touch, event);
     ControlEvents drag;
@@ -104,14 +107,10 @@ void Control::touchesMoved(const TouchSet& touches, const Event* event) {
 
 void Control::touchesEnded(const TouchSet& touches, const Event* event) {
     const auto touch = trackedTouch(touches);
-    if (!touch) {
-        if (!enabled_) View::touchesEnded(touches, event);
-        return;
-    }
+    if (!touch) return;
     const auto keep = weak_from_this().lock();
-    touchInside_ = pointInside(touch->location(this), event);
+    const bool inside = isInside(*touch);
     const bool wasTracking = tracking_;
-    const bool inside = touchInside_;
     finishTouch();
     if (wasTracking) endTracking(touch.get(), event);
     sendActions(inside ? ControlEvents::touchUpInside : ControlEvents::touchUpOutside, event);
@@ -119,10 +118,7 @@ void Control::touchesEnded(const TouchSet& touches, const Event* event) {
 
 void Control::touchesCancelled(const TouchSet& touches, const Event* event) {
     const auto touch = trackedTouch(touches);
-    if (!touch) {
-        if (!enabled_) View::touchesCancelled(touches, event);
-        return;
-    }
+    if (!touch) return;
     const auto keep = weak_from_this().lock();
     const bool wasTracking = tracking_;
     finishTouch();

@@ -69,15 +69,23 @@ inline constexpr ControlEvents ControlEvents::allEvents{0xFFFFFFFFu};
 // happens. For each touch that lands on it:
 //   beginTracking → continueTracking on every move, wherever the finger
 //   goes → endTracking when it lifts, or cancelTracking when the touch is
-//   cancelled (the last two only while tracking goes on: a begin or a
-//   continue that returns false stops it).
-// Alongside, it sends the touch events on its own: touch down; drag inside,
-// outside, enter and exit by whether pointInside holds the touch; up
-// inside or outside; cancel.
+//   cancelled (the last two only while tracking goes on: a continue that
+//   returns false stops it).
+// A touch that beginTracking refuses is taken and ignored: nothing is sent
+// for it, and it does not pass on to the views beneath. For a touch it
+// accepts, the control sends the touch events on its own: touch down; drag
+// inside, outside, enter and exit; up inside or outside; cancel. Inside means
+// within the bounds grown by touchInsideMargin on every side. A disabled
+// control takes the touches that land on it and sends nothing.
 class Control : public View {
 public:
     using View::View;
     ~Control() override;
+
+    // How far beyond the bounds, in points, a finger still counts as inside:
+    // a fingertip covers far more than the point it reports, so a finger that
+    // slides a little off a small button before lifting still taps it.
+    static constexpr double touchInsideMargin = 70;
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
@@ -140,6 +148,7 @@ private:
     void addRegistration(const void* target, ControlEvents events,
                          std::function<bool(Control&, const Event*)> call);
     std::shared_ptr<Touch> trackedTouch(const TouchSet& touches) const;
+    bool isInside(const Touch& touch) const;
     void finishTouch();
 
     std::vector<Registration> registrations_;

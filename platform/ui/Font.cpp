@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/ns/Bundle.h"
+#include "platform/ui/qt/QtFont.h"
 
 namespace ui {
 namespace {
@@ -61,8 +62,7 @@ Font::Font(Private, std::string fontName, std::string familyName, std::string st
     : fontName_(std::move(fontName)),
       familyName_(std::move(familyName)),
       styleName_(std::move(styleName)),
-      pointSize_(pointSize),
-      qFont_(makeQFont({QString::fromStdString(familyName_), QString::fromStdString(styleName_)}, pointSize)) {}
+      pointSize_(pointSize) {}
 
 std::shared_ptr<const Font> Font::named(const std::string& name, double pointSize) {
     // A face name, never a path into or out of the bundle.
@@ -77,6 +77,11 @@ std::shared_ptr<const Font> Font::named(const std::string& name, double pointSiz
 
 std::shared_ptr<const Font> Font::withSize(double pointSize) const {
     return std::make_shared<const Font>(Private{}, fontName_, familyName_, styleName_, pointSize);
+}
+
+QFont qt::font(const Font& font) {
+    return makeQFont({QString::fromStdString(font.familyName()), QString::fromStdString(font.styleName())},
+                     font.pointSize());
 }
 
 }  // namespace ui

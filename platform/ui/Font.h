@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <memory>
 #include <string>
 
@@ -29,12 +28,6 @@ public:
     const std::string& styleName() const { return styleName_; }
     double pointSize() const { return pointSize_; }
 
-    // The face as a Qt font for layout and painting. A point of the window is
-    // one logical pixel, so the Qt font is sized in pixels (Qt keeps whole
-    // pixels: fractional sizes round to the nearest, at least 1), which keeps
-    // text the same size on devices of any resolution.
-    const QFont& qFont() const { return qFont_; }
-
     Font(Private, std::string fontName, std::string familyName, std::string styleName, double pointSize);
 
 private:
@@ -42,7 +35,6 @@ private:
     std::string familyName_;
     std::string styleName_;
     double pointSize_;
-    QFont qFont_;
 };
 
 }  // namespace ui

@@ -1,5 +1,9 @@
 #include "platform/ui/Image.h"
 
+#include <QPainter>
+
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/cg/qt/QtConversions.h"
 #include "platform/ui/GraphicsImageContext.h"
 
 namespace ui {
@@ -63,6 +67,46 @@ void Image::draw(const cg::Rect& rect) const {
     context->concatenate(bottomUpToStored.concatenating(upright).concatenating(fit));
     context->draw(cgImage_, cg::Rect(0, 0, w, h));
     context->restoreGState();
+}
+
+std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const {
+    std::shared_ptr<Image> image(new Image(*this));
+    image->renderingMode_ = mode;
+    return image;
+}
+
+bool Image::drawsAsTemplate(bool automaticAsTemplate) const {
+    switch (renderingMode_) {
+        case RenderingMode::alwaysTemplate: return true;
+        case RenderingMode::alwaysOriginal: return false;
+        case RenderingMode::automatic: break;
+    }
+    return automaticAsTemplate;
+}
+
+std::shared_ptr<const cg::Image> Image::uprightBitmap() const {
+    if (!cgImage_ || orientation_ == Orientation::up) return cgImage_;
+    // Drawn one point per pixel, so the turn copies pixels exactly.
+    const double w = static_cast<double>(cgImage_->width()), h = static_cast<double>(cgImage_->height());
+    const cg::Size shown = swapsSides(orientation_) ? cg::Size{h, w} : cg::Size{w, h};
+    graphicsBeginImageContext(shown, false, 1);
+    draw(cg::Rect({0, 0}, shown));
+    const auto upright = graphicsGetImageFromCurrentImageContext();
+    graphicsEndImageContext();
+    return upright ? upright->cgImage() : nullptr;
+}
+
+std::shared_ptr<const cg::Image> Image::templateBitmap(const Color& tint) const {
+    const auto upright = uprightBitmap();
+    if (!upright) return nullptr;
+    QImage pixels = cg::toQImage(*upright).convertToFormat(QImage::Format_ARGB32_Premultiplied).copy();
+    if (pixels.isNull()) return nullptr;
+    {
+        QPainter painter(&pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixels.rect(), cg::qt::color(tint));
+    }
+    return cg::imageFromQImage(pixels);
 }
 
 }  // namespace ui

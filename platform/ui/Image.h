@@ -4,13 +4,14 @@
 
 #include "platform/cg/Geometry.h"
 #include "platform/cg/Image.h"
+#include "platform/ui/Color.h"
 
 namespace ui {
 
 // A picture as the screens hold it: a bitmap (which may be absent), a scale
-// (pixels per point) and the orientation in which the bitmap is shown. The
-// bitmap is kept as stored; drawing applies the orientation. Held as
-// std::shared_ptr<ui::Image>.
+// (pixels per point), the orientation in which the bitmap is shown and how
+// it takes a tint. The bitmap is kept as stored; drawing applies the
+// orientation. Held as std::shared_ptr<ui::Image>.
 class Image {
 public:
     // How the stored bitmap turns to be shown upright: the bitmap is
@@ -41,6 +42,25 @@ public:
     // Whether the orientation swaps width and height.
     static bool swapsSides(Orientation orientation);
 
+    // How the picture draws: as the place that shows it decides
+    // (automatic), as it is (alwaysOriginal), or as a template: only its
+    // alpha, filled with the tint (alwaysTemplate). Automatic unless made
+    // otherwise.
+    enum class RenderingMode { automatic, alwaysOriginal, alwaysTemplate };
+    RenderingMode renderingMode() const { return renderingMode_; }
+    // The same picture with another rendering mode (a new object).
+    std::shared_ptr<Image> withRenderingMode(RenderingMode mode) const;
+    // Whether it draws as a template in a place where automatic pictures
+    // draw as templates or not (`automaticAsTemplate`): they do in a
+    // system-type button and do not in an image view.
+    bool drawsAsTemplate(bool automaticAsTemplate) const;
+
+    // The bitmap as shown: its orientation applied, one pixel per stored
+    // pixel (the stored bitmap itself when it is up). Absent without one.
+    std::shared_ptr<const cg::Image> uprightBitmap() const;
+    // The upright bitmap's alpha filled with `tint`: how a template draws.
+    std::shared_ptr<const cg::Image> templateBitmap(const Color& tint) const;
+
 private:
     Image() = default;
 
@@ -48,6 +68,7 @@ private:
     cg::Size size_;
     double scale_ = 1;
     Orientation orientation_ = Orientation::up;
+    RenderingMode renderingMode_ = RenderingMode::automatic;
 };
 
 }  // namespace ui

@@ -5,103 +5,118 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <cstring>
+#include <optional>
+#include <span>
 
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/ui/ImageFileSurvey.h"
 
 namespace ui {
 namespace {
 
-// Walks a JPEG's markers to its end-of-image marker; false when the data ends
-// first (the file was cut short) or the structure breaks.
-bool jpegIsComplete(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const std::size_t n = static_cast<std::size_t>(bytes.size());
-    if (n < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-    std::size_t pos = 2;
-    while (true) {
-        if (pos >= n || data[pos] != 0xFF) return false;
-        while (pos < n && data[pos] == 0xFF) ++pos;
-        if (pos >= n) return false;
-        const std::uint8_t marker = data[pos++];
-        if (marker == 0xD9) return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-        if (pos + 2 > n) return false;
-        const std::size_t length = (static_cast<std::size_t>(data[pos]) << 8) | data[pos + 1];
-        if (length < 2) return false;
-        pos += length;
-        if (pos > n) return false;
-        if (marker == 0xDA) {
-            // Entropy-coded data runs to the next marker other than a
-            // stuffed zero or a restart.
-            while (pos + 1 < n &&
-                   !(data[pos] == 0xFF && data[pos + 1] != 0 && (data[pos + 1] < 0xD0 || data[pos + 1] > 0xD7)))
-                ++pos;
-            if (pos + 1 >= n) return false;
-        }
-    }
-}
-
-// Walks a PNG's chunks to its end chunk.
-bool pngIsComplete(const QByteArray& bytes) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const std::size_t n = static_cast<std::size_t>(bytes.size());
-    std::size_t pos = 8;
-    while (pos + 12 <= n) {
-        const std::size_t length = (static_cast<std::size_t>(data[pos]) << 24) |
-                                   (static_cast<std::size_t>(data[pos + 1]) << 16) |
-                                   (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
-        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
-        if (length > n) return false;
-        pos += 12 + length;
-    }
-    return false;
-}
-
 Image::Orientation orientationOf(QImageIOHandler::Transformations transformation) {
     switch (transformation) {
-        case QImageIOHandler::TransformationMirror: return Image::Orientation::upMirrored;
-        case QImageIOHandler::TransformationRotate180: return Image::Orientation::down;
-        case QImageIOHandler::TransformationFlip: return Image::Orientation::downMirrored;
-        case QImageIOHandler::TransformationFlipAndRotate90: return Image::Orientation::leftMirrored;
-        case QImageIOHandler::TransformationRotate90: return Image::Orientation::right;
-        case QImageIOHandler::TransformationMirrorAndRotate90: return Image::Orientation::rightMirrored;
-        case QImageIOHandler::TransformationRotate270: return Image::Orientation::left;
-        default: return Image::Orientation::up;
+        case QImageIOHandler::TransformationMirror:
+            return Image::Orientation::upMirrored;
+        case QImageIOHandler::TransformationRotate180:
+            return Image::Orientation::down;
+        case QImageIOHandler::TransformationFlip:
+            return Image::Orientation::downMirrored;
+        case QImageIOHandler::TransformationFlipAndRotate90:
+            return Image::Orientation::leftMirrored;
+        case QImageIOHandler::TransformationRotate90:
+            return Image::Orientation::right;
+        case QImageIOHandler::TransformationMirrorAndRotate90:
+            return Image::Orientation::rightMirrored;
+        case QImageIOHandler::TransformationRotate270:
+            return Image::Orientation::left;
+        default:
+            return Image::Orientation::up;
     }
 }
 
-ImageDecodeResult failure(std::string message) { return {nullptr, std::move(message)}; }
+ImageDecodeResult failure(std::string message) {
+    return {nullptr, std::move(message)};
+}
 
-ImageDecodeResult decode(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return failure("The file is empty.");
+std::string pixelSize(const ImageFileSurvey& survey) {
+    return std::to_string(survey.width) + " × " + std::to_string(survey.height) + " pixels";
+}
+
+// Names a format the decoder does not take, when an installed reader
+// knows it; reading stops at its signature.
+std::string notSupported(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    // A backstop for formats whose header under-reports: the largest
-    // allowed image at 8 bytes per pixel, in megabytes.
-    reader.setAllocationLimit(static_cast<int>(ImageDecoder::maxPixelCount * 8 / (1024 * 1024) + 1));
-    if (!reader.canRead()) return failure("The file is not an image.");
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty()) return "The file is not an image.";
+    return "The image's format (" + format.toUpper().toStdString() +
+           ") is not supported: the supported formats are JPEG, PNG, GIF, BMP, WebP and TIFF.";
+}
 
-    const QByteArray format = reader.format();
-    const bool complete = format == "jpeg" ? jpegIsComplete(bytes) : format == "png" ? pngIsComplete(bytes) : true;
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return failure(complete ? "The image's size cannot be read." : "The image file is truncated.");
-    const auto pixels = static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height());
+// The refusal for what the survey found, or nothing when the file may be
+// decoded.
+std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t fileBytes) {
+    using Finding = ImageFileSurvey::Finding;
+    const std::uint64_t pixels = survey.width * survey.height;  // each side below 2^32
     if (pixels > ImageDecoder::maxPixelCount) {
-        return failure("The image is too large: " + std::to_string(size.width()) + " × " +
-                       std::to_string(size.height()) + " pixels (at most " +
-                       std::to_string(ImageDecoder::maxPixelCount) + " pixels).");
+        return "The image is too large: " + pixelSize(survey) + " (at most " +
+               std::to_string(ImageDecoder::maxPixelCount) + " pixels).";
     }
-    if (!complete) return failure("The image file is truncated.");
+    if (survey.finding == Finding::truncated) return "The image file is truncated: " + survey.detail + ".";
+    if (survey.finding == Finding::damaged) return "The image file is damaged: " + survey.detail + ".";
+    if (pixels == 0) return "The image file is damaged: it gives no size.";
+    if (survey.metadataBytes > ImageDecoder::maxMetadataBytes) {
+        return "The image's metadata is too large: " + std::to_string(survey.metadataBytes) +
+               " bytes (at most " + std::to_string(ImageDecoder::maxMetadataBytes) + " bytes).";
+    }
+    if (pixels > fileBytes * ImageDecoder::maxPixelsPerFileByte) {
+        return "The image is too large for its file: " + pixelSize(survey) + " from " +
+               std::to_string(fileBytes) + " bytes (at most " +
+               std::to_string(ImageDecoder::maxPixelsPerFileByte) + " pixels a byte).";
+    }
+    return std::nullopt;
+}
 
+ImageDecodeResult decode(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return failure("The file is empty.");
+    const auto fileBytes = static_cast<std::uint64_t>(bytes.size());
+    const ImageFileSurvey survey = ImageFileSurvey::of(std::span(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(fileBytes)));
+    if (survey.finding == ImageFileSurvey::Finding::unsupported) return failure(notSupported(bytes));
+    if (auto message = refusal(survey, fileBytes)) return failure(std::move(*message));
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, survey.format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoTransform(false);
+    // A backstop should a decoder allocate by another size than the survey
+    // read: the largest allowed image at 8 bytes per pixel, in megabytes.
+    reader.setAllocationLimit(static_cast<int>(ImageDecoder::maxPixelCount * 8 / (1024 * 1024) + 1));
+    if (!reader.canRead()) return failure("The image cannot be decoded.");
+
+    // Decoders fill a buffer of their own format and size when handed one:
+    // start it cleared, so that no pixel comes from leftover memory. (A
+    // decoder that cannot read its header may answer any number for the
+    // format: only a real format is taken.)
+    const auto width = static_cast<int>(survey.width), height = static_cast<int>(survey.height);
     QImage decoded;
-    if (!reader.read(&decoded)) return failure("The image cannot be decoded: " + reader.errorString().toStdString());
-    const Image::Orientation orientation = orientationOf(reader.transformation());
+    if (const QImage::Format format = reader.imageFormat();
+        format > QImage::Format_Invalid && format < QImage::NImageFormats) {
+        decoded = QImage(width, height, format);
+        if (decoded.isNull()) return failure("The image cannot be decoded: there is not enough memory.");
+        decoded.fill(0);
+    }
+    if (!reader.read(&decoded))
+        return failure("The image cannot be decoded: " + reader.errorString().toStdString());
+    if (decoded.width() != width || decoded.height() != height)
+        return failure("The image file is damaged: its decoder reads another size than its header gives.");
+
+    Image::Orientation orientation = orientationOf(reader.transformation());
+    if (orientation == Image::Orientation::up && survey.orientation) orientation = *survey.orientation;
     auto bitmap = cg::imageFromQImage(decoded);
     if (!bitmap) return failure("The image cannot be decoded.");
     return {Image::make(std::move(bitmap), 1.0, orientation), {}};
@@ -117,7 +132,8 @@ ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) {
 }
 
 ImageDecodeResult ImageDecoder::decodeData(const std::vector<std::uint8_t>& data) {
-    return decode(QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    return decode(
+        QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
 }
 
 }  // namespace ui

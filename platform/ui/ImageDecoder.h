@@ -17,17 +17,30 @@ struct ImageDecodeResult {
     explicit operator bool() const { return image != nullptr; }
 };
 
-// Decodes image files into images of scale 1. The bitmap is always 8-bit
-// premultiplied B, G, R, A (32-bit little-endian, device RGB), whatever the
-// file holds (grey, palette, 16-bit, CMYK). The file's EXIF orientation
-// becomes the image's orientation; the pixels stay as stored.
+// Decodes JPEG, PNG, GIF, BMP, WebP and TIFF files into images of scale 1.
+// The bitmap is always 8-bit premultiplied B, G, R, A (32-bit little-endian,
+// device RGB), whatever the file holds (grey, palette, 16-bit, CMYK). The
+// file's EXIF orientation (JPEG, TIFF, and PNG's eXIf chunk) becomes the
+// image's orientation; the pixels stay as stored.
 //
-// Refused, with a message and without throwing: an empty file, one that is
-// not an image, a truncated JPEG or PNG, and an image of more than
-// `maxPixelCount` pixels, judged from its header before any pixel is decoded.
+// Files are not trusted. Before any decoder sees one, its structure is read
+// (ImageFileSurvey) and it is refused, with a message and without throwing,
+// when it is empty, not an image of those formats, truncated (data it
+// declares is missing, or too little to fill the size it claims), damaged,
+// larger than `maxPixelCount` pixels, carrying more than `maxMetadataBytes`
+// of metadata, or claiming more than `maxPixelsPerFileByte` pixels for each
+// of its bytes. So a file of a few bytes never costs a decoder more than a
+// few megabytes or milliseconds. Decoding then starts from a cleared buffer,
+// so a pixel the file does not define is transparent black, never leftover
+// memory.
 class ImageDecoder {
 public:
     static constexpr std::uint64_t maxPixelCount = 100'000'000;
+    // Text, ICC profile and EXIF together; real photos carry well under 1 MB.
+    static constexpr std::uint64_t maxMetadataBytes = 16 * 1024 * 1024;
+    // Far denser than any photo or even flat artwork compresses; only a file
+    // that claims a canvas it does not describe goes past it.
+    static constexpr std::uint64_t maxPixelsPerFileByte = 16384;
 
     static ImageDecodeResult decodeFile(const std::string& path);
     static ImageDecodeResult decodeData(const std::vector<std::uint8_t>& data);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ca/AnimationScope.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -135,6 +138,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
         keep->setNeedsLayout();
         if (keep->needsDisplay_) keep->queueForDisplay();
         keep->didMoveToSuperview();
+        keep->notifyTintChange();
     }
 }
 
@@ -171,6 +175,7 @@ void View::removeFromSuperview() {
     auto& siblings = parent->subviews_;
     std::erase_if(siblings, [this](auto& v) { return v.get() == this; });
     didMoveToSuperview();
+    notifyTintChange();
 }
 
 // Look
@@ -208,7 +213,8 @@ void View::layoutSubtree() {
 // Hit testing
 
 std::shared_ptr<View> View::hitTest(cg::Point point, const Event* event) {
-    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01) return nullptr;
+    // A view that an animation moves refuses touches until it rests.
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || layer_->hasRunningAnimations()) return nullptr;
     if (!pointInside(point, event)) return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& subview = *it;
@@ -331,6 +337,65 @@ void View::touchesEnded(const TouchSet& touches, const Event* event) {
 
 void View::touchesCancelled(const TouchSet& touches, const Event* event) {
     if (View* next = nextResponder()) next->touchesCancelled(touches, event);
+}
+
+// ---- Animations, tint, content mode, intrinsic size, archives ----
+
+View::View(const ns::Coder& coder) : View(decodeRect(coder, "frame")) {}
+
+void View::animate(ns::TimeInterval duration, ns::TimeInterval delay, const std::function<void()>& animations,
+                   std::function<void(bool finished)> completion) {
+    const ns::TimeInterval start = ns::Clock::now();
+    std::shared_ptr<ca::AnimationGroup> group;
+    ns::TimeInterval length = 0;
+    {
+        const ca::AnimationScope scope(duration, delay, ca::TimingCurve::easeInEaseOut);
+        if (animations) animations();
+        group = scope.group();
+        length = scope.delay() + scope.duration();
+    }
+    if (!completion) return;
+    ns::MainQueue::shared().asyncAfter(start + length, [group, completion = std::move(completion)] {
+        completion(group->finished());
+    });
+}
+
+void View::animate(ns::TimeInterval duration, const std::function<void()>& animations,
+                   std::function<void(bool finished)> completion) {
+    animate(duration, 0, animations, std::move(completion));
+}
+
+Color View::tintColor() const {
+    for (const View* v = this; v; v = v->superview_)
+        if (v->tintColor_) return *v->tintColor_;
+    return defaultTintColor();
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    tintColor_ = color;
+    notifyTintChange();
+}
+
+void View::notifyTintChange() {
+    const auto keep = weak_from_this().lock();
+    tintColorDidChange();
+    const auto subviews = subviews_;
+    for (const auto& subview : subviews)
+        if (!subview->tintColor_ && subview->superview_ == this) subview->notifyTintChange();
+}
+
+void View::setContentMode(ContentMode mode) {
+    contentMode_ = mode;
+    using Gravity = ca::ContentsGravity;
+    switch (mode) {
+        case ContentMode::scaleToFill: layer_->setContentsGravity(Gravity::resize); break;
+        case ContentMode::scaleAspectFit: layer_->setContentsGravity(Gravity::resizeAspect); break;
+        case ContentMode::scaleAspectFill: layer_->setContentsGravity(Gravity::resizeAspectFill); break;
+    }
+}
+
+void View::invalidateIntrinsicContentSize() {
+    if (superview_) superview_->setNeedsLayout();
 }
 
 }  // namespace ui

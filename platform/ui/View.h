@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/ca/Layer.h"
 #include "platform/cg/Geometry.h"
+#include "platform/ns/Clock.h"
 #include "platform/ui/Color.h"
+
+namespace ns {
+class Coder;
+}
 
 namespace ui {
 
@@ -89,7 +95,10 @@ public:
     void setHidden(bool hidden);
     double alpha() const { return layer_->opacity(); }
     void setAlpha(double alpha);
-    std::optional<Color> backgroundColor() const { return layer_->backgroundColor(); }
+    std::optional<Color> backgroundColor() const {
+        const auto color = layer_->backgroundColor();
+        return color ? std::optional<Color>(Color(*color)) : std::nullopt;
+    }
     void setBackgroundColor(std::optional<Color> color);
     bool clipsToBounds() const { return layer_->masksToBounds(); }
     void setClipsToBounds(bool clips);
@@ -118,9 +127,9 @@ public:
     void layoutIfNeeded();
 
     // Hit testing: `point` is in this view's coordinates. Hidden views,
-    // views without user interaction and nearly transparent ones (alpha
-    // below 0.01) are skipped with their subviews; subviews are asked front
-    // to back.
+    // views without user interaction, nearly transparent ones (alpha below
+    // 0.01) and views that an animation moves are skipped with their
+    // subviews; subviews are asked front to back.
     virtual std::shared_ptr<View> hitTest(cg::Point point, const Event* event);
     virtual bool pointInside(cg::Point point, const Event* event) const;
 
@@ -154,6 +163,51 @@ public:
     virtual void touchesCancelled(const TouchSet& touches, const Event* event);
     virtual View* nextResponder() const { return superview_; }
 
+    // ---- Animations, tint, content mode, intrinsic size, archives ----
+
+    // A view decoded from an archive: its frame is the archive's "frame"
+    // (see ArchiveGeometry.h).
+    explicit View(const ns::Coder& coder);
+
+    // Runs `animations` at once, so model values (and hit testing with them)
+    // are final immediately, and animates every layer change it makes (view
+    // properties, frames a layoutIfNeeded inside it changes, standalone
+    // layers) from the value on screen to the new one with the ease-in-out
+    // curve, starting after `delay`. A duration of 0 animates nothing, not
+    // even a standalone layer's implicit animation. `completion` runs once,
+    // on the main queue, delay + duration after the call; `finished` is false
+    // when a newer animation of one of its properties took over. Capture
+    // owners weakly in it. While the animation runs, the views it animates
+    // refuse touches (hit testing passes over them and their subviews).
+    static void animate(ns::TimeInterval duration, ns::TimeInterval delay, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(ns::TimeInterval duration, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+
+    // The tint of template images and controls: the view's own, else its
+    // nearest ancestor's, else the default (the platform's blue).
+    static constexpr Color defaultTintColor() { return Color::systemBlue(); }
+    Color tintColor() const;
+    void setTintColor(std::optional<Color> color);
+    // Called when the tint this view shows may have changed: its own or an
+    // ancestor's was set, or it moved to another superview.
+    virtual void tintColorDidChange() {}
+
+    // How the layer's contents fill the bounds: stretched (the default), as
+    // large as fits with the aspect ratio kept, or covering the bounds with
+    // the aspect ratio kept and clipped to them.
+    enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill };
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode);
+
+    // The size the view's content asks for, each side noIntrinsicMetric
+    // where it asks nothing (the default).
+    static constexpr double noIntrinsicMetric = -1;
+    virtual cg::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    // Tells layout that the intrinsic size changed: marks the superview for
+    // layout.
+    void invalidateIntrinsicContentSize();
+
 protected:
     // For views backed by a special kind of layer.
     View(const cg::Rect& frame, std::shared_ptr<ca::Layer> layer);
@@ -163,6 +217,8 @@ private:
     void autoresize(cg::Size oldSuperSize, cg::Size newSuperSize);
     void adopt(const std::shared_ptr<View>& view, std::size_t index);
     void layoutSubtree();
+    // Animations, tint, content mode: see the block above.
+    void notifyTintChange();
 
     std::shared_ptr<ca::Layer> layer_;
     View* superview_ = nullptr;
@@ -173,6 +229,9 @@ private:
     bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
     int tag_ = 0;
+    // Animations, tint, content mode: see the block above.
+    std::optional<Color> tintColor_;
+    ContentMode contentMode_ = ContentMode::scaleToFill;
     // Views that draw themselves.
     void queueForDisplay();
     bool needsDisplay_ = false;

@@ -4,6 +4,8 @@
 
 namespace ui {
 
+ViewController::ViewController(const ns::Coder&) {}
+
 std::shared_ptr<View> ViewController::view() {
     if (!view_) {
         loadView();

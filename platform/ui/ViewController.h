@@ -6,6 +6,10 @@
 
 #include "platform/ui/View.h"
 
+namespace ns {
+class Coder;
+}
+
 namespace ui {
 
 // The orientations an interface may take, as a bit mask.
@@ -23,6 +27,9 @@ enum class InterfaceOrientationMask : unsigned {
 class ViewController : public std::enable_shared_from_this<ViewController> {
 public:
     ViewController() = default;
+    // A controller decoded from an archive: built as the plain one is (it
+    // keeps nothing the archive would hold).
+    explicit ViewController(const ns::Coder& coder);
     virtual ~ViewController() = default;
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;

@@ -8,6 +8,7 @@
 #include "RetouchTestSupport.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -232,16 +233,25 @@ TEST_F(RetouchImageViewTest, JoiningASuperviewRendersTheOutputAndLayersFollowThe
 }
 
 TEST_F(RetouchImageViewTest, BuiltFromAnArchiveItHasItsLayers) {
-    auto archived = std::make_shared<RetouchImageView>(ns::Coder{});
+    ns::Coder coder;
+    ui::encode(coder, cg::Rect(0, 0, 40, 30), "frame");
+    auto archived = std::make_shared<RetouchImageView>(coder);
+    EXPECT_EQ(archived->frame(), cg::Rect(0, 0, 40, 30));
     ASSERT_TRUE(archived->contentLayer && archived->backgroundLayer && archived->drawCommandLayer);
     EXPECT_EQ(archived->contentLayer->superlayer(), archived->layer().get());
     ASSERT_EQ(archived->contentLayer->sublayers().size(), 2u);
     EXPECT_EQ(archived->contentLayer->sublayers()[1], archived->drawCommandLayer);
     EXPECT_EQ(archived->currentCommandIndex, -1);
     EXPECT_EQ(archived->displayMode, quillmoren::RetouchDisplayMode::current);
-    // Without a size nothing is rendered.
+    // Without a photo the render shows nothing, at the view's size.
+    archived->layoutIfNeeded();
     archived->updateOutputImage();
-    EXPECT_FALSE(archived->outputImage);
+    ASSERT_TRUE(archived->outputImage);
+    EXPECT_EQ(archived->outputImage->size(), (cg::Size{40, 30}));
+    // Without a size nothing is rendered.
+    auto empty = std::make_shared<RetouchImageView>(ns::Coder{});
+    empty->updateOutputImage();
+    EXPECT_FALSE(empty->outputImage);
 }
 
 }  // namespace

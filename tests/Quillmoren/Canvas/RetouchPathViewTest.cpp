@@ -4,6 +4,7 @@
 
 #include "RetouchTestSupport.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/ArchiveGeometry.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ TEST_F(RetouchPathViewTest, AFailedBlurSaysErrorAndDrawsNothing) {
 }
 
 TEST_F(RetouchPathViewTest, BuiltFromAnArchiveItIsSetUpAsWithAFrame) {
-    auto view = std::make_shared<RetouchPathView>(ns::Coder{});
+    ns::Coder coder;
+    ui::encode(coder, cg::Rect(5, 6, 70, 80), "frame");
+    auto view = std::make_shared<RetouchPathView>(coder);
+    EXPECT_EQ(view->frame(), cg::Rect(5, 6, 70, 80));
     EXPECT_FALSE(view->strokeColor());
     EXPECT_FALSE(view->path());
     EXPECT_EQ(view->lineWidth(), 0);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cg/Image.h"
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 
 namespace retouch {
 

@@ -125,7 +125,7 @@ TEST_F(CircleControlTest, EyeAndBreastBodiesStayWhollyInsideThePhoto) {
     const Case cases[] = {
         {"dragged below the photo", {0, 100, 400, 400}, {200, 900}, {140, 380, 120, 120}},
         {"dragged to the left", {50, 0, 350, 600}, {-400, 300}, {50, 240, 120, 120}},
-        {"taller than the photo: top edges meet", {0, 100, 400, 100}, {300, 0}, {240, 100, 120, 120}},
+        {"taller than the photo: top edges meet", {0, 100, 400, 100}, {300, -100}, {240, 100, 120, 120}},
     };
     auto dragBody = [&](auto control, const Case& c) {
         // Counts the calls of one target registered for value changed and
@@ -139,7 +139,9 @@ TEST_F(CircleControlTest, EyeAndBreastBodiesStayWhollyInsideThePhoto) {
         control->addTarget(target, &Target::fired,
                            ControlEvents::valueChanged | ControlEvents::touchDragInside);
         finger.down({200, 300});
-        finger.move(c.to);  // far outside the control's parts
+        // Beyond the bounds and their margin, so that no automatic drag
+        // inside comes beside the control's own pair.
+        finger.move(c.to);
         finger.up();
         expectNear(control->contentLayer->frame(), c.box);
         EXPECT_EQ(*calls, 1);  // both events in one call

@@ -52,6 +52,26 @@ TEST_F(DisplayLinkTest, APausedLinkSkipsFramesAndResumesAtTheNext) {
     link->invalidate();
 }
 
+TEST_F(DisplayLinkTest, AFrameReachedLateFiresOnceNotOncePerMissedFrame) {
+    auto counter = std::make_shared<Counter>();
+    auto link = ca::DisplayLink::make(counter, &Counter::tick);
+    link->add();
+    harness.advance(1.0 / 60);
+    ASSERT_EQ(counter->times.size(), 1u);
+    // The main thread is busy for 0.105 s: six frame deadlines pass before
+    // the queue runs again.
+    ns::Clock::setVirtualTime(harness.now() + 0.105);
+    harness.runUntilIdle();
+    EXPECT_EQ(counter->times.size(), 2u);
+    // Then it goes on at the next whole frame.
+    const double late = harness.now();
+    harness.advance(1.0 / 60);
+    ASSERT_EQ(counter->times.size(), 3u);
+    EXPECT_GT(counter->times[2], late);
+    EXPECT_LE(counter->times[2], late + 1.0 / 60 + 1e-6);
+    link->invalidate();
+}
+
 TEST_F(DisplayLinkTest, HoldsItsTargetWeaklyAndStopsOnceItIsGone) {
     auto counter = std::make_shared<Counter>();
     std::weak_ptr<ca::DisplayLink> weakLink;

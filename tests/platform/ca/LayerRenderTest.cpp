@@ -13,7 +13,7 @@ namespace {
 using LayerRenderTest = qmtest::HarnessTest;
 using Rgba = std::array<int, 4>;
 
-std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<ui::Color> color) {
+std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<cg::Color> color) {
     auto layer = std::make_shared<ca::Layer>();
     layer->setFrame(frame);
     layer->setBackgroundColor(color);
@@ -24,21 +24,21 @@ std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<ui::Color> color) {
 // blue; a hidden green square; a black square masked to its left half; a
 // black square under a mask of alpha 0.5.
 std::shared_ptr<ca::Layer> tree() {
-    auto root = box({0, 0, 40, 10}, ui::Color::white());
+    auto root = box({0, 0, 40, 10}, cg::Color::white());
     auto picture = box({0, 0, 10, 10}, std::nullopt);
     std::vector<std::uint8_t> bytes = {255, 0, 0, 255, 0, 0, 255, 255};  // RGBA rows, top first
     picture->setContents(cg::Image::make(1, 2, 8, 32, 4, cg::ColorSpace::deviceRGB(),
                                          cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0),
                                          std::move(bytes)));
     root->addSublayer(picture);
-    auto hidden = box({10, 0, 10, 10}, ui::Color::green());
+    auto hidden = box({10, 0, 10, 10}, cg::Color{0, 1, 0, 1});
     hidden->setHidden(true);
     root->addSublayer(hidden);
-    auto masked = box({20, 0, 10, 10}, ui::Color::black());
-    masked->setMask(box({0, 0, 5, 10}, ui::Color::red()));  // its colour does not count
+    auto masked = box({20, 0, 10, 10}, cg::Color::black());
+    masked->setMask(box({0, 0, 5, 10}, cg::Color{1, 0, 0, 1}));  // its colour does not count
     root->addSublayer(masked);
-    auto faint = box({30, 0, 10, 10}, ui::Color::black());
-    faint->setMask(box({0, 0, 10, 10}, ui::Color::white(1, 0.5)));
+    auto faint = box({30, 0, 10, 10}, cg::Color::black());
+    faint->setMask(box({0, 0, 10, 10}, cg::Color::gray(1, 0.5)));
     root->addSublayer(faint);
     return root;
 }
@@ -74,10 +74,10 @@ TEST_F(LayerRenderTest, TheWindowsPaintingHonoursMasksAlike) {
 
 TEST_F(LayerRenderTest, RenderShowsModelValuesWhileAnAnimationRuns) {
     auto root = box({0, 0, 4, 4}, std::nullopt);
-    auto square = box({0, 0, 4, 4}, ui::Color::red());
+    auto square = box({0, 0, 4, 4}, cg::Color{1, 0, 0, 1});
     root->addSublayer(square);
     harness.runUntilIdle();  // commit, so that later changes animate
-    square->setBackgroundColor(ui::Color::blue());
+    square->setBackgroundColor(cg::Color{0, 0, 1, 1});
     ASSERT_TRUE(square->hasRunningAnimations());
     auto context = cg::BitmapContext::make(nullptr, 4, 4, 8, 0, cg::ColorSpace::deviceRGB(),
                                            cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0));

@@ -16,7 +16,7 @@ namespace {
 
 using RendererTest = qmtest::HarnessTest;
 
-std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<ui::Color> color) {
+std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<cg::Color> color) {
     auto layer = std::make_shared<ca::Layer>();
     layer->setFrame(frame);
     layer->setBackgroundColor(color);
@@ -36,29 +36,29 @@ void expectPixel(const QImage& image, int x, int y, QColor expected) {
 }
 
 TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScreenScale) {
-    auto root = box({0, 0, 40, 20}, ui::Color::white());
+    auto root = box({0, 0, 40, 20}, cg::Color::white());
     // A red square with a 2-point blue border.
-    auto bordered = box({0, 0, 10, 10}, ui::Color::red());
+    auto bordered = box({0, 0, 10, 10}, cg::Color{1, 0, 0, 1});
     bordered->setBorderWidth(2);
-    bordered->setBorderColor(ui::Color::blue());
+    bordered->setBorderColor(cg::Color{0, 0, 1, 1});
     root->addSublayer(bordered);
     // A clipping parent: its green child reaches beyond it, but only the
     // parent's bounds show.
     auto clip = box({10, 0, 10, 10}, std::nullopt);
     clip->setMasksToBounds(true);
-    clip->addSublayer(box({5, 5, 20, 20}, ui::Color::green()));
+    clip->addSublayer(box({5, 5, 20, 20}, cg::Color{0, 1, 0, 1}));
     root->addSublayer(clip);
     // Half-transparent black over white: a middle grey, overlaps included.
-    auto faded = box({20, 0, 10, 10}, ui::Color::black());
+    auto faded = box({20, 0, 10, 10}, cg::Color::black());
     faded->setOpacity(0.5);
-    faded->addSublayer(box({0, 0, 5, 5}, ui::Color::black()));
+    faded->addSublayer(box({0, 0, 5, 5}, cg::Color::black()));
     root->addSublayer(faded);
-    auto hidden = box({30, 0, 10, 10}, ui::Color::red());
+    auto hidden = box({30, 0, 10, 10}, cg::Color{1, 0, 0, 1});
     hidden->setHidden(true);
     root->addSublayer(hidden);
     // An unclipped child drawn outside its parent.
     auto small = box({0, 10, 2, 2}, std::nullopt);
-    small->addSublayer(box({30, 5, 4, 4}, ui::Color::blue()));
+    small->addSublayer(box({30, 5, 4, 4}, cg::Color{0, 0, 1, 1}));
     root->addSublayer(small);
 
     const QImage image = qmtest::snapshot(*root, 2.0);
@@ -81,8 +81,8 @@ TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
         2, 1, 8, 32, 8, cg::ColorSpace::deviceRGB(),
         cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
         {0, 0, 255, 255, 128, 0, 0, 128});
-    auto root = box({0, 0, 20, 10}, ui::Color::white());
-    auto picture = box({0, 0, 20, 10}, ui::Color::green());
+    auto root = box({0, 0, 20, 10}, cg::Color::white());
+    auto picture = box({0, 0, 20, 10}, cg::Color{0, 1, 0, 1});
     picture->setContents(bitmap);
     root->addSublayer(picture);
     const QImage image = qmtest::snapshot(*root, 1.0);
@@ -98,9 +98,42 @@ TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
     expectPixel(qmtest::snapshot(*root, 1.0), 2, 5, Qt::red);
 }
 
+TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsClipped) {
+    // A 4 × 2 bitmap, red on the left half and blue on the right, in a
+    // square layer inside a larger root.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 2; ++i)
+        pixels.insert(pixels.end(), {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255});
+    const auto bitmap = cg::Image::make(
+        4, 2, 8, 32, 16, cg::ColorSpace::deviceRGB(),
+        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little), pixels);
+    auto root = box({0, 0, 80, 40}, cg::Color::white());
+    auto picture = box({20, 0, 40, 40}, std::nullopt);
+    picture->setContents(bitmap);
+    root->addSublayer(picture);
+
+    picture->setContentsGravity(ca::ContentsGravity::resizeAspect);
+    QImage image = qmtest::snapshot(*root, 1.0);
+    expectPixel(image, 30, 5, Qt::white);  // letterboxed: the band above
+    expectPixel(image, 29, 20, Qt::red);
+    expectPixel(image, 51, 20, Qt::blue);
+    expectPixel(image, 30, 35, Qt::white);
+
+    picture->setContentsGravity(ca::ContentsGravity::resizeAspectFill);
+    image = qmtest::snapshot(*root, 1.0);
+    expectPixel(image, 25, 1, Qt::red);  // covered top to bottom
+    expectPixel(image, 55, 38, Qt::blue);
+    expectPixel(image, 10, 20, Qt::white);  // the 80-point-wide picture is cut at the bounds
+    expectPixel(image, 70, 20, Qt::white);
+
+    EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resize, {0, 0, 40, 40}, {2, 1}), (cg::Rect{0, 0, 40, 40}));
+    EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resizeAspect, {0, 0, 40, 40}, {1, 2}),
+              (cg::Rect{10, 0, 20, 40}));
+}
+
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
-    auto root = box({0, 0, 10, 10}, ui::Color::white());
-    auto square = box({0, 0, 10, 10}, ui::Color::black());
+    auto root = box({0, 0, 10, 10}, cg::Color::white());
+    auto square = box({0, 0, 10, 10}, cg::Color::black());
     root->addSublayer(square);
     harness.runUntilIdle();
     square->setOpacity(0);  // fades out over a quarter second
@@ -114,7 +147,7 @@ TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
 TEST_F(RendererTest, PaintsGradientsAcrossTheBounds) {
     auto gradient = std::make_shared<ca::GradientLayer>();
     gradient->setFrame({0, 0, 100, 10});
-    gradient->setColors({ui::Color::black(), ui::Color::white()});
+    gradient->setColors({cg::Color::black(), cg::Color::white()});
     gradient->setStartPoint({0, 0.5});
     gradient->setEndPoint({1, 0.5});
     const QImage image = qmtest::snapshot(*gradient, 1.0);

@@ -14,7 +14,7 @@ using ShapeLayerTest = qmtest::HarnessTest;
 
 TEST_F(ShapeLayerTest, StartsFilledBlackWithoutStrokeAndKeepsThePathAsSet) {
     ca::ShapeLayer layer;
-    EXPECT_EQ(layer.fillColor(), ui::Color::black());
+    EXPECT_EQ(layer.fillColor(), cg::Color::black());
     EXPECT_EQ(layer.strokeColor(), std::nullopt);
     EXPECT_EQ(layer.lineWidth(), 1);
     EXPECT_EQ(layer.lineCap(), ca::LineCap::butt);
@@ -33,19 +33,19 @@ TEST_F(ShapeLayerTest, StartsFilledBlackWithoutStrokeAndKeepsThePathAsSet) {
 TEST_F(ShapeLayerTest, PaintsFillThenStrokeAndAnAbsentFillIsNoFill) {
     auto root = std::make_shared<ca::Layer>();
     root->setBounds({0, 0, 40, 20});
-    root->setBackgroundColor(ui::Color::white());
+    root->setBackgroundColor(cg::Color::white());
     cg::Path square;
     square.addRect({4, 4, 12, 12});
-    const auto addShape = [&](double x, std::optional<ui::Color> fill) {
+    const auto addShape = [&](double x, std::optional<cg::Color> fill) {
         auto shape = std::make_shared<ca::ShapeLayer>();
         shape->setFrame({x, 0, 20, 20});
         shape->setPath(square);
         shape->setFillColor(fill);
-        shape->setStrokeColor(ui::Color::blue());
+        shape->setStrokeColor(cg::Color{0, 0, 1, 1});
         shape->setLineWidth(2);
         root->addSublayer(shape);
     };
-    addShape(0, ui::Color::red());
+    addShape(0, cg::Color{1, 0, 0, 1});
     addShape(20, std::nullopt);
     const QImage image = qmtest::snapshot(*root, 1.0);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));

@@ -32,13 +32,14 @@ TEST_F(TransactionTest, AChangeOfAStandaloneLayerAnimatesItsPresentationForAQuar
     EXPECT_EQ(layer->presentation()->opacity(), 0);
 
     // A colour fading to none fades through its own colour, not black.
-    layer->setBackgroundColor(ui::Color::red());
+    layer->setBackgroundColor(cg::Color{1, 0, 0, 1});
     harness.advance(0.25);
     layer->setBackgroundColor(std::nullopt);
     harness.advance(0.125);
     EXPECT_EQ(layer->backgroundColor(), std::nullopt);
-    EXPECT_NEAR(layer->presentation()->backgroundColor()->alpha(), 0.5, 1e-5);
-    EXPECT_EQ(layer->presentation()->backgroundColor()->withAlphaComponent(1), ui::Color::red());
+    const cg::Color shown = *layer->presentation()->backgroundColor();
+    EXPECT_NEAR(shown.alpha, 0.5, 1e-5);
+    EXPECT_EQ((cg::Color{shown.red, shown.green, shown.blue, 1}), (cg::Color{1, 0, 0, 1}));
     harness.advance(0.125);
     EXPECT_EQ(layer->presentation()->backgroundColor(), std::nullopt);
 }

@@ -86,8 +86,6 @@ TEST_F(UserDefaultsTest, ABrokenFileIsMovedAsideKeptAndTheStoreStartsEmpty) {
         "{\"didPassOnboarding\": tru",        // truncated
         "not json at all",                    //
         "[true]",                             // not an object
-        "{\"a\": [1, 2]}",                    // a value no preference can hold
-        "{\"lastAdExecutionKey\": {\"when\": 1}}",
     };
     int round = 0;
     for (const std::string& contents : broken) {
@@ -110,6 +108,34 @@ TEST_F(UserDefaultsTest, ABrokenFileIsMovedAsideKeptAndTheStoreStartsEmpty) {
         EXPECT_EQ(readFile(folder.path().toStdString() + "/" + aside[0].toStdString()), contents);
         EXPECT_TRUE(ns::UserDefaults(file).boolForKey("didPassOnboarding"));
     }
+}
+
+TEST_F(UserDefaultsTest, MembersNoPreferenceCanHoldAreReportedIgnoredAndKept) {
+    writeFile(path(), R"({"didPassOnboarding": true, "gone": null, "list": [1, 2],
+                         "lastAdExecutionKey": {"when": 1}, "launches": 3})");
+    testing::internal::CaptureStderr();
+    {
+        ns::UserDefaults defaults(path());
+        EXPECT_TRUE(defaults.boolForKey("didPassOnboarding"));
+        EXPECT_EQ(defaults.doubleForKey("launches"), 3.0);
+        for (const char* key : {"gone", "list", "lastAdExecutionKey"}) EXPECT_FALSE(defaults.object(key)) << key;
+        defaults.set(4.0, "launches");
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    const std::string report = testing::internal::GetCapturedStderr();
+    for (const char* line : {"\"gone\" in ", "is null", "\"list\" in ", "is an array", "\"lastAdExecutionKey\" in "})
+        EXPECT_NE(report.find(line), std::string::npos) << line << " in: " << report;
+    EXPECT_NE(report.find(path()), std::string::npos) << report;
+
+    // Nothing was moved aside, and writing the file back kept what it could not read.
+    EXPECT_EQ(filesInFolder(), QStringList{"preferences.json"});
+    testing::internal::CaptureStderr();
+    ns::UserDefaults reopened(path());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reopened.doubleForKey("launches"), 4.0);
+    const std::string written = readFile(path());
+    for (const char* kept : {"\"gone\": null", "\"list\": [", "\"when\": 1"})
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << " in: " << written;
 }
 
 TEST_F(UserDefaultsTest, AnEmptyFileIsAnEmptyStore) {

@@ -74,4 +74,27 @@ TEST_F(AssetCatalogTest, ImagesAreDrawnFromTheirSvgAtTheScreensScale) {
     EXPECT_TRUE(harness.lines().empty());
 }
 
+TEST_F(AssetCatalogTest, AnSvgDeclaresItsRenderingModeOnItsRootElement) {
+    const struct {
+        const char* name;
+        const char* attribute;
+        ui::Image::RenderingMode mode;
+    } cases[] = {
+        {"plain", "", ui::Image::RenderingMode::automatic},
+        {"glyph", R"(data-rendering-mode="template")", ui::Image::RenderingMode::alwaysTemplate},
+        {"photo", R"(data-rendering-mode="original")", ui::Image::RenderingMode::alwaysOriginal},
+        {"odd", R"(data-rendering-mode="sepia")", ui::Image::RenderingMode::automatic},
+    };
+    for (const auto& c : cases) {
+        const QByteArray svg = QByteArray(R"(<?xml version="1.0"?><!-- a comment first -->)") +
+                               R"(<svg xmlns="http://www.w3.org/2000/svg" )" + c.attribute +
+                               R"( width="4" height="4"><rect width="4" height="4"/></svg>)";
+        addAsset(QString(c.name) + ".svg", svg);
+        const auto image = ui::AssetCatalog::image(c.name);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->renderingMode(), c.mode) << c.name;
+        EXPECT_EQ(image->cgImage()->width(), 12u) << c.name;
+    }
+}
+
 }  // namespace

@@ -107,18 +107,40 @@ TEST_F(ControlTest, TrackingFollowsTheFingerWhereverItGoesAndEndsOnce) {
     qmtest::ControlEventRecorder recorder(*control, Events::allTouchEvents);
     qmtest::TouchInjector fingers(*window);
     fingers.down({105, 105});
-    fingers.move({110, 112});  // still on the knob
-    fingers.move({250, 250});  // off the knob: tracking goes on
-    fingers.move({260, 250});
-    fingers.move({101, 101});  // back on
+    fingers.move({110, 112});
+    fingers.move({380, 250});  // past the bounds and their margin: tracking goes on
+    fingers.move({385, 250});
+    fingers.move({101, 101});  // back
     fingers.up();
     EXPECT_EQ(control->steps, (std::vector<std::string>{"begin 105,105 from 105,105", "continue 110,112 from 105,105",
-                                                        "continue 250,250 from 110,112", "continue 260,250 from 250,250",
-                                                        "continue 101,101 from 260,250", "end 101,101 from 101,101"}));
+                                                        "continue 380,250 from 110,112", "continue 385,250 from 380,250",
+                                                        "continue 101,101 from 385,250", "end 101,101 from 101,101"}));
     EXPECT_EQ(recorder.names(), (std::vector<std::string>{"touchDown", "touchDragInside", "touchDragExit",
                                                           "touchDragOutside", "touchDragEnter", "touchUpInside"}));
     EXPECT_FALSE(control->isTracking());
     EXPECT_FALSE(control->isHighlighted());
+}
+
+TEST_F(ControlTest, InsideMeansWithinTheBoundsGrownByTheMargin) {
+    // The control spans 100 to 300 in the canvas; its knob alone is 20 × 20.
+    static_assert(ui::Control::touchInsideMargin == 70);
+    const struct {
+        cg::Point lift;
+        const char* event;
+    } cases[] = {
+        {{250, 250}, "touchUpInside"},  // in the bounds, off the knob
+        {{369, 200}, "touchUpInside"},  // 69 points past the right edge
+        {{200, 31}, "touchUpInside"},   // 69 points above the top
+        {{371, 200}, "touchUpOutside"},
+        {{200, 29}, "touchUpOutside"},
+    };
+    qmtest::TouchInjector fingers(*window);
+    for (const auto& c : cases) {
+        qmtest::ControlEventRecorder recorder(*control, Events::touchUpInside | Events::touchUpOutside);
+        fingers.down({105, 105});
+        fingers.up(c.lift);
+        EXPECT_EQ(recorder.names(), (std::vector<std::string>{c.event})) << c.lift.x << "," << c.lift.y;
+    }
 }
 
 TEST_F(ControlTest, ACancelledTouchCancelsTrackingInsteadOfEndingIt) {
@@ -130,22 +152,67 @@ TEST_F(ControlTest, ACancelledTouchCancelsTrackingInsteadOfEndingIt) {
     EXPECT_EQ(control->steps.back(), "cancel");
     EXPECT_EQ(std::count(control->steps.begin(), control->steps.end(), "cancel"), 1);
     EXPECT_EQ(recorder.names().back(), "touchCancel");
-
-    // A touch lifted off the control ends outside.
-    recorder.clear();
-    fingers.down({105, 105});
-    fingers.up({0, 0});
-    EXPECT_EQ(recorder.names().back(), "touchUpOutside");
 }
 
-TEST_F(ControlTest, RefusedTrackingSkipsContinueAndEndButStillSendsTouchEvents) {
+// A view under the control that counts the touches reaching it.
+struct Pad : ui::View {
+    using ui::View::View;
+    int began = 0, ended = 0;
+    void touchesBegan(const ui::TouchSet&, const ui::Event*) override { ++began; }
+    void touchesEnded(const ui::TouchSet&, const ui::Event*) override { ++ended; }
+};
+
+TEST_F(ControlTest, ATouchThatTrackingRefusesSendsNothingAndStopsAtTheControl) {
+    auto pad = std::make_shared<Pad>(cg::Rect{0, 0, 390, 844});
+    window->addSubview(pad);
+    pad->addSubview(control);
     control->acceptBegin = false;
-    qmtest::ControlEventRecorder recorder(*control, Events::allTouchEvents);
+    qmtest::ControlEventRecorder recorder(*control);
     qmtest::TouchInjector fingers(*window);
     fingers.drag({105, 105}, {110, 110}, 2);
     EXPECT_EQ(control->steps, (std::vector<std::string>{"begin 105,105 from 105,105"}));
-    EXPECT_EQ(recorder.names(), (std::vector<std::string>{"touchDown", "touchDragInside", "touchDragInside",
-                                                          "touchUpInside"}));
+    EXPECT_TRUE(recorder.names().empty());
+    EXPECT_FALSE(control->isHighlighted());
+    EXPECT_EQ(pad->began + pad->ended, 0);
+
+    // The next touch it accepts is tracked as usual.
+    control->acceptBegin = true;
+    fingers.tap({105, 105});
+    EXPECT_EQ(recorder.names(), (std::vector<std::string>{"touchDown", "touchUpInside"}));
+}
+
+TEST_F(ControlTest, ADisabledControlTakesItsTouchesAndSendsNothing) {
+    auto pad = std::make_shared<Pad>(cg::Rect{0, 0, 390, 844});
+    window->addSubview(pad);
+    auto button = std::make_shared<KnobControl>(cg::Rect{0, 0, 50, 50});
+    pad->addSubview(button);
+    button->setEnabled(false);
+    qmtest::ControlEventRecorder recorder(*button);
+    qmtest::TouchInjector fingers(*window);
+    fingers.drag({5, 5}, {8, 8}, 2);
+    EXPECT_TRUE(button->steps.empty());
+    EXPECT_TRUE(recorder.names().empty());
+    EXPECT_EQ(pad->began + pad->ended, 0);
+}
+
+TEST_F(ControlTest, TwoFingersTrackTwoControlsAtOnce) {
+    auto other = std::make_shared<KnobControl>(cg::Rect{100, 500, 200, 200});
+    canvas->addSubview(other);
+    qmtest::ControlEventRecorder first(*control, Events::allTouchEvents);
+    qmtest::ControlEventRecorder second(*other, Events::allTouchEvents);
+    qmtest::TouchInjector fingers(*window);
+    fingers.down({105, 105}, 1);
+    fingers.down({105, 505}, 2);
+    fingers.move({110, 110}, 1);
+    fingers.move({110, 510}, 2);
+    fingers.up(2);
+    EXPECT_TRUE(control->isTracking());
+    fingers.up(1);
+    const std::vector<std::string> tap{"touchDown", "touchDragInside", "touchUpInside"};
+    EXPECT_EQ(first.names(), tap);
+    EXPECT_EQ(second.names(), tap);
+    EXPECT_EQ(control->steps.back(), "end 110,110 from 110,110");
+    EXPECT_EQ(other->steps.back(), "end 110,510 from 110,510");
 }
 
 TEST_F(ControlTest, TouchesOffItsPartsPassThroughToTheViewBeneath) {
@@ -163,23 +230,6 @@ TEST_F(ControlTest, TakesOneTouchAtATime) {
     fingers.up(2);
     fingers.up(1);
     EXPECT_EQ(control->steps, (std::vector<std::string>{"begin 105,105 from 105,105", "end 105,105 from 105,105"}));
-}
-
-TEST_F(ControlTest, ADisabledControlPassesItsTouchesOn) {
-    struct Pad : ui::View {
-        using ui::View::View;
-        int began = 0;
-        void touchesBegan(const ui::TouchSet&, const ui::Event*) override { ++began; }
-    };
-    auto pad = std::make_shared<Pad>(cg::Rect{0, 0, 390, 844});
-    window->addSubview(pad);
-    auto button = std::make_shared<KnobControl>(cg::Rect{0, 0, 50, 50});
-    pad->addSubview(button);
-    button->setEnabled(false);
-    qmtest::TouchInjector fingers(*window);
-    fingers.tap({5, 5});
-    EXPECT_TRUE(button->steps.empty());
-    EXPECT_EQ(pad->began, 1);
 }
 
 }  // namespace

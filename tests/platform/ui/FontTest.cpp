@@ -9,6 +9,7 @@
 
 #include "platform/ns/Bundle.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/qt/QtFont.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ TEST_F(FontTest, LoadsEachBundledFaceAsItselfAtTheSizeAsked) {
         EXPECT_EQ(font->familyName(), "Inter");
         EXPECT_EQ(font->styleName(), style);
         EXPECT_EQ(font->pointSize(), 17.0);
-        EXPECT_EQ(font->qFont().pixelSize(), 17);
-        const QFontInfo drawn(font->qFont());
+        EXPECT_EQ(ui::qt::font(*font).pixelSize(), 17);
+        const QFontInfo drawn(ui::qt::font(*font));
         EXPECT_EQ(drawn.family(), "Inter");
         EXPECT_EQ(drawn.styleName(), style);
     }
@@ -45,12 +46,12 @@ TEST_F(FontTest, WithSizeMakesANewFontOfTheSameFace) {
     EXPECT_EQ(small->fontName(), "Inter-SemiBold");
     EXPECT_EQ(small->styleName(), "Semi Bold");
     EXPECT_EQ(small->pointSize(), 12.0);
-    EXPECT_EQ(small->qFont().pixelSize(), 12);
+    EXPECT_EQ(ui::qt::font(*small).pixelSize(), 12);
     EXPECT_EQ(regular->pointSize(), 17.0);
     // Qt fonts keep whole pixels; a size below one pixel still draws.
-    EXPECT_EQ(regular->withSize(12.6)->qFont().pixelSize(), 13);
+    EXPECT_EQ(ui::qt::font(*regular->withSize(12.6)).pixelSize(), 13);
     EXPECT_EQ(regular->withSize(12.6)->pointSize(), 12.6);
-    EXPECT_EQ(regular->withSize(0.0)->qFont().pixelSize(), 1);
+    EXPECT_EQ(ui::qt::font(*regular->withSize(0.0)).pixelSize(), 1);
 }
 
 // Heavier faces put more ink on the page: the faces really are different,
@@ -60,7 +61,7 @@ TEST_F(FontTest, EachFaceDrawsItsOwnWeight) {
         QImage image(400, 40, QImage::Format_Grayscale8);
         image.fill(255);
         QPainter painter(&image);
-        painter.setFont(font->qFont());
+        painter.setFont(ui::qt::font(*font));
         painter.drawText(QPointF(4, 30), "Quillmoren paints portraits");
         painter.end();
         long total = 0;

@@ -10,6 +10,8 @@
 #include "platform/cg/Path.h"
 
 // The Qt forms of drawing values, for the stand-ins that paint with Qt.
+// Implementation only: the platform's own .cpp files include this; no public
+// header of the platform does.
 namespace cg::qt {
 
 inline QTransform transform(const AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }

@@ -1,4 +1,4 @@
-#include "platform/cg/QImageBridge.h"
+#include "platform/cg/qt/QImageBridge.h"
 
 #include <climits>
 #include <cstdint>
@@ -15,8 +15,8 @@ QImage toQImage(const Image& image) {
     const std::uint8_t* data = image.data().data();
     const bool aligned = layout.bytesPerPixel != 4 ||
                          (reinterpret_cast<std::uintptr_t>(data) % 4 == 0 && image.bytesPerRow() % 4 == 0);
-    if (layout.qtFormat != QImage::Format_Invalid && aligned)
-        return QImage(data, width, height, static_cast<qsizetype>(image.bytesPerRow()), layout.qtFormat);
+    if (const QImage::Format format = qt::imageFormat(layout.format); format != QImage::Format_Invalid && aligned)
+        return QImage(data, width, height, static_cast<qsizetype>(image.bytesPerRow()), format);
     QImage copy(width, height, QImage::Format_ARGB32_Premultiplied);
     if (copy.isNull()) return {};
     std::uint8_t* bits = copy.bits();

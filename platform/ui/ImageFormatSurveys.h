@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/ui/ImageFileSurvey.h"
+
+namespace ui {
+
+// One survey per format the decoder accepts; each is given bytes that start
+// with its format's signature.
+ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes);
+ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes);
+ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes);
+ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes);
+ImageFileSurvey surveyWebp(std::span<const std::uint8_t> bytes);
+ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes);
+
+}  // namespace ui
