@@ -408,3 +408,38 @@ TEST(BitmapContext, ClearBlendedStrokeClearsAlongThePath) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image shares the context's own memory until the context changes: every
+// way of changing it (painting, an exact copy, writing through data()) moves
+// the context to a copy first, so images taken earlier keep their pixels.
+TEST(BitmapContext, ImagesKeepTheirPixelsWhateverChangesTheContextLater) {
+    auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, ColorSpace::deviceRGB(), 8194);
+    ASSERT_TRUE(context);
+    context->setFillColor(Color::white());
+    context->fill(Rect(0, 0, 2, 2));
+    const auto white = context->makeImage();
+    EXPECT_EQ(white->data().data(), static_cast<const BitmapContext&>(*context).data());  // no copy yet
+
+    context->data()[0] = 7;  // a direct write
+    EXPECT_EQ(white->row(0)[0], 255);
+    const auto written = context->makeImage();
+    context->setFillColor(Color::black());
+    context->fill(Rect(0, 0, 1, 1));  // painting
+    EXPECT_EQ(written->row(0)[0], 7);
+    EXPECT_EQ(written->row(1)[0], 255);
+    const auto painted = context->makeImage();
+    context->draw(white, Rect(0, 0, 2, 2));  // an exact copy of an earlier image into the context
+    EXPECT_EQ(painted->row(1)[0], 0);
+    EXPECT_EQ(context->data()[4 * 2], 255);  // the bottom-left pixel is white again
+
+    // Over caller memory an image is always a copy.
+    std::vector<std::uint8_t> memory(16, 0);
+    auto borrowed = BitmapContext::make(memory.data(), 2, 2, 8, 8, ColorSpace::deviceRGB(), 8194);
+    const auto copy = borrowed->makeImage();
+    memory[0] = 9;
+    EXPECT_EQ(copy->row(0)[0], 0);
+}
+
+}  // namespace
