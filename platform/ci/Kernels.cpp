@@ -256,8 +256,11 @@ std::shared_ptr<const Image> blendWithMask(std::shared_ptr<const Image> image, s
 }
 
 std::shared_ptr<const Image> affineTransform(std::shared_ptr<const Image> input, const cg::AffineTransform& transform) {
-    const double determinant = transform.a * transform.d - transform.b * transform.c;
-    if (!(std::fabs(determinant) > 0) || !std::isfinite(determinant)) return nothing();
+    const cg::AffineTransform& t = transform;
+    const bool finite = std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+                        std::isfinite(t.tx) && std::isfinite(t.ty);
+    const double determinant = t.a * t.d - t.b * t.c;
+    if (!finite || !(std::fabs(determinant) > 0) || !std::isfinite(determinant)) return nothing();
     return std::make_shared<AffineImage>(std::move(input), transform);
 }
 

@@ -33,7 +33,8 @@ std::shared_ptr<const Image> blendWithMask(std::shared_ptr<const Image> image, s
 
 // The input moved by `transform` (from its space into the output's), sampled
 // bilinearly; the extent is the bounding box of the transformed extent. A
-// transform that cannot be inverted gives an image with no pixels.
+// transform that cannot be inverted, or holds a value that is not a finite
+// number, gives an image with no pixels.
 std::shared_ptr<const Image> affineTransform(std::shared_ptr<const Image> input, const cg::AffineTransform& transform);
 
 // Four independent values, uniform in [0, 1], at every pixel of an infinite

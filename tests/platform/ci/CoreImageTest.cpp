@@ -231,6 +231,13 @@ TEST(CoreImage, AffineTransformMovesTheExtentAndResamples) {
     EXPECT_EQ(out->height(), 5u);
     EXPECT_EQ(at(*out, 5, 2), (Pixel{255, 255, 255, 255}));  // inside, fully covered
     EXPECT_NEAR(at(*out, 0, 2)[3], 128, 1);                  // the left edge: half its samples outside
+
+    // A transform that flattens the image, or is not a number, leaves nothing.
+    for (const cg::AffineTransform& t : {cg::AffineTransform::makeScale(0, 1), cg::AffineTransform{1, 0, 0, 1, NAN, 0}}) {
+        filter->setValue(t, ci::Filter::inputTransformKey);
+        EXPECT_TRUE(filter->outputImage()->extent().isNull());
+        EXPECT_EQ(at(*render(filter->outputImage(), cg::Rect(0, 0, 2, 2)), 0, 0), (Pixel{0, 0, 0, 0}));
+    }
 }
 
 TEST(CoreImage, UnknownNamesAndMissingInputsGiveNothing) {
