@@ -84,10 +84,13 @@ inline Split split(int64_t a, int64_t b, int64_t n) {
     return s;
 }
 
-// Output rows y0..y1-1 for any kernel: running sums down the columns the rows need, then a
-// running sum along each row over those column sums.
-template <class Column, class Window, class Mean>
-void convolveRows(const Job& job, int64_t y0, int64_t y1, const Mean& mean) {
+// Output rows y0..y1-1 for any kernel: running sums down the columns the
+// rows need, then a running sum along each row over those column sums, in
+// integers wide enough for kernels up to 2^32 - 1 on a side.
+void convolveRowsWide(const Job& job, int64_t y0, int64_t y1) {
+    using Column = Lanes4<std::uint64_t>;
+    using Window = Lanes4<Wide>;
+    const WideMean mean(static_cast<std::uint64_t>(2 * job.radiusX + 1) * static_cast<std::uint64_t>(2 * job.radiusY + 1));
     // Source columns that any window of these rows reads (edges included
     // whenever a window runs past them).
     const int64_t c0 = std::max<int64_t>(0, job.offsetX - job.radiusX);
@@ -130,7 +133,9 @@ void convolveRows(const Job& job, int64_t y0, int64_t y1, const Mean& mean) {
                 sums[static_cast<std::size_t>(c)] -= remove;
             }
         }
-        auto column = [&](int64_t x) { return widen(sums[static_cast<std::size_t>(clampIndex(x, job.srcWidth) - c0)]); };
+        auto column = [&](int64_t x) {
+            return widen(sums[static_cast<std::size_t>(clampIndex(x, job.srcWidth) - c0)]);
+        };
         const Split s = split(job.offsetX - job.radiusX, job.offsetX + job.radiusX, job.srcWidth);
         Window total = times(column(0), s.before);
         total += times(column(job.srcWidth - 1), s.after);
@@ -262,10 +267,7 @@ Error boxConvolveARGB8888(const Buffer& src, const Buffer& dest, void*, std::siz
     if (taps <= fastTaps) {
         inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsFast(job, y0, y1); });
     } else {
-        const WideMean mean(taps);
-        inBands(job, [&](int64_t y0, int64_t y1) {
-            convolveRows<Lanes4<std::uint64_t>, Lanes4<Wide>>(job, y0, y1, mean);
-        });
+        inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsWide(job, y0, y1); });
     }
     return Error::noError;
 }
