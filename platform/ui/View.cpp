@@ -136,6 +136,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
         keep->setNeedsLayout();
         keep->didMoveToSuperview();
         keep->notifyTintChange();
+        didAddSubview(keep.get());
     }
 }
 
