@@ -19,6 +19,12 @@ Controllers without(const Controllers& a, const Controllers& b) {
     return out;
 }
 
+// Controllers leave the screen from the top of the chain down.
+Controllers topFirst(Controllers controllers) {
+    std::reverse(controllers.begin(), controllers.end());
+    return controllers;
+}
+
 bool coversAll(const ViewController& controller) {
     return controller.modalPresentationStyle() == ModalPresentationStyle::fullScreen;
 }
@@ -140,7 +146,7 @@ bool PresentationQueue::startPresentation(Request request) {
     running_.emplace(Transition{std::move(request), {}, {}, {}, {}});
     const auto shownAfter = shownControllers();
     running_->appearing = without(shownAfter, shownBefore);
-    running_->disappearing = without(shownBefore, shownAfter);
+    running_->disappearing = topFirst(without(shownBefore, shownAfter));
     for (const auto& c : running_->disappearing)
         if (auto element = elementOf(*c)) running_->leaving.push_back(element);
 
@@ -179,9 +185,7 @@ bool PresentationQueue::startDismissal(Request request) {
 
     running_.emplace(Transition{std::move(request), {}, {}, dismissed, {}});
     running_->appearing = without(shownAfter, shownBefore);
-    auto disappearing = without(shownBefore, shownAfter);
-    std::reverse(disappearing.begin(), disappearing.end());  // the top first
-    running_->disappearing = disappearing;
+    running_->disappearing = topFirst(without(shownBefore, shownAfter));
     const auto top = dismissed.back()->presentationContainer_;
     running_->leaving.push_back(top);
 
