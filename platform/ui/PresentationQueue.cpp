@@ -269,8 +269,11 @@ void PresentationQueue::end() {
 
     auto completion = std::move(transition->request.completion);
     transition.reset();  // dismissed controllers go here unless held elsewhere
-    startNext();
+    // The waiting transitions keep their turn: until they have started, the
+    // completion's own requests find the queue busy.
     if (completion) completion();
+    if (generation != tearDowns_) return;
+    startNext();
 }
 
 void PresentationQueue::tearDown() {

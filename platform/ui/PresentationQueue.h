@@ -25,7 +25,8 @@ class Window;
 // will-callbacks as it starts and their did-callbacks as it ends. The views
 // of controllers that come onto the screen join the window as the
 // transition starts; those of controllers that leave it leave the window as
-// it ends (which cancels the touches on them).
+// it ends (which cancels the touches on them). Then the transition's
+// completion runs, and then the next waiting transition starts.
 class PresentationQueue : public std::enable_shared_from_this<PresentationQueue> {
 public:
     explicit PresentationQueue(Window& window) : window_(window) {}

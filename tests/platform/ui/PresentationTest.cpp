@@ -247,6 +247,23 @@ TEST_F(PresentationTest, ARefusedPresentationShowsNothingAndRunsNoCompletion) {
     EXPECT_EQ(moving->presentedViewController(), nullptr);
 }
 
+TEST_F(PresentationTest, ADismissalAskedDuringAPresentationWaitsForIt) {
+    std::weak_ptr<ui::ViewController> weak;
+    {
+        auto shown = make("A");
+        weak = shown;
+        ASSERT_TRUE(root->present(shown, true, logCompletion("A")));
+        shown->dismiss(true, logCompletion("dismissal"));
+    }
+    log->clear();
+    harness.advance(duration);
+    EXPECT_EQ(*log, (Log{"root did-disappear animated", "A did-appear animated", "A completion",
+                         "A will-disappear animated", "root will-appear animated", "root layout 390x844"}));
+    EXPECT_NEAR(qmtest::finishTransitions(harness, *window), duration, 1e-6);
+    EXPECT_EQ(log->back(), "dismissal completion");
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(PresentationTest, APresentationAskedDuringADismissalWaitsForItAndGoesAhead) {
     auto first = make("A");
     ASSERT_TRUE(root->present(first, true));
@@ -262,9 +279,9 @@ TEST_F(PresentationTest, APresentationAskedDuringADismissalWaitsForItAndGoesAhea
 
     harness.advance(duration);
     EXPECT_EQ(*log, (Log{"A will-disappear animated", "root will-appear animated", "root layout 390x844",
-                         "A did-disappear animated", "root did-appear animated", "B viewDidLoad",
-                         "root will-disappear animated", "B will-appear animated", "B layout 390x844",
-                         "dismissal completion"}));
+                         "A did-disappear animated", "root did-appear animated", "dismissal completion",
+                         "B viewDidLoad", "root will-disappear animated", "B will-appear animated",
+                         "B layout 390x844"}));
     EXPECT_EQ(root->presentedViewController(), next);
     EXPECT_TRUE(window->isIgnoringTouches());
     harness.advance(duration);
