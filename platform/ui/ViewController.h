@@ -124,11 +124,11 @@ public:
     // presented view lies above everything in the window. `completion` runs
     // once the presentation has ended. Returns false, showing nothing and
     // never running the completion, when the outermost container is in no
-    // window or already presents a controller, another transition is under
-    // way in its window, or `controller` is absent or already shown
-    // elsewhere. A presentation asked for while that container's presented
-    // controller is being dismissed waits for the dismissal and then goes
-    // ahead (true).
+    // window, is being dismissed or already presents a controller, when
+    // another transition is under way in its window, or when `controller`
+    // is absent or already shown elsewhere. A presentation asked for once
+    // the dismissal of what that container presents has been asked for
+    // waits for the dismissal and then goes ahead (true; one at a time).
     bool present(const std::shared_ptr<ViewController>& controller, bool animated,
                  std::function<void()> completion = {});
     // On a controller whose outermost container presents something:

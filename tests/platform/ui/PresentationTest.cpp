@@ -347,6 +347,12 @@ TEST_F(PresentationTest, NoTouchIsDeliveredFromTheRequestUntilTheTransitionEnds)
     EXPECT_EQ(events.names(), (std::vector<std::string>{"touchDown", "touchCancel"}));
     fingers.up(3);
     EXPECT_TRUE(window->activeTouches().empty());
+
+    // Other transitions hold the touches the same way.
+    auto hold = window->beginIgnoringTouches();
+    EXPECT_FALSE(qmtest::touchIsDelivered(*window, {195, 400}));
+    hold.reset();
+    EXPECT_TRUE(qmtest::touchIsDelivered(*window, {195, 400}));
 }
 
 }  // namespace
