@@ -327,12 +327,18 @@ TEST_F(PresentationTest, NoTouchIsDeliveredFromTheRequestUntilTheTransitionEnds)
     fingers.move({195, 790}, 1);
     fingers.up(1);
     EXPECT_EQ(events.names(), (std::vector<std::string>{"touchDown", "touchCancel"}));
-    // One coming down during it is dropped for its whole life.
+    // One coming down during it is dropped for its whole life; a finger
+    // whose lift never came is new when it comes down again.
     fingers.down({195, 100}, 2);
+    fingers.down({195, 100}, 4);
     EXPECT_FALSE(qmtest::touchIsDelivered(*window, {195, 400}));
     finish();
     fingers.up(2);
     EXPECT_TRUE(qmtest::touchIsDelivered(*window, {195, 400}));
+    const auto touchesBefore = window->activeTouches().size();
+    fingers.down({195, 100}, 4);
+    EXPECT_EQ(window->activeTouches().size(), touchesBefore + 1);
+    fingers.up(4);
 
     // A full-screen presentation cancels the touches on the views it
     // covers when it takes them off the window.
