@@ -175,6 +175,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
         if (keep->needsDisplay_) keep->queueForDisplay();
         keep->didMoveToSuperview();
         keep->notifyTintChange();
+        didAddSubview(keep.get());
     }
 }
 

@@ -98,6 +98,9 @@ public:
     Window* window() const;
     // Called after the view moved to another superview (or to none).
     virtual void didMoveToSuperview() {}
+    // Called on this view after `subview` joined it (a reorder of its
+    // subviews calls nothing).
+    virtual void didAddSubview(View* subview) { (void)subview; }
 
     // Look.
     bool isHidden() const { return layer_->isHidden(); }
