@@ -1,6 +1,7 @@
 #include "platform/sdk/ConsentForm.h"
 
 #include "platform/ns/MainQueue.h"
+#include "platform/sdk/ConsentFormScreen.h"
 #include "platform/sdk/ConsentInformation.h"
 
 namespace sdk {
@@ -29,7 +30,14 @@ void ConsentForm::loadAndPresentIfRequired(const std::shared_ptr<ui::ViewControl
                 if (completion) completion(Error{"The consent form has no controller to be presented from"});
                 return;
             }
-            if (completion) completion(Error{"The consent form could not be presented"});
+            auto& information = ConsentInformation::shared();
+            const auto form = std::make_shared<ConsentFormScreen>(completion);
+            if (form->presentOver(controller)) {
+                information.record_.formsShown.push_back(ns::Clock::now());
+            } else if (completion) {
+                completion(Error{"The consent form could not be presented: the controller is in no window or "
+                                 "already presents a screen"});
+            }
         });
 }
 

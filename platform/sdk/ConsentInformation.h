@@ -57,6 +57,7 @@ public:
 
 private:
     friend class ConsentForm;
+    friend class ConsentFormScreen;
     ConsentInformation();
 
     ns::UserDefaults& store() const;

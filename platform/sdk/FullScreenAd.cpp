@@ -1,6 +1,7 @@
 #include "platform/sdk/FullScreenAd.h"
 
 #include "platform/ns/MainQueue.h"
+#include "platform/sdk/AdScreen.h"
 #include "platform/sdk/MobileAds.h"
 
 namespace sdk {
@@ -38,8 +39,10 @@ void FullScreenPresentingAd::present(const std::shared_ptr<ui::ViewController>& 
         failToPresent(Error{"The ad could not be shown"});
         return;
     }
-    (void)controller;
-    failToPresent(Error{"The ad could not be shown"});
+    const auto screen = std::make_shared<AdScreen>(shared_from_this());
+    if (!screen->presentOver(controller)) {
+        failToPresent(Error{"The ad could not be shown: the controller is in no window or already presents a screen"});
+    }
 }
 
 void FullScreenPresentingAd::failToPresent(Error error) {

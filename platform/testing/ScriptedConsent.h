@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 
+#include "platform/sdk/ConsentFormScreen.h"
 #include "platform/sdk/ConsentInformation.h"
+#include "platform/testing/Harness.h"
+#include "platform/ui/Window.h"
 
 namespace qmtest {
 
@@ -23,6 +27,12 @@ public:
     void relaunch() { sdk::ConsentInformation::shared().relaunchForTesting(); }
     // The file that keeps the answer.
     std::string storePath() const;
+
+    // The consent form `window` shows on top, if any.
+    static std::shared_ptr<sdk::ConsentFormScreen> shownForm(const ui::Window& window);
+    // Taps one answer of the shown form and lets its dismissal end; false
+    // when no form is shown.
+    static bool answerShownForm(Harness& harness, ui::Window& window, sdk::ConsentAnswer answer);
 
 private:
     QTemporaryDir folder_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@
 #include "platform/sdk/LocalRemoteConfig.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
+#include "platform/testing/Transitions.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -286,6 +290,121 @@ TEST_F(AdProviderTest, ARemoteIntervalOf45SecondsPacesAt45) {
     provider->showInterstitial(nullptr, answers.handler());
     ASSERT_EQ(ads.record().presentations.size(), 1u);
     EXPECT_EQ(ads.record().presentations[0].adUnitID, ad->adUnitID());
+}
+
+using Log = std::vector<std::string>;
+
+// A screen that logs when it appears and disappears.
+struct LoggingController : ui::ViewController {
+    LoggingController(std::string name, std::shared_ptr<Log> log) : name(std::move(name)), log(std::move(log)) {}
+    void viewDidAppear(bool) override { log->push_back(name + " did-appear"); }
+    void viewDidDisappear(bool) override { log->push_back(name + " did-disappear"); }
+    std::string name;
+    std::shared_ptr<Log> log;
+};
+
+// The flow's screens: a container (as the crop screen's ad container) whose
+// child asks for the ads, in a shown window.
+class AdProviderPresentingTest : public AdProviderTest {
+protected:
+    void SetUp() override {
+        AdProviderTest::SetUp();
+        container->addChild(screen);
+        container->view()->addSubview(screen->view());
+        screen->didMove(container.get());
+        window->setRootViewController(container);
+        window->makeKeyAndVisible();
+        harness.runUntilIdle();
+        log->clear();
+    }
+    AdProvider::DismissHandler logged() {
+        return [this](bool shown) { log->push_back(std::string("completion ") + (shown ? "true" : "false")); };
+    }
+    void finish() { qmtest::finishTransitions(harness, *window); }
+
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<LoggingController> container = std::make_shared<LoggingController>("container", log);
+    std::shared_ptr<LoggingController> screen = std::make_shared<LoggingController>("screen", log);
+};
+
+TEST_F(AdProviderPresentingTest, AFreshInstallShowsTheReadyAdOverTheContainerAndItsCloseAnswersTrueOnce) {
+    loadAllAndWait();
+    const auto ready = provider->interstitialAd;
+    auto held = std::make_shared<int>(0);  // stands for what a completion holds (a tool bar)
+    std::weak_ptr<int> heldWeakly = held;
+    double answeredAt = 0;
+    provider->showInterstitial(screen, [this, held = std::move(held), &answeredAt](bool shown) {
+        log->push_back(std::string("completion ") + (shown ? "true" : "false"));
+        answeredAt = harness.now();
+    });
+    EXPECT_TRUE(log->empty()) << "the completion waits for the ad";
+    finish();
+    const auto shown = qmtest::ScriptedAds::shownAd(*window);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ad(), ready);
+    EXPECT_EQ(container->presentedViewController(), shown) << "the outermost container presents it";
+    EXPECT_EQ(shown->view()->convertTo(shown->view()->bounds(), nullptr), window->bounds());
+    EXPECT_EQ(*log, (Log{"container did-disappear", "screen did-disappear"}));
+    EXPECT_FALSE(pacingTime().has_value()) << "recorded when the ad closes, not when it shows";
+
+    log->clear();
+    harness.advance(12);
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
+    EXPECT_EQ(*log, (Log{"container did-appear", "screen did-appear", "completion true"}));
+    ASSERT_TRUE(pacingTime().has_value());
+    EXPECT_EQ(pacingTime()->timeIntervalSince1970(), answeredAt);
+    EXPECT_TRUE(provider->isLoadingInterstitialAd) << "the next ad is on its way";
+    EXPECT_EQ(provider->interstitialAd, nullptr);
+    EXPECT_EQ(loads(AdFormat::interstitial), 2u);
+    EXPECT_FALSE(provider->dismissHandlerForInterstitialAd);
+    EXPECT_TRUE(heldWeakly.expired()) << "the completion is let go of once it has run";
+    harness.advance(600);
+    EXPECT_EQ(log->size(), 3u);
+}
+
+TEST_F(AdProviderPresentingTest, AfterACloseTheNextAdWaitsForTheIntervalAndThenShowsTheSameReadyAd) {
+    loadAllAndWait();
+    provider->showInterstitial(screen, logged());
+    finish();
+    qmtest::ScriptedAds::closeShownAd(harness, *window);
+    const double closed = pacingTime()->timeIntervalSince1970();
+    harness.advance(loadDelay);
+    const auto next = provider->interstitialAd;
+    ASSERT_NE(next, nullptr);
+
+    log->clear();
+    harness.advance((closed + 29.9) - harness.now());
+    provider->showInterstitial(screen, logged());
+    EXPECT_EQ(*log, Log{"completion false"}) << "before showInterstitial returns";
+    EXPECT_EQ(provider->interstitialAd, next);
+    EXPECT_EQ(qmtest::ScriptedAds::shownAd(*window), nullptr);
+
+    harness.advance((closed + 30.0) - harness.now());
+    ASSERT_EQ(harness.now() - closed, 30.0);
+    provider->showInterstitial(screen);  // no completion: it still shows
+    finish();
+    const auto shown = qmtest::ScriptedAds::shownAd(*window);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ad(), next);
+    qmtest::ScriptedAds::closeShownAd(harness, *window);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "completion true"), 0) << "nothing is called back";
+    EXPECT_EQ(pacingTime()->timeIntervalSince1970(), harness.now());
+}
+
+TEST_F(AdProviderPresentingTest, AnAdThatCannotBePresentedAnswersFalseInALaterTurnAndLoadsAgain) {
+    loadAllAndWait();
+    // Something else is already presented over the screens.
+    ASSERT_TRUE(container->present(std::make_shared<ui::ViewController>(), false));
+    finish();
+    log->clear();
+    provider->showInterstitial(screen, logged());
+    EXPECT_TRUE(log->empty());
+    harness.runUntilIdle();
+    EXPECT_EQ(*log, Log{"completion false"});
+    EXPECT_EQ(provider->interstitialAd, nullptr);
+    EXPECT_TRUE(provider->isLoadingInterstitialAd);
+    EXPECT_FALSE(pacingTime().has_value());
 }
 
 }  // namespace

@@ -3,10 +3,19 @@
 #include <optional>
 #include <vector>
 
+#include <QFile>
+#include <string>
+
 #include "platform/sdk/ConsentForm.h"
+#include "platform/sdk/ConsentFormScreen.h"
 #include "platform/sdk/ConsentInformation.h"
+#include "platform/sdk/ScreenButton.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedConsent.h"
+#include "platform/testing/Snapshot.h"
+#include "platform/testing/Transitions.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -107,6 +116,79 @@ TEST_F(ConsentTest, AFormThatFailsToLoadCompletesWithAnErrorAfterTheLoad) {
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->message, "no form");
     EXPECT_TRUE(information.isConsentRequired());
+}
+
+// A shown window to present the form over.
+class ConsentFormTest : public ConsentTest {
+protected:
+    void SetUp() override {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        harness.runUntilIdle();
+    }
+    // Asks for the form; the answer lands in `result` once the form completes.
+    void askForForm() {
+        sdk::ConsentForm::loadAndPresentIfRequired(root, [this](std::optional<sdk::Error> error) {
+            results.push_back(error ? error->message : "no error");
+        });
+    }
+
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
+    std::vector<std::string> results;
+};
+
+TEST_F(ConsentFormTest, TheFormShowsUntilAnsweredStoresTheAnswerAndIsNotRequiredAtTheNextLaunch) {
+    for (const auto answer : {sdk::ConsentAnswer::consent, sdk::ConsentAnswer::doNotConsent}) {
+        SCOPED_TRACE(answer == sdk::ConsentAnswer::consent ? "consent" : "do not consent");
+        QFile::remove(QString::fromStdString(consent.storePath()));
+        consent.relaunch();
+        update(1.0);
+        ASSERT_TRUE(information.isConsentRequired());
+        askForForm();
+        harness.advance(consent.script().formLoadDelay);
+        qmtest::finishTransitions(harness, *window);
+        const auto form = qmtest::ScriptedConsent::shownForm(*window);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->view()->convertTo(form->view()->bounds(), nullptr), window->bounds());
+        EXPECT_EQ(form->titleLabel()->text(), "Your privacy");
+        EXPECT_EQ(form->consentButton()->title(), "Consent");
+        EXPECT_EQ(form->doNotConsentButton()->title(), "Do not consent");
+        if (answer == sdk::ConsentAnswer::consent) qmtest::writeSnapshot(window->snapshot(), "consent-form");
+        EXPECT_TRUE(results.empty()) << "the completion waits for an answer";
+
+        ASSERT_TRUE(qmtest::ScriptedConsent::answerShownForm(harness, *window, answer));
+        EXPECT_EQ(root->presentedViewController(), nullptr);
+        EXPECT_EQ(results, std::vector<std::string>{"no error"});
+        EXPECT_EQ(information.storedAnswer(), answer);
+        EXPECT_EQ(information.consentStatus(), ConsentStatus::obtained);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(consent.storePath())));
+
+        // A later launch: the stored answer means no form.
+        consent.relaunch();
+        update(1.0);
+        EXPECT_EQ(information.consentStatus(), ConsentStatus::obtained);
+        askForForm();
+        EXPECT_EQ(results.size(), 2u) << "at once";
+        EXPECT_EQ(qmtest::ScriptedConsent::shownForm(*window), nullptr);
+        results.clear();
+    }
+    EXPECT_EQ(consent.record().formsShown.size(), 2u);
+    EXPECT_EQ(consent.record().answers.size(), 2u);
+}
+
+TEST_F(ConsentFormTest, AFormThatCannotBePresentedCompletesWithAnError) {
+    update(1.0);
+    // The root already presents a screen when the form has loaded.
+    ASSERT_TRUE(root->present(std::make_shared<ui::ViewController>(), false));
+    askForForm();
+    qmtest::finishTransitions(harness, *window);
+    harness.advance(1.0);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0], "no error");
+    EXPECT_EQ(qmtest::ScriptedConsent::shownForm(*window), nullptr);
+    EXPECT_TRUE(consent.record().formsShown.empty());
+    EXPECT_FALSE(information.storedAnswer().has_value());
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/sdk/AdScreen.h"
 #include "platform/sdk/FullScreenAd.h"
 #include "platform/sdk/MobileAds.h"
+#include "platform/sdk/ScreenButton.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
+#include "platform/testing/Snapshot.h"
+#include "platform/testing/Transitions.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -47,13 +53,53 @@ std::shared_ptr<Outcome> load(AdFormat format, const std::string& unit) {
     return nullptr;
 }
 
+// One log for the delegate's calls and the appearance calls of the
+// controller beneath, so their order shows.
+using Log = std::vector<std::string>;
+
 struct RecordingDelegate : sdk::FullScreenContentDelegate {
-    void adDidDismissFullScreenContent(sdk::FullScreenPresentingAd& ad) override { dismissed.push_back(&ad); }
+    explicit RecordingDelegate(std::shared_ptr<Log> log = std::make_shared<Log>()) : log(std::move(log)) {}
+    void adDidDismissFullScreenContent(sdk::FullScreenPresentingAd& ad) override {
+        dismissed.push_back(&ad);
+        log->push_back("dismissed");
+    }
     void adDidFailToPresentFullScreenContent(sdk::FullScreenPresentingAd& ad, const sdk::Error&) override {
         failed.push_back(&ad);
+        log->push_back("failed");
     }
+    std::shared_ptr<Log> log;
     std::vector<sdk::FullScreenPresentingAd*> dismissed;
     std::vector<sdk::FullScreenPresentingAd*> failed;
+};
+
+struct AppearanceLoggingController : ui::ViewController {
+    explicit AppearanceLoggingController(std::shared_ptr<Log> log) : log(std::move(log)) {}
+    void viewDidAppear(bool) override { log->push_back("root did-appear"); }
+    void viewDidDisappear(bool) override { log->push_back("root did-disappear"); }
+    std::shared_ptr<Log> log;
+};
+
+// A shown window whose root logs its appearance, for ads to be presented over.
+class PresentingAdsTest : public MobileAdsTest {
+protected:
+    void SetUp() override {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        harness.runUntilIdle();
+        log->clear();
+    }
+    std::shared_ptr<sdk::FullScreenPresentingAd> loaded(AdFormat format, const std::string& unit) {
+        const auto outcome = load(format, unit);
+        harness.advance(ads.script(format).loadDelay);
+        EXPECT_NE(outcome->ad, nullptr);
+        outcome->ad->setFullScreenContentDelegate(delegate);
+        return outcome->ad;
+    }
+
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(log);
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<AppearanceLoggingController> root = std::make_shared<AppearanceLoggingController>(log);
 };
 
 TEST(AdUnitTest, IdentifiersHaveThePrefixAnAccountASlashAndAUnit) {
@@ -168,6 +214,72 @@ TEST_F(MobileAdsTest, TheDelegateIsHeldWeaklyAndHearsOfAFailedPresentationInALat
     EXPECT_EQ(ad->fullScreenContentDelegate(), nullptr);
     ad->present(nullptr);
     harness.runUntilIdle();  // nobody to tell, and nothing breaks
+}
+
+TEST_F(PresentingAdsTest, AnAdShowsFullScreenUntilClosedThenTellsItsDelegateAfterTheScreenBeneathReappears) {
+    const std::string unit(sdk::testAdUnitID(AdFormat::interstitial));
+    auto ad = loaded(AdFormat::interstitial, unit);
+    std::weak_ptr<sdk::FullScreenPresentingAd> weakAd = ad;
+    ad->present(root);
+    ad.reset();  // the screen keeps it while it shows it
+    qmtest::finishTransitions(harness, *window);
+
+    auto screen = qmtest::ScriptedAds::shownAd(*window);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(root->presentedViewController(), screen);
+    EXPECT_EQ(screen->view()->convertTo(screen->view()->bounds(), nullptr), window->bounds());
+    EXPECT_EQ(screen->titleLabel()->text(), "Interstitial ad");
+    ASSERT_NE(screen->testAdLabel(), nullptr);
+    EXPECT_EQ(screen->testAdLabel()->text(), "Test ad");
+    EXPECT_EQ(screen->closeButton()->title(), "Close");
+    EXPECT_EQ(*log, Log{"root did-disappear"});
+    ASSERT_EQ(ads.record().presentations.size(), 1u);
+    EXPECT_EQ(ads.record().presentations[0].adUnitID, unit);
+    qmtest::writeSnapshot(window->snapshot(), "ad-interstitial-test");
+    std::weak_ptr<sdk::AdScreen> weakScreen = screen;
+    screen.reset();
+
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(*log, (Log{"root did-disappear", "root did-appear", "dismissed"}));
+    harness.runUntilIdle();
+    EXPECT_TRUE(weakScreen.expired() && weakAd.expired()) << "nothing keeps a closed ad";
+}
+
+TEST_F(PresentingAdsTest, EachFormatNamesItselfAndOnlyTestUnitsSayTestAd) {
+    const std::pair<AdFormat, const char*> formats[] = {
+        {AdFormat::appOpen, "App open ad"}, {AdFormat::interstitial, "Interstitial ad"}, {AdFormat::rewarded, "Rewarded ad"}};
+    for (const auto& [format, title] : formats) {
+        SCOPED_TRACE(title);
+        loaded(format, "sdk-ad-pub-1111111111111111/2000000001")->present(root);
+        qmtest::finishTransitions(harness, *window);
+        const auto screen = qmtest::ScriptedAds::shownAd(*window);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->titleLabel()->text(), title);
+        EXPECT_EQ(screen->testAdLabel(), nullptr);
+        qmtest::ScriptedAds::closeShownAd(harness, *window);
+    }
+    EXPECT_EQ(delegate->dismissed.size(), 3u);
+}
+
+TEST_F(PresentingAdsTest, APresentationThatCannotHappenFailsInALaterTurn) {
+    // Over a controller in no window.
+    auto ad = loaded(AdFormat::interstitial, std::string(sdk::testAdUnitID(AdFormat::interstitial)));
+    ad->present(std::make_shared<ui::ViewController>());
+    EXPECT_TRUE(delegate->failed.empty());
+    harness.runUntilIdle();
+    EXPECT_EQ(delegate->failed.size(), 1u);
+
+    // Over a context that already presents something: the first ad.
+    auto first = loaded(AdFormat::rewarded, std::string(sdk::testAdUnitID(AdFormat::rewarded)));
+    first->present(root);
+    qmtest::finishTransitions(harness, *window);
+    ad->present(root);
+    EXPECT_EQ(delegate->failed.size(), 1u);
+    harness.runUntilIdle();
+    EXPECT_EQ(delegate->failed, (std::vector<sdk::FullScreenPresentingAd*>{ad.get(), ad.get()}));
+    EXPECT_EQ(qmtest::ScriptedAds::shownAd(*window)->ad(), first) << "the first ad stays on screen";
+    EXPECT_EQ(ads.record().presentations.size(), 3u);
 }
 
 }  // namespace
