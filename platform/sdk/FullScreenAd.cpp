@@ -20,18 +20,6 @@ void FullScreenPresentingAd::scheduleLoad(AdFormat format, const std::string& ad
                                        [finish = std::move(finish), error] { finish(error); });
 }
 
-void AppOpenAd::load(const std::string& adUnitID, const Request&, LoadCompletion completion) {
-    loadAd<AppOpenAd>(adUnitID, std::move(completion));
-}
-
-void InterstitialAd::load(const std::string& adUnitID, const Request&, LoadCompletion completion) {
-    loadAd<InterstitialAd>(adUnitID, std::move(completion));
-}
-
-void RewardedAd::load(const std::string& adUnitID, const Request&, LoadCompletion completion) {
-    loadAd<RewardedAd>(adUnitID, std::move(completion));
-}
-
 void FullScreenPresentingAd::present(const std::shared_ptr<ui::ViewController>& controller) {
     auto& ads = MobileAds::shared();
     ads.record_.presentations.push_back({ns::Clock::now(), format_, adUnitID_});

@@ -59,24 +59,13 @@ protected:
     FullScreenPresentingAd(AdFormat format, std::string adUnitID)
         : format_(format), adUnitID_(std::move(adUnitID)) {}
 
-    // Loads an ad of `Ad`'s format: the completion gets the ad, or an error
-    // (a malformed unit identifier, or no ad to serve), on the main queue
-    // after the format's load delay.
-    template <class Ad>
-    static void loadAd(const std::string& adUnitID, std::function<void(std::shared_ptr<Ad>, std::optional<Error>)> completion) {
-        scheduleLoad(Ad::adFormat, adUnitID, [adUnitID, completion = std::move(completion)](std::optional<Error> error) {
-            if (!completion) return;
-            if (error) {
-                completion(nullptr, std::move(error));
-            } else {
-                completion(std::shared_ptr<Ad>(new Ad(adUnitID)), std::nullopt);
-            }
-        });
-    }
-
-private:
+    // Asks the SDK for an ad of `format`: `finish` gets no error, or why
+    // there is no ad (a malformed unit identifier, or none to serve), on the
+    // main queue after the format's load delay.
     static void scheduleLoad(AdFormat format, const std::string& adUnitID,
                              std::function<void(std::optional<Error>)> finish);
+
+private:
     void failToPresent(Error error);
 
     AdFormat format_;
@@ -84,40 +73,37 @@ private:
     std::weak_ptr<FullScreenContentDelegate> delegate_;
 };
 
+// A full-screen ad of one format. Each format is a type of its own, so an ad's
+// type tells its format.
+template <AdFormat Format>
+class FormatAd final : public FullScreenPresentingAd {
+public:
+    static constexpr AdFormat adFormat = Format;
+    using LoadCompletion = std::function<void(std::shared_ptr<FormatAd>, std::optional<Error>)>;
+
+    // Loads an ad of the unit with `request`: the completion gets the ad, or
+    // an error, later on the main queue.
+    static void load(const std::string& adUnitID, const Request& request, LoadCompletion completion) {
+        (void)request;
+        scheduleLoad(Format, adUnitID, [adUnitID, completion = std::move(completion)](std::optional<Error> error) {
+            if (!completion) return;
+            if (error) {
+                completion(nullptr, std::move(error));
+            } else {
+                completion(std::shared_ptr<FormatAd>(new FormatAd(adUnitID)), std::nullopt);
+            }
+        });
+    }
+
+private:
+    explicit FormatAd(std::string adUnitID) : FullScreenPresentingAd(Format, std::move(adUnitID)) {}
+};
+
 // An ad shown when the app opens or comes back.
-class AppOpenAd final : public FullScreenPresentingAd {
-public:
-    static constexpr AdFormat adFormat = AdFormat::appOpen;
-    using LoadCompletion = std::function<void(std::shared_ptr<AppOpenAd>, std::optional<Error>)>;
-    static void load(const std::string& adUnitID, const Request& request, LoadCompletion completion);
-
-private:
-    friend class FullScreenPresentingAd;
-    explicit AppOpenAd(std::string adUnitID) : FullScreenPresentingAd(adFormat, std::move(adUnitID)) {}
-};
-
+using AppOpenAd = FormatAd<AdFormat::appOpen>;
 // An ad shown between two steps of the flow.
-class InterstitialAd final : public FullScreenPresentingAd {
-public:
-    static constexpr AdFormat adFormat = AdFormat::interstitial;
-    using LoadCompletion = std::function<void(std::shared_ptr<InterstitialAd>, std::optional<Error>)>;
-    static void load(const std::string& adUnitID, const Request& request, LoadCompletion completion);
-
-private:
-    friend class FullScreenPresentingAd;
-    explicit InterstitialAd(std::string adUnitID) : FullScreenPresentingAd(adFormat, std::move(adUnitID)) {}
-};
-
+using InterstitialAd = FormatAd<AdFormat::interstitial>;
 // An ad the user watches for a reward.
-class RewardedAd final : public FullScreenPresentingAd {
-public:
-    static constexpr AdFormat adFormat = AdFormat::rewarded;
-    using LoadCompletion = std::function<void(std::shared_ptr<RewardedAd>, std::optional<Error>)>;
-    static void load(const std::string& adUnitID, const Request& request, LoadCompletion completion);
-
-private:
-    friend class FullScreenPresentingAd;
-    explicit RewardedAd(std::string adUnitID) : FullScreenPresentingAd(adFormat, std::move(adUnitID)) {}
-};
+using RewardedAd = FormatAd<AdFormat::rewarded>;
 
 }  // namespace sdk
