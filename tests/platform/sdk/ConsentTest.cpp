@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,11 +30,12 @@ protected:
 
     // Requests an update and returns what its completion got, once run.
     std::optional<std::optional<sdk::Error>> update(double wait) {
-        std::optional<std::optional<sdk::Error>> result;
-        information.requestConsentInfoUpdate([&](std::optional<sdk::Error> error) { result = error; });
-        EXPECT_FALSE(result.has_value()) << "never before the request returns";
+        // Shared with the completion, which may outlive this call.
+        auto result = std::make_shared<std::optional<std::optional<sdk::Error>>>();
+        information.requestConsentInfoUpdate([result](std::optional<sdk::Error> error) { *result = error; });
+        EXPECT_FALSE(result->has_value()) << "never before the request returns";
         harness.advance(wait);
-        return result;
+        return *result;
     }
 };
 
