@@ -19,7 +19,7 @@ ConsentInformation& ConsentInformation::shared() {
     return instance;
 }
 
-ConsentInformation::ConsentInformation() { relaunchForTesting(); }
+ConsentInformation::ConsentInformation() { beginLaunch(); }
 
 ConsentInformation::~ConsentInformation() = default;
 
@@ -66,22 +66,24 @@ void ConsentInformation::requestConsentInfoUpdate(UpdateCompletion completion) {
     });
 }
 
-void ConsentInformation::relaunchForTesting() {
+void ConsentInformation::beginLaunch() {
     formStatus_ = script_.statusAtLaunch;
     consentStatus_ = ConsentStatus::unknown;
     store_.reset();
 }
 
+void ConsentInformation::relaunchForTesting() { beginLaunch(); }
+
 void ConsentInformation::setStorePathForTesting(std::optional<std::string> path) {
     storePath_ = std::move(path);
-    relaunchForTesting();
+    beginLaunch();
 }
 
 void ConsentInformation::resetForTesting() {
     script_ = ConsentScript{};
     record_ = ConsentRecord{};
     storePath_.reset();
-    relaunchForTesting();
+    beginLaunch();
 }
 
 }  // namespace sdk

@@ -60,6 +60,9 @@ private:
     friend class ConsentFormScreen;
     ConsentInformation();
 
+    // What every launch starts from: the script's launch status, consent
+    // unknown, the store to be read from its file.
+    void beginLaunch();
     ns::UserDefaults& store() const;
     void storeAnswer(ConsentAnswer answer);
 
