@@ -12,6 +12,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Screen.h"
 
@@ -69,11 +70,6 @@ private:
     }
 };
 
-bool near(const QColor& a, const QColor& b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 QColor accent() {
     double r = 0, g = 0, b = 0, a = 0;
     ui::AssetCatalog::color("app_acColor")->getRed(r, g, b, a);
@@ -100,7 +96,7 @@ TEST_F(ToolbarWindowTest, AClickOnFaceSwapsInTheFaceBarAndADragMovesTheHeadSlide
     const QImage main = real.grab();
     write(main, "1-main");
     ASSERT_EQ(main.size(), QSize(390, 844));
-    EXPECT_TRUE(near(main.pixelColor(200, 785), QColor(0x8A, 0x8F, 0x98), 2));  // the main bar's top line
+    EXPECT_TRUE(qmtest::pixelIs(main, 200, 785, QColor(0x8A, 0x8F, 0x98), 2));  // the main bar's top line
 
     const cg::Rect face =
         host->mainBar->collectionView->cellForItem({0, 1})->convertTo(cg::Rect{0, 0, 80, 50}, nullptr);
@@ -118,7 +114,7 @@ TEST_F(ToolbarWindowTest, AClickOnFaceSwapsInTheFaceBarAndADragMovesTheHeadSlide
     const auto& head = *host->faceBar->headSlider;
     const cg::Rect thumb = head.convertTo(head.thumbLayer->frame(), nullptr);
     EXPECT_EQ(thumb.minX(), 185);  // the middle of the 250-point track from x 70
-    EXPECT_TRUE(near(opened.pixelColor(int(thumb.midX()), int(thumb.midY())), Qt::white, 3));
+    EXPECT_TRUE(qmtest::pixelIs(opened, int(thumb.midX()), int(thumb.midY()), Qt::white, 3));
 
     host->calls.clear();
     real.drag({thumb.midX(), thumb.midY()}, {thumb.midX() + 60, thumb.midY()});
@@ -129,11 +125,11 @@ TEST_F(ToolbarWindowTest, AClickOnFaceSwapsInTheFaceBarAndADragMovesTheHeadSlide
     EXPECT_NEAR(moved.minX(), thumb.minX() + 60, 1e-4);
     const QImage dragged = real.grab();
     write(dragged, "3-head-dragged");
-    EXPECT_TRUE(near(dragged.pixelColor(int(moved.midX()), int(moved.midY())), Qt::white, 3));
+    EXPECT_TRUE(qmtest::pixelIs(dragged, int(moved.midX()), int(moved.midY()), Qt::white, 3));
     // The fill runs from the centre to the thumb in the accent colour, over the grey track.
-    EXPECT_TRUE(near(dragged.pixelColor(int(thumb.midX()) + 25, int(moved.midY())), accent(), 6));
+    EXPECT_TRUE(qmtest::pixelIs(dragged, int(thumb.midX()) + 25, int(moved.midY()), accent(), 6));
     EXPECT_TRUE(
-        near(dragged.pixelColor(int(thumb.midX()) - 25, int(moved.midY())), QColor(0x8A, 0x8F, 0x98), 6));
+        qmtest::pixelIs(dragged, int(thumb.midX()) - 25, int(moved.midY()), QColor(0x8A, 0x8F, 0x98), 6));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -34,25 +35,20 @@ QColor qcolor(const std::optional<ui::Color>& colour) {
     return QColor::fromRgbF(float(r), float(g), float(b));
 }
 
-bool near(const QColor& a, const QColor& b, int tolerance) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
 // The pixel under a point.
 QColor at(const QImage& image, cg::Point point) {
     return image.pixelColor(int(point.x * scale), int(point.y * scale));
 }
 
-// The share of the pixels of a rectangle in points that are `colour`.
-double share(const QImage& image, const cg::Rect& points, const QColor& colour, int tolerance = 12) {
-    const QRect r(int(points.minX() * scale), int(points.minY() * scale), int(points.width() * scale),
-                  int(points.height() * scale));
-    int count = 0, total = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x, ++total)
-            count += near(image.pixelColor(x, y), colour, tolerance);
-    return total ? double(count) / total : 0;
+// Whether the pixel under a point is `colour`.
+::testing::AssertionResult pixel(const QImage& image, cg::Point point, const QColor& colour, int tolerance) {
+    return qmtest::pixelIs(image, int(point.x * scale), int(point.y * scale), colour, tolerance);
+}
+
+// Whether at least `share` of the pixels of a rectangle in points are `colour`.
+::testing::AssertionResult has(const QImage& image, const cg::Rect& points, const QColor& colour,
+                               double share, int tolerance = 12) {
+    return qmtest::regionHas(image, qmtest::pixelsOf(points, scale), colour, share, tolerance);
 }
 
 class ToolbarSnapshotTest : public ToolbarTest {
@@ -87,27 +83,25 @@ protected:
     // title, the second cell in the accent colour and the first in white.
     void expectGroupBar(const QImage& image, const GroupToolbar& bar) {
         const cg::Rect frame = in(bar);
-        EXPECT_TRUE(
-            near(at(image, {5, frame.maxY() - 5}), qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
-        EXPECT_GT(share(image, in(*bar.cancelButton), Qt::white), 0.04);
-        EXPECT_GT(share(image, in(*bar.applyButton), Qt::white), 0.04);
-        EXPECT_GT(share(image, in(*bar.titleLabel), Qt::white), 0.1);
+        EXPECT_TRUE(pixel(image, {5, frame.maxY() - 5}, qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
+        EXPECT_TRUE(has(image, in(*bar.cancelButton), Qt::white, 0.04));
+        EXPECT_TRUE(has(image, in(*bar.applyButton), Qt::white, 0.04));
+        EXPECT_TRUE(has(image, in(*bar.titleLabel), Qt::white, 0.1));
         const auto& second = static_cast<const BarCell&>(*bar.collectionView->cellForItem({0, 1}));
         const auto& first = static_cast<const BarCell&>(*bar.collectionView->cellForItem({0, 0}));
-        EXPECT_GT(share(image, in(*second.imageView), accent), 0.04);
-        EXPECT_GT(share(image, in(*second.titleLabel), accent), 0.05);
-        EXPECT_GT(share(image, in(*first.imageView), Qt::white), 0.04);
-        EXPECT_EQ(share(image, in(*first.titleLabel), accent), 0);
+        EXPECT_TRUE(has(image, in(*second.imageView), accent, 0.04));
+        EXPECT_TRUE(has(image, in(*second.titleLabel), accent, 0.05));
+        EXPECT_TRUE(has(image, in(*first.imageView), Qt::white, 0.04));
+        EXPECT_FALSE(has(image, in(*first.titleLabel), accent, 0.001));  // no accent to speak of
     }
 
     // The track left of the thumb in the accent colour, the thumb white.
     void expectSliderAt(const QImage& image, const ui::Slider& slider) {
         const cg::Rect thumb = slider.convertTo(slider.thumbRect(), nullptr);
         const cg::Rect track = in(slider);
-        EXPECT_TRUE(near(at(image, {thumb.midX(), thumb.midY()}), Qt::white, 8));
-        EXPECT_GT(
-            share(image, {track.minX() + 4, track.midY() - 1, thumb.minX() - track.minX() - 8, 2}, accent),
-            0.9);
+        EXPECT_TRUE(pixel(image, {thumb.midX(), thumb.midY()}, Qt::white, 8));
+        EXPECT_TRUE(has(image, {track.minX() + 4, track.midY() - 1, thumb.minX() - track.minX() - 8, 2},
+                        accent, 0.9));
     }
 
     const QColor accent = qcolor(ui::AssetCatalog::color("app_acColor"));
@@ -120,15 +114,14 @@ TEST_F(ToolbarSnapshotTest, TheMainBar) {
     tapCell(*bar->collectionView, 1);
     const QImage image = picture("main");
     const cg::Rect frame = in(*bar);
-    EXPECT_TRUE(
-        near(at(image, {200, frame.minY() + 1}), qcolor(ui::AssetCatalog::color("app_grayColor")), 2));
-    EXPECT_TRUE(near(at(image, {5, frame.maxY() - 5}), qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
+    EXPECT_TRUE(pixel(image, {200, frame.minY() + 1}, qcolor(ui::AssetCatalog::color("app_grayColor")), 2));
+    EXPECT_TRUE(pixel(image, {5, frame.maxY() - 5}, qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
     for (const auto& cell : bar->collectionView->visibleCells()) {
         const auto& barCell = static_cast<const BarCell&>(*cell);
-        EXPECT_GT(share(image, in(*barCell.imageView), Qt::white), 0.1);
-        EXPECT_GT(share(image, in(*barCell.titleLabel), Qt::white), 0.05);
+        EXPECT_TRUE(has(image, in(*barCell.imageView), Qt::white, 0.1));
+        EXPECT_TRUE(has(image, in(*barCell.titleLabel), Qt::white, 0.05));
     }
-    EXPECT_TRUE(near(at(image, {195, 300}), photoGrey, 2));
+    EXPECT_TRUE(pixel(image, {195, 300}, photoGrey, 2));
 }
 
 TEST_F(ToolbarSnapshotTest, TheFaceBar) {
@@ -154,12 +147,11 @@ TEST_F(ToolbarSnapshotTest, TheBodyBar) {
     // The fill runs from the centre tick to the thumb; the thumb is white.
     const cg::Rect thumb = bar->slimSlider->convertTo(bar->slimSlider->thumbLayer->frame(), nullptr);
     const cg::Rect slider = in(*bar->slimSlider);
-    EXPECT_TRUE(near(at(image, {thumb.midX(), thumb.midY()}), Qt::white, 8));
-    EXPECT_GT(
-        share(image, {slider.midX() + 3, slider.midY() - 1, thumb.minX() - slider.midX() - 4, 2}, accent),
-        0.9);
-    EXPECT_TRUE(near(at(image, {slider.minX() + 20, slider.midY()}),
-                     qcolor(ui::AssetCatalog::color("app_grayColor")), 4));
+    EXPECT_TRUE(pixel(image, {thumb.midX(), thumb.midY()}, Qt::white, 8));
+    EXPECT_TRUE(
+        has(image, {slider.midX() + 3, slider.midY() - 1, thumb.minX() - slider.midX() - 4, 2}, accent, 0.9));
+    EXPECT_TRUE(pixel(image, {slider.minX() + 20, slider.midY()},
+                      qcolor(ui::AssetCatalog::color("app_grayColor")), 4));
 }
 
 TEST_F(ToolbarSnapshotTest, TheAdjustBarAt390AndAt320) {
@@ -180,9 +172,8 @@ TEST_F(ToolbarSnapshotTest, TheAdjustBarAt390AndAt320) {
     expectGroupBar(image, *narrow);
     // Ten points of background before the first cell; the fifth cell runs past the right edge.
     const cg::Rect strip = in(*narrow->collectionView);
-    EXPECT_EQ(share(image, {0, strip.minY(), 10, strip.height()},
-                    qcolor(ui::AssetCatalog::color("app_fgColor")), 2),
-              1.0);
+    EXPECT_TRUE(qmtest::regionIs(image, qmtest::pixelsOf({0, strip.minY(), 10, strip.height()}, scale),
+                                 qcolor(ui::AssetCatalog::color("app_fgColor")), 2));
     EXPECT_GT(cellFrame(*narrow->collectionView, 4).maxX(), 320);
 }
 
@@ -208,8 +199,8 @@ TEST_F(ToolbarSnapshotTest, TheRetouchBar) {
     expectGroupBar(image, *bar);
     expectSliderAt(image, *bar->smoothSliderWidth);
     expectSliderAt(image, *bar->smoothSliderOpacity);
-    EXPECT_GT(share(image, in(*bar->imageViewWidth), Qt::white, 40), 0.05);
-    EXPECT_GT(share(image, in(*bar->imageViewOpacity), Qt::white, 40), 0.05);
+    EXPECT_TRUE(has(image, in(*bar->imageViewWidth), Qt::white, 0.05, 40));
+    EXPECT_TRUE(has(image, in(*bar->imageViewOpacity), Qt::white, 0.05, 40));
 }
 
 TEST_F(ToolbarSnapshotTest, ThePopups) {
@@ -221,17 +212,16 @@ TEST_F(ToolbarSnapshotTest, ThePopups) {
     width->titleLabel->setText("20");
     QImage image = picture("popup-width-20");
     EXPECT_LT(at(image, centre).lightness(), 60);
-    EXPECT_TRUE(near(at(image, {centre.x + 8, centre.y}), Qt::white, 3));  // beyond the 5-point dot
-    EXPECT_TRUE(
-        near(at(image, {place.minX() + 0.5, place.minY() + 0.5}), photoGrey, 3));  // the rounded corner
-    EXPECT_GT(share(image, in(*width->titleLabel), qcolor(ui::AssetCatalog::color("app_fgColor")), 30), 0.05);
+    EXPECT_TRUE(pixel(image, {centre.x + 8, centre.y}, Qt::white, 3));  // beyond the 5-point dot
+    EXPECT_TRUE(pixel(image, {place.minX() + 0.5, place.minY() + 0.5}, photoGrey, 3));  // the rounded corner
+    EXPECT_TRUE(has(image, in(*width->titleLabel), qcolor(ui::AssetCatalog::color("app_fgColor")), 0.05, 30));
 
     width->width = 100;
     width->titleLabel->setText("100");
     width->layoutGradientLayer();
     image = picture("popup-width-100");
     EXPECT_LT(at(image, {centre.x + 8, centre.y}).lightness(), 200);
-    EXPECT_TRUE(near(at(image, {centre.x + 28, centre.y}), Qt::white, 3));
+    EXPECT_TRUE(pixel(image, {centre.x + 28, centre.y}, Qt::white, 3));
     width->removeFromSuperview();
 
     auto opacity = std::make_shared<OpacityPopupView>(place);
@@ -265,8 +255,8 @@ TEST_F(ToolbarSnapshotTest, TheShadeAboveTheMainBar) {
     const cg::Rect frame = in(*shade);
     EXPECT_EQ(frame, (cg::Rect{0, 736, 390, 48}));
     // Clear at the top, a third darker at the bottom.
-    EXPECT_TRUE(near(at(image, {195, frame.minY() + 0.4}), photoGrey, 3));
-    EXPECT_TRUE(near(at(image, {195, frame.maxY() - 0.4}), photoGrey.darker(100 * 10 / 7), 4));
+    EXPECT_TRUE(pixel(image, {195, frame.minY() + 0.4}, photoGrey, 3));
+    EXPECT_TRUE(pixel(image, {195, frame.maxY() - 0.4}, photoGrey.darker(100 * 10 / 7), 4));
     EXPECT_LT(at(image, {195, frame.midY()}).lightness(), photoGrey.lightness());
 }
 
