@@ -1,6 +1,6 @@
 // Writes before/after pictures of every effect at a few amounts, for looking
-// at: a portrait (grace_hopper.jpg from a data/ folder that is not part of the
-// repository; see README.md) and a fine grid, which shows any crease or fold.
+// at: a portrait (grace_hopper.jpg from Debian's python-matplotlib-data, which
+// scripts/setup installs) and a fine grid, which shows any crease or fold.
 //
 //   bench_effect_pictures [portrait.jpg] [output folder]
 //
@@ -29,6 +29,7 @@
 #include "Quillmoren/Canvas/SlimRenderer.h"
 #include "Quillmoren/Canvas/TallRenderer.h"
 #include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "platform/testing/Portrait.h"
 
 namespace fs = std::filesystem;
 using namespace quillmoren;
@@ -40,22 +41,6 @@ fs::path executableDirectory() {
     std::error_code error;
     const auto exe = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::current_path() : exe.parent_path();
-}
-
-// data/grace_hopper.jpg (or anywhere below a data/ folder) beside the build
-// folder, the repository, or the folder above it.
-fs::path findPortrait() {
-    for (auto dir = executableDirectory(); !dir.empty(); dir = dir.parent_path()) {
-        const auto data = dir / "data";
-        std::error_code error;
-        if (fs::is_directory(data, error)) {
-            for (const auto& entry : fs::recursive_directory_iterator(data, error)) {
-                if (entry.path().filename() == "grace_hopper.jpg") return entry.path();
-            }
-        }
-        if (dir == dir.parent_path()) break;
-    }
-    return {};
 }
 
 class Pictures {
@@ -320,12 +305,11 @@ int main(int argc, char** argv) {
         setenv("QM_BUNDLE_DIR", bundle.c_str(), 1);
     }
     QGuiApplication app(argc, argv);
-    const fs::path portraitPath = argc > 1 ? fs::path(argv[1]) : findPortrait();
+    const fs::path portraitPath = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
     const fs::path output = argc > 2 ? fs::path(argv[2]) : executableDirectory().parent_path() / "pictures";
     QImage portrait(QString::fromStdString(portraitPath.string()));
     if (portraitPath.empty() || portrait.isNull()) {
-        std::fprintf(stderr,
-                     "no portrait: put grace_hopper.jpg into a data/ folder (see README) or pass a path\n");
+        std::fprintf(stderr, "no portrait: pass a path, or %s\n", qmtest::missingPortraitMessage().c_str());
         return 1;
     }
     fs::create_directories(output);

@@ -1,8 +1,8 @@
 // Writes before/after pictures of the mesh-warp brush, the colour adjustment
 // and the loupe on a portrait, for looking at (not a test):
 //     bench_effect_pictures_mesh_color [portrait.jpg] [output folder]
-// The portrait defaults to data/grace_hopper.jpg in the working folder or one
-// of its parents; the pictures go to build/pictures/.
+// The portrait defaults to grace_hopper.jpg from Debian's python-matplotlib-data
+// (scripts/setup installs it); the pictures go to build/pictures/.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +17,7 @@
 #include "Quillmoren/Canvas/RegionRenderer.h"
 #include "Quillmoren/Canvas/ReshapeRenderer.h"
 #include "bench/MemcpyRatio.h"
+#include "platform/testing/Portrait.h"
 
 namespace {
 
@@ -116,24 +117,17 @@ QImage loupe(const std::shared_ptr<mtl::Texture>& source, const cg::Rect& region
     return imageOf(*target);
 }
 
-fs::path findPortrait() {
-    for (fs::path dir = fs::current_path();; dir = dir.parent_path()) {
-        if (fs::exists(dir / "data/grace_hopper.jpg")) return dir / "data/grace_hopper.jpg";
-        if (dir == dir.root_path()) return {};
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchratio::useBuiltBundle();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const fs::path portrait = argc > 1 ? fs::path(argv[1]) : findPortrait();
+    const fs::path portrait = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
     const fs::path out = argc > 2 ? fs::path(argv[2]) : fs::path("build/pictures");
     QImage photo;
     if (portrait.empty() || !photo.load(QString::fromStdString(portrait.string()))) {
-        std::fprintf(stderr, "no portrait: pass a photo, or put grace_hopper.jpg into data/\n");
+        std::fprintf(stderr, "no portrait: pass a photo, or %s\n", qmtest::missingPortraitMessage().c_str());
         return 1;
     }
     fs::create_directories(out);

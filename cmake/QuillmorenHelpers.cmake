@@ -12,6 +12,11 @@ function(qm_add_test_folder dir)
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qm_app qm_testing GTest::gmock)
+  # A program may run under a wrapper (the real-window tests under xvfb-run):
+  # qm_test_runner_<program name>, set before the folder is added.
+  if(DEFINED qm_test_runner_${name})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${qm_test_runner_${name}}")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60)

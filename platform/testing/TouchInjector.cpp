@@ -1,6 +1,7 @@
 #include "platform/testing/TouchInjector.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ns/MainQueue.h"
 
@@ -15,14 +16,20 @@ void drainMainQueue() {
 }  // namespace
 
 void TouchInjector::send(std::int64_t finger, ui::Touch::Phase phase, cg::Point location) {
-    auto it = std::find_if(fingers_.begin(), fingers_.end(), [finger](auto& f) { return f.id == finger; });
-    if (it == fingers_.end()) {
-        fingers_.push_back({finger, location});
-    } else {
-        it->location = location;
+    sendAll({{finger, phase, location}});
+}
+
+void TouchInjector::sendAll(const std::vector<ui::Window::TouchInput>& inputs) {
+    for (const auto& input : inputs) {
+        auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.id == input.id; });
+        if (it == fingers_.end()) {
+            fingers_.push_back({input.id, input.location});
+        } else {
+            it->location = input.location;
+        }
     }
     drainMainQueue();
-    window_.handleTouches({{finger, phase, location}});
+    window_.handleTouches(inputs);
     drainMainQueue();
 }
 
@@ -51,6 +58,40 @@ void TouchInjector::drag(cg::Point from, cg::Point to, int steps, std::int64_t f
 void TouchInjector::tap(cg::Point location, std::int64_t finger) {
     down(location, finger);
     up(finger);
+}
+
+void TouchInjector::pinchDown(cg::Point centre, double distance, std::int64_t first) {
+    down({centre.x - distance / 2, centre.y}, first);
+    down({centre.x + distance / 2, centre.y}, first + 1);
+}
+
+void TouchInjector::pinchMove(cg::Point centre, double distance, int steps, std::int64_t first) {
+    const cg::Point a0 = location(first), b0 = location(first + 1);
+    const cg::Point a1{centre.x - distance / 2, centre.y}, b1{centre.x + distance / 2, centre.y};
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps;
+        sendAll({{first, ui::Touch::Phase::moved, {a0.x + (a1.x - a0.x) * t, a0.y + (a1.y - a0.y) * t}},
+                 {first + 1, ui::Touch::Phase::moved, {b0.x + (b1.x - b0.x) * t, b0.y + (b1.y - b0.y) * t}}});
+    }
+}
+
+void TouchInjector::pinchUp(std::int64_t first) {
+    sendAll({{first, ui::Touch::Phase::ended, location(first)},
+             {first + 1, ui::Touch::Phase::ended, location(first + 1)}});
+}
+
+void TouchInjector::pinch(cg::Point centre, double fromDistance, double toDistance, int steps, std::int64_t first) {
+    pinchDown(centre, fromDistance, first);
+    pinchMove(centre, toDistance, steps, first);
+    pinchUp(first);
+}
+
+void TouchInjector::ctrlWheel(cg::Point location, int notches) {
+    for (int i = 0; i < std::abs(notches); ++i) {
+        drainMainQueue();
+        window_.handleZoomStep(location, ui::Window::wheelZoomFactor(notches > 0 ? 120 : -120));
+        drainMainQueue();
+    }
 }
 
 cg::Point TouchInjector::location(std::int64_t finger) const {

@@ -27,11 +27,26 @@ public:
     void drag(cg::Point from, cg::Point to, int steps = 4, std::int64_t finger = 0);
     void tap(cg::Point location, std::int64_t finger = 0);
 
+    // Two fingers, `first` and `first` + 1, `distance` apart on a level line
+    // through `centre`. pinchDown puts them down one after the other;
+    // pinchMove takes both, in each of `steps` events, evenly from where
+    // they are to `distance` apart about `centre`; pinchUp lifts both in
+    // one event.
+    void pinchDown(cg::Point centre, double distance, std::int64_t first = 10);
+    void pinchMove(cg::Point centre, double distance, int steps = 4, std::int64_t first = 10);
+    void pinchUp(std::int64_t first = 10);
+    void pinch(cg::Point centre, double fromDistance, double toDistance, int steps = 4, std::int64_t first = 10);
+
+    // Ctrl + wheel at `location`: `notches` zoom steps (in when positive),
+    // all at the present time on the clock.
+    void ctrlWheel(cg::Point location, int notches);
+
     // Where the finger is, as last sent.
     cg::Point location(std::int64_t finger = 0) const;
 
 private:
     void send(std::int64_t finger, ui::Touch::Phase phase, cg::Point location);
+    void sendAll(const std::vector<ui::Window::TouchInput>& inputs);
 
     ui::Window& window_;
     struct Finger {

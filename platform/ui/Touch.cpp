@@ -1,6 +1,7 @@
 #include "platform/ui/Touch.h"
 
 #include "platform/ui/Event.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -14,6 +15,13 @@ cg::Point Touch::location(const View* view) const {
 
 cg::Point Touch::previousLocation(const View* view) const {
     return view ? view->convertFrom(previousLocation_, nullptr) : previousLocation_;
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> Touch::gestureRecognizers() const {
+    std::vector<std::shared_ptr<GestureRecognizer>> result;
+    for (const auto& weak : recognizers_)
+        if (auto recognizer = weak.lock()) result.push_back(std::move(recognizer));
+    return result;
 }
 
 TouchSet Event::touches(const View* view) const {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/cg/Geometry.h"
 #include "platform/ns/Clock.h"
 
 namespace ui {
 
+class GestureRecognizer;
 class View;
 class Window;
 
@@ -27,8 +29,12 @@ public:
     Window* window() const { return window_; }
     ns::TimeInterval timestamp() const { return timestamp_; }
     int tapCount() const { return 1; }
+    // The recognisers that see this touch: those of the view it landed on
+    // and of that view's superviews, nearest first, while they live.
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
 
 private:
+    friend class GestureRecognizer;
     friend class Window;
     Touch(Window* window, cg::Point location, ns::TimeInterval timestamp);
 
@@ -38,6 +44,10 @@ private:
     cg::Point location_;  // in window coordinates
     cg::Point previousLocation_;
     ns::TimeInterval timestamp_;
+    std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
+    // Whether the view still receives the touch: not once a recogniser took
+    // it, nor once the view left the window.
+    bool deliveredToView_ = true;
 };
 
 }  // namespace ui

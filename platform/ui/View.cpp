@@ -1,12 +1,14 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ca/AnimationScope.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/ArchiveGeometry.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -23,14 +25,38 @@ View::View(const cg::Rect& frame, std::shared_ptr<ca::Layer> layer) : layer_(std
 
 View::~View() {
     for (auto& subview : subviews_) subview->superview_ = nullptr;
+    for (auto& recognizer : gestureRecognizers_) recognizer->attach(nullptr);  // gesture recognisers
 }
 
 // Geometry
 
+namespace {
+
+bool equalWithinRounding(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+}  // namespace
+
 void View::setFrame(const cg::Rect& frame) {
-    const cg::Size old = bounds().size;
-    layer_->setFrame(frame);
-    boundsSizeChanged(old);
+    const cg::AffineTransform t = transform();
+    const bool scales = !t.isIdentity() && t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0;
+    if (!scales) {
+        const cg::Size old = bounds().size;
+        layer_->setFrame(frame);
+        boundsSizeChanged(old);
+        return;
+    }
+    // Under a scale: the bounds take the frame's size ÷ the scale, and the
+    // centre moves so that the scaled bounds cover the frame.
+    const cg::Rect f = frame.standardized();
+    const cg::Rect b = bounds();
+    const cg::Size size{f.size.width / std::fabs(t.a), f.size.height / std::fabs(t.d)};
+    if (!equalWithinRounding(size.width, b.size.width) || !equalWithinRounding(size.height, b.size.height))
+        setBounds({b.origin, size});
+    const cg::Rect now = this->frame();
+    const cg::Point c = center();
+    setCenter({c.x + f.midX() - now.midX(), c.y + f.midY() - now.midY()});
 }
 
 void View::setBounds(const cg::Rect& bounds) {
@@ -167,12 +193,16 @@ void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
     const auto keep = shared_from_this();
+    // Gesture recognisers: touches on a view that leaves its window are cancelled.
+    Window* oldWindow = window();
+    const auto keepWindow = oldWindow ? oldWindow->weak_from_this().lock() : nullptr;
     layer_->removeFromSuperlayer();
     superview_ = nullptr;
     auto& siblings = parent->subviews_;
     std::erase_if(siblings, [this](auto& v) { return v.get() == this; });
     didMoveToSuperview();
     notifyTintChange();
+    if (oldWindow) oldWindow->cancelTouchesIn(*this);  // gesture recognisers
 }
 
 // Look
@@ -258,6 +288,26 @@ void View::touchesEnded(const TouchSet& touches, const Event* event) {
 void View::touchesCancelled(const TouchSet& touches, const Event* event) {
     if (View* next = nextResponder()) next->touchesCancelled(touches, event);
 }
+
+// ---- Gesture recognisers ----
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer || recognizer->view() == this) return;
+    if (View* other = recognizer->view()) other->removeGestureRecognizer(recognizer.get());
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->attach(this);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    const auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                                 [recognizer](auto& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    const auto keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->attach(nullptr);
+}
+
+// ---- end of gesture recognisers ----
 
 // ---- Animations, tint, content mode, intrinsic size, archives ----
 

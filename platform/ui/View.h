@@ -18,6 +18,7 @@ class Coder;
 namespace ui {
 
 class Event;
+class GestureRecognizer;
 class Touch;
 class Window;
 
@@ -63,7 +64,10 @@ public:
     const std::shared_ptr<ca::Layer>& layer() const { return layer_; }
 
     // Geometry; a change of the bounds size applies the subviews'
-    // autoresizing masks at once and marks the view for layout.
+    // autoresizing masks at once and marks the view for layout. Under a
+    // scale transform, setting the frame sets the centre and bounds = frame
+    // ÷ scale, and leaves the bounds alone when they are that size already
+    // (within rounding).
     cg::Rect frame() const { return layer_->frame(); }
     void setFrame(const cg::Rect& frame);
     cg::Rect bounds() const { return layer_->bounds(); }
@@ -148,6 +152,15 @@ public:
     virtual void touchesCancelled(const TouchSet& touches, const Event* event);
     virtual View* nextResponder() const { return superview_; }
 
+    // ---- Gesture recognisers (with the cancel of touches when a view leaves its window) ----
+    // The view owns its recognisers; they see the touches that land on it or
+    // on its subviews before the view does. Adding one that belongs to
+    // another view moves it.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    // ---- end of gesture recognisers ----
+
     // ---- Animations, tint, content mode, intrinsic size, archives ----
 
     // A view decoded from an archive: its frame is the archive's "frame"
@@ -214,6 +227,11 @@ private:
     bool multipleTouchEnabled_ = false;
     bool needsLayout_ = true;
     int tag_ = 0;
+
+    // ---- Gesture recognisers ----
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    // ---- end of gesture recognisers ----
+
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;

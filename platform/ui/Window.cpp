@@ -2,27 +2,35 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTouchEvent>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ca/Renderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
 
 // The window of the window system that shows a ui::Window: it paints the
-// layer tree and turns the mouse (as one finger) and touches into touches.
+// layer tree, turns the mouse (as one finger) and touches into touches, and
+// a touchpad pinch or Ctrl + wheel into zoom steps.
 // Inside it, Window alone would name QSurface's enumerator: hence ui::Window.
 class NativeWindow : public QRasterWindow {
 public:
     explicit NativeWindow(ui::Window& owner) : owner_(owner) {}
 
-    void scheduleUpdate() { requestUpdate(); }
+    // Marks the whole window for painting: a bare requestUpdate would
+    // repaint nothing, the window having no dirty region of its own.
+    void scheduleUpdate() { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -32,7 +40,7 @@ protected:
         painter.translate(-bounds.origin.x, -bounds.origin.y);
         ca::Renderer::paintTree(painter, *owner_.layer());
         // Keep painting frames while something animates.
-        if (ca::Renderer::hasRunningAnimations(*owner_.layer())) requestUpdate();
+        if (ca::Renderer::hasRunningAnimations(*owner_.layer())) update();
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -58,8 +66,8 @@ protected:
                 case QEventPoint::State::Released: phase = Touch::Phase::ended; break;
                 default: continue;
             }
-            // Finger ids start above the mouse's id.
-            inputs.push_back({1 + point.id(), phase, {point.position().x(), point.position().y()}});
+            // Finger ids start above the mouse's id. The scene of a window is the window.
+            inputs.push_back({1 + point.id(), phase, {point.scenePosition().x(), point.scenePosition().y()}});
         }
         if (!inputs.empty()) owner_.handleTouches(inputs);
         event->accept();
@@ -67,13 +75,53 @@ protected:
 
     void focusOutEvent(QFocusEvent*) override { owner_.cancelAllTouches(); }
 
+    void wheelEvent(QWheelEvent* event) override {
+        // Only Ctrl + wheel means something here: a zoom step.
+        if (!(event->modifiers() & Qt::ControlModifier)) return;
+        const QPoint delta = event->angleDelta();
+        const double turn = delta.y() != 0 ? delta.y() : delta.x();
+        if (turn == 0) return;
+        owner_.handleZoomStep({event->position().x(), event->position().y()}, ui::Window::wheelZoomFactor(turn));
+        event->accept();
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::NativeGesture) return QRasterWindow::event(event);
+        const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        switch (gesture->gestureType()) {
+            case Qt::BeginNativeGesture:
+            case Qt::EndNativeGesture:
+                owner_.endZoom();
+                break;
+            case Qt::ZoomNativeGesture:
+                owner_.handleZoomStep({gesture->position().x(), gesture->position().y()}, 1.0 + gesture->value());
+                break;
+            default:
+                break;
+        }
+        event->accept();
+        return true;
+    }
+
 private:
+    static constexpr std::int64_t mouseFinger = 0;
+
     void mouse(QMouseEvent* event, Touch::Phase phase) {
         // Mouse events made up from touches were delivered as touches.
         if (event->source() != Qt::MouseEventNotSynthesized) return;
-        if (phase != Touch::Phase::ended && !(event->buttons() & Qt::LeftButton)) return;
-        if (phase == Touch::Phase::ended && event->button() != Qt::LeftButton) return;
-        owner_.handleTouches({{0, phase, {event->position().x(), event->position().y()}}});
+        const cg::Point at{event->position().x(), event->position().y()};
+        if (phase == Touch::Phase::ended) {
+            if (event->button() == Qt::LeftButton) owner_.handleTouches({{mouseFinger, phase, at}});
+            return;
+        }
+        if (!(event->buttons() & Qt::LeftButton)) {
+            // The left button is up though its release never came here:
+            // another client took the pointer grab mid-drag. (Without a
+            // finger down this is a hover, and the cancel changes nothing.)
+            owner_.handleTouches({{mouseFinger, Touch::Phase::cancelled, at}});
+            return;
+        }
+        owner_.handleTouches({{mouseFinger, phase, at}});
     }
 
     ui::Window& owner_;
@@ -91,6 +139,10 @@ Window::Window(const cg::Rect& frame) : View(frame) {
 Window::~Window() {
     Application::shared().windowWentAway(this);
     ca::Transaction::removeCommitObserver(observer_);
+    if (zoomTimeout_) zoomTimeout_->cancel();
+    // Recognisers outlive the window's touches only as possible ones.
+    for (const auto& touch : touches_)
+        for (const auto& recognizer : touch->gestureRecognizers()) recognizer->forget();
     native_.reset();
 }
 
@@ -124,6 +176,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
 
 QImage Window::snapshot() const { return ca::Renderer::render(*layer(), Screen::main().scale()); }
 
+QWindow* Window::nativeWindow() const { return native_.get(); }
+
 Window::TrackedTouch* Window::find(std::int64_t id) {
     const auto it = std::find_if(tracked_.begin(), tracked_.end(), [id](auto& t) { return t.id == id; });
     return it == tracked_.end() ? nullptr : &*it;
@@ -141,14 +195,21 @@ void Window::handleTouches(const std::vector<TouchInput>& inputs) {
             if (tracked) continue;  // already down
             std::shared_ptr<Touch> touch(new Touch(this, input.location, now));
             auto view = hitTest(convertFrom(input.location, nullptr), nullptr);
+            std::vector<std::weak_ptr<GestureRecognizer>> recognizers;
+            for (View* v = view.get(); v; v = v->superview())
+                for (const auto& recognizer : v->gestureRecognizers())
+                    if (recognizer->takesNewTouches()) recognizers.push_back(recognizer);
             const bool taken = view && !view->isMultipleTouchEnabled() &&
-                               std::any_of(touches_.begin(), touches_.end(),
-                                           [&](auto& t) { return t->view() == view; });
-            if (!view || taken) {
+                               std::any_of(touches_.begin(), touches_.end(), [&](auto& t) {
+                                   return t->view() == view && t->deliveredToView_;
+                               });
+            if (!view || (taken && recognizers.empty())) {
                 tracked_.push_back({input.id, nullptr});
                 continue;
             }
             touch->view_ = view;
+            touch->deliveredToView_ = !taken;
+            touch->recognizers_ = std::move(recognizers);
             tracked_.push_back({input.id, touch});
             touches_.push_back(touch);
             changed.push_back(touch);
@@ -184,21 +245,41 @@ void Window::cancelAllTouches() {
     handleTouches(inputs);
 }
 
+namespace {
+
+// Touches grouped by who receives them, in the order the receivers first appear.
+template <class Receiver>
+using Groups = std::vector<std::pair<std::shared_ptr<Receiver>, TouchSet>>;
+
+template <class Receiver>
+void addToGroup(Groups<Receiver>& groups, std::shared_ptr<Receiver> receiver, const std::shared_ptr<Touch>& touch) {
+    auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == receiver; });
+    if (it == groups.end()) {
+        groups.push_back({std::move(receiver), {}});
+        it = groups.end() - 1;
+    }
+    it->second.push_back(touch);
+}
+
+}  // namespace
+
 void Window::deliver(const std::vector<std::shared_ptr<Touch>>& changed, const Event& event) {
-    // One call per phase and view, in the order the views first appear.
+    // One call per phase and receiver: the recognisers first, then the views
+    // that still receive the touches.
     for (const Touch::Phase phase :
          {Touch::Phase::began, Touch::Phase::moved, Touch::Phase::ended, Touch::Phase::cancelled}) {
-        std::vector<std::pair<std::shared_ptr<View>, TouchSet>> groups;
+        Groups<GestureRecognizer> recognizers;
         for (const auto& touch : changed) {
             if (touch->phase_ != phase) continue;
-            auto view = touch->view();
-            if (!view) continue;
-            auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first == view; });
-            if (it == groups.end()) {
-                groups.push_back({view, {}});
-                it = groups.end() - 1;
-            }
-            it->second.push_back(touch);
+            for (auto& recognizer : touch->gestureRecognizers())
+                if (recognizer->view()) addToGroup(recognizers, std::move(recognizer), touch);
+        }
+        for (const auto& [recognizer, touches] : recognizers) recognizer->receive(phase, touches, &event);
+
+        Groups<View> groups;
+        for (const auto& touch : changed) {
+            if (touch->phase_ != phase || !touch->deliveredToView_) continue;
+            if (auto view = touch->view()) addToGroup(groups, std::move(view), touch);
         }
         for (const auto& [view, touches] : groups) {
             switch (phase) {
@@ -209,6 +290,72 @@ void Window::deliver(const std::vector<std::shared_ptr<Touch>>& changed, const E
             }
         }
     }
+}
+
+void Window::takeTouchesFromViews(const TouchSet& touches) {
+    Groups<View> groups;
+    for (const auto& touch : touches) {
+        if (!touch->deliveredToView_) continue;
+        touch->deliveredToView_ = false;
+        if (auto view = touch->view()) addToGroup(groups, std::move(view), touch);
+    }
+    if (groups.empty()) return;
+    const Event event(touches_, ns::Clock::now());
+    for (const auto& [view, group] : groups) view->touchesCancelled(group, &event);
+}
+
+void Window::cancelTouchesIn(const View& view) {
+    const auto keep = weak_from_this().lock();
+    const Event event(touches_, ns::Clock::now());
+    const TouchSet touches = touches_;
+    for (const auto& touch : touches) {
+        const auto landed = touch->view();
+        if (!landed || !landed->isDescendant(&view)) continue;
+        const TouchSet one{touch};
+        for (const auto& recognizer : touch->gestureRecognizers()) {
+            if (!recognizer->view() || !recognizer->view()->isDescendant(&view)) continue;
+            std::erase_if(touch->recognizers_, [&](auto& weak) { return weak.lock() == recognizer; });
+            recognizer->receive(Touch::Phase::cancelled, one, &event);
+        }
+        takeTouchesFromViews(one);
+    }
+}
+
+// Zoom steps from the touchpad and the wheel
+
+double Window::wheelZoomFactor(double angleDelta) { return std::pow(2.0, angleDelta / 120.0 / 4.0); }
+
+std::shared_ptr<PinchGestureRecognizer> Window::pinchUnder(cg::Point location) {
+    const auto hit = hitTest(convertFrom(location, nullptr), nullptr);
+    for (View* v = hit.get(); v; v = v->superview()) {
+        for (const auto& recognizer : v->gestureRecognizers()) {
+            auto pinch = std::dynamic_pointer_cast<PinchGestureRecognizer>(recognizer);
+            if (pinch && pinch->isEnabled()) return pinch;
+        }
+    }
+    return nullptr;
+}
+
+void Window::handleZoomStep(cg::Point location, double factor) {
+    if (!std::isfinite(location.x) || !std::isfinite(location.y) || !std::isfinite(factor) || factor <= 0) return;
+    auto target = zoomTarget_.lock();
+    if (!target || !target->isZoomingByPointer()) {
+        target = pinchUnder(location);
+        if (!target || !target->beginPointerZoom(location)) return;
+        zoomTarget_ = target;
+    }
+    if (zoomTimeout_) zoomTimeout_->cancel();
+    zoomTimeout_ = std::make_shared<ns::WorkItem>([this] { endZoom(); });
+    ns::MainQueue::shared().asyncAfter(ns::Clock::now() + zoomBurstTimeout, zoomTimeout_);
+    target->zoomBy(factor);
+}
+
+void Window::endZoom() {
+    if (zoomTimeout_) zoomTimeout_->cancel();
+    zoomTimeout_.reset();
+    const auto target = zoomTarget_.lock();
+    zoomTarget_.reset();
+    if (target) target->endPointerZoom();
 }
 
 }  // namespace ui

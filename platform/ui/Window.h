@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "platform/ca/Transaction.h"
+#include "platform/ns/MainQueue.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
 class QImage;
+class QWindow;
 
 namespace ui {
 
+class GestureRecognizer;
 class NativeWindow;
+class PinchGestureRecognizer;
 class ViewController;
 
 // The root of a view tree on the screen. It lays its tree out whenever a
@@ -43,31 +47,59 @@ public:
         cg::Point location;
     };
     // Applies the changes and delivers them as one event: a new touch goes
-    // to the view that hit testing finds (and is dropped when there is none,
-    // or when that view already has a touch and takes only one); every
-    // other touch goes to the view where it began, wherever it now is.
+    // to the view that hit testing finds and to the gesture recognisers of
+    // that view and its superviews; every other touch goes where it began,
+    // wherever it now is. Recognisers see each change before the view does.
+    // A touch on no view is dropped; so is one on a view that already has a
+    // touch and takes only one, unless a recogniser sees it (the view then
+    // does not).
     void handleTouches(const std::vector<TouchInput>& inputs);
     // Cancels every touch that is down (the window lost the input).
     void cancelAllTouches();
+    // Cancels the touches that landed on `view` or inside it, for those
+    // views and for the recognisers attached inside it; recognisers further
+    // out keep them. Runs when a view leaves the window; whatever covers a
+    // view (a full-screen presentation) calls it too.
+    void cancelTouchesIn(const View& view);
+
+    // A pinch from a touchpad or from Ctrl + wheel, at `location` in window
+    // coordinates: each step multiplies the gesture's scale by `factor`. The
+    // steps reach the pinch recogniser nearest to the view under the first
+    // step's location, as one gesture about that location, which ends with
+    // endZoom() or once no step has come for zoomBurstTimeout on the clock.
+    void handleZoomStep(cg::Point location, double factor);
+    void endZoom();
+    static constexpr ns::TimeInterval zoomBurstTimeout = 0.25;
+    // The zoom factor of a wheel turn of `angleDelta` eighths of a degree
+    // (one notch is 120): four notches double the scale.
+    static double wheelZoomFactor(double angleDelta);
     // The touches now down that belong to a view.
     const TouchSet& activeTouches() const { return touches_; }
 
     // The window's layer tree painted at the screen's scale.
     QImage snapshot() const;
+    // The window of the window system that shows this one, once shown.
+    QWindow* nativeWindow() const;
 
 private:
+    friend class GestureRecognizer;
     struct TrackedTouch {
         std::int64_t id;
         std::shared_ptr<Touch> touch;  // null for a touch that was dropped
     };
     TrackedTouch* find(std::int64_t id);
     void deliver(const std::vector<std::shared_ptr<Touch>>& changed, const Event& event);
+    // Cancels `touches` for the views they landed on, which no longer see them.
+    void takeTouchesFromViews(const TouchSet& touches);
+    std::shared_ptr<PinchGestureRecognizer> pinchUnder(cg::Point location);
 
     std::vector<TrackedTouch> tracked_;
     TouchSet touches_;
     std::shared_ptr<ViewController> rootViewController_;
     ca::Transaction::ObserverId observer_ = 0;
     std::unique_ptr<NativeWindow> native_;
+    std::weak_ptr<PinchGestureRecognizer> zoomTarget_;
+    ns::WorkItemPtr zoomTimeout_;
 };
 
 }  // namespace ui

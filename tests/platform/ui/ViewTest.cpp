@@ -150,4 +150,25 @@ TEST_F(ViewTest, SubviewsKeepTheirLayersInTheirOrderAndGoWithTheirSuperview) {
     EXPECT_EQ(a->superview(), nullptr);
 }
 
+TEST_F(ViewTest, AFrameSetUnderAScaleSetsTheCentreAndTheBoundsAtTheScale) {
+    auto superview = std::make_shared<ui::View>(cg::Rect{0, 0, 400, 400});
+    auto view = std::make_shared<CountingView>(cg::Rect{0, 0, 100, 50});
+    superview->addSubview(view);
+    view->setTransform(cg::AffineTransform::makeScale(2, 2));
+    view->setFrame({10, 20, 300, 200});
+    EXPECT_EQ(view->bounds(), (cg::Rect{0, 0, 150, 100}));
+    EXPECT_EQ(view->center(), (cg::Point{160, 120}));
+    EXPECT_EQ(view->frame(), (cg::Rect{10, 20, 300, 200}));
+
+    // The same size again, to within rounding: the bounds stay, so no layout.
+    superview->layoutIfNeeded();
+    const int layouts = view->layouts;
+    view->setFrame({0, 0, 300 * (1 + 1e-13), 200});
+    EXPECT_EQ(view->bounds(), (cg::Rect{0, 0, 150, 100}));
+    EXPECT_FALSE(view->needsLayout());
+    EXPECT_NEAR(view->frame().origin.x, 0, 1e-9);
+    superview->layoutIfNeeded();
+    EXPECT_EQ(view->layouts, layouts);
+}
+
 }  // namespace

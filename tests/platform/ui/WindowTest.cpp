@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -92,26 +96,98 @@ TEST_F(WindowTest, TheRootControllersViewFillsTheWindowAndFollowsItsSize) {
     EXPECT_EQ(controller->view()->superview(), nullptr);
 }
 
-TEST_F(WindowTest, TheShownWindowTurnsTheMouseIntoOneFinger) {
-    auto window = std::make_shared<ui::Window>();
-    auto pad = std::make_shared<Pad>(cg::Rect{100, 200, 100, 100});
-    window->addSubview(pad);
-    window->makeKeyAndVisible();
-    EXPECT_TRUE(window->isKeyWindow());
-    QWindow* native = nullptr;
-    for (QWindow* w : QGuiApplication::topLevelWindows())
-        if (w->isVisible()) native = w;
-    ASSERT_NE(native, nullptr);
-
-    const auto send = [native](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+// The native window of a shown ui::Window, and a way to send it mouse events.
+class ShownWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        window->addSubview(pad);
+        window->makeKeyAndVisible();
+        native = window->nativeWindow();
+        ASSERT_NE(native, nullptr);
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, at, Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(native, &event);
-    };
-    send(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
-    send(QEvent::MouseMove, {120, 230}, Qt::LeftButton);
-    send(QEvent::MouseMove, {130, 230}, Qt::NoButton);  // a hover: no finger
-    send(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
+    }
+
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<Pad> pad = std::make_shared<Pad>(cg::Rect{100, 200, 100, 100});
+    QWindow* native = nullptr;
+};
+
+TEST_F(ShownWindowTest, TurnsTheMouseIntoOneFinger) {
+    EXPECT_TRUE(window->isKeyWindow());
+    mouse(QEvent::MouseMove, {130, 230}, Qt::NoButton);  // a hover: no finger
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {120, 230}, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
     EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "moved 1/1 20,30", "ended 1/1 25,35"}));
+}
+
+TEST_F(ShownWindowTest, CancelsTheFingerWhenThePointerGrabOrTheFocusGoesElsewhere) {
+    // The button is up though no release came: another client took the grab.
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {120, 230}, Qt::NoButton);
+    mouse(QEvent::MouseButtonRelease, {125, 235}, Qt::NoButton);
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "cancelled 1/1 20,30"}));
+
+    pad->log.clear();
+    mouse(QEvent::MouseButtonPress, {110, 220}, Qt::LeftButton);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(native, &focusOut);
+    EXPECT_EQ(pad->log, (std::vector<std::string>{"began 1/1 10,20", "cancelled 1/1 10,20"}));
+    EXPECT_TRUE(window->activeTouches().empty());
+}
+
+// Counts the zoom gestures of a scroll view that zooms `content`.
+class ZoomCounter : public ui::ScrollViewDelegate {
+public:
+    std::shared_ptr<ui::View> content = std::make_shared<ui::View>(cg::Rect{0, 0, 390, 844});
+    int began = 0, ended = 0;
+    std::shared_ptr<ui::View> viewForZooming(ui::ScrollView&) override { return content; }
+    void scrollViewWillBeginZooming(ui::ScrollView&, ui::View*) override { ++began; }
+    void scrollViewDidEndZooming(ui::ScrollView&, ui::View*, double) override { ++ended; }
+};
+
+TEST_F(ShownWindowTest, CtrlWheelAndATouchpadPinchZoomTheScrollViewUnderThePointer) {
+    auto scrollView = std::make_shared<ui::ScrollView>(window->bounds());
+    auto zoom = std::make_shared<ZoomCounter>();
+    scrollView->addSubview(zoom->content);
+    scrollView->setDelegate(zoom);
+    scrollView->setMaximumZoomScale(5);
+    window->insertSubview(scrollView, 0);  // under the pad
+
+    const auto wheel = [&](QPointF at, int angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, at, {}, {0, angle}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    wheel({20, 40}, 120, Qt::NoModifier);  // a plain wheel: nothing
+    EXPECT_EQ(scrollView->zoomScale(), 1);
+    for (int i = 0; i < 4; ++i) wheel({20, 40}, 120, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(scrollView->zoomScale(), 2);
+    EXPECT_NEAR(scrollView->contentOffset().x, 20, 1e-9);
+    EXPECT_NEAR(scrollView->contentOffset().y, 40, 1e-9);
+    EXPECT_EQ(zoom->began, 1);
+    harness.advance(ui::Window::zoomBurstTimeout + 0.01);
+    EXPECT_EQ(zoom->ended, 1);
+
+    // A touchpad's pinch: its own begin and end, each step a scale change.
+    const auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, {20, 40}, {20, 40}, {20, 40},
+                                  value, {}, 1);
+        QCoreApplication::sendEvent(native, &event);
+    };
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.25);
+    gesture(Qt::ZoomNativeGesture, 0.2);
+    EXPECT_DOUBLE_EQ(scrollView->zoomScale(), 3);
+    gesture(Qt::EndNativeGesture, 0);
+    EXPECT_EQ(zoom->began, 2);
+    EXPECT_EQ(zoom->ended, 2);
+    // Over the pad, which is not in a scroll view, nothing zooms.
+    const double before = scrollView->zoomScale();
+    wheel({150, 250}, 120, Qt::ControlModifier);
+    EXPECT_EQ(scrollView->zoomScale(), before);
 }
 
 }  // namespace
