@@ -16,12 +16,11 @@
 #include <QImageWriter>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "MemcpyRatio.h"
 #include "Quillmoren/Canvas/ImageHelpers.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ui/GraphicsImageContext.h"
@@ -102,21 +101,11 @@ void withThreads(benchmark::State& state, std::size_t bytes, Pass&& pass) {
     omp_set_num_threads(all);
 }
 
-void memcpyOf(benchmark::State& state, std::size_t bytes) {
-    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
 constexpr std::size_t shotBytes = std::size_t{shotWidth} * shotHeight * 4;
 const std::size_t cutBytes = static_cast<std::size_t>(zoomTwoCut.size.width * zoomTwoCut.size.height * 4);
 
-void MemcpyShot(benchmark::State& state) { memcpyOf(state, shotBytes); }
-void MemcpyCut(benchmark::State& state) { memcpyOf(state, cutBytes); }
+void MemcpyShot(benchmark::State& state) { benchratio::memcpyOf(state, shotBytes); }
+void MemcpyCut(benchmark::State& state) { benchratio::memcpyOf(state, cutBytes); }
 
 void Decode(benchmark::State& state) {
     withThreads(state, shotBytes, [] { return ui::ImageDecoder::decodeData(shotFile()).image; });
@@ -143,45 +132,6 @@ BENCHMARK(ScaledToFit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(Pick)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CutAtZoomTwo)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints each pass's time over its baseline's once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string all = std::to_string(omp_get_num_procs());
-        std::printf("\n%-44s %10s\n", "pass", "x memcpy");
-        for (const auto& [pass, baseline, label] : rows) {
-            for (const auto& [arg, threads] :
-                 {std::pair<std::string, std::string>{"1", "1 thread"}, {"0", all + " threads"}}) {
-                const auto p = times_.find(std::string(pass) + "/" + arg + "/real_time");
-                const auto b = times_.find(std::string(baseline) + "/real_time");
-                if (p == times_.end() || b == times_.end() || b->second <= 0) continue;
-                const std::string line = std::string(label) + ", " + threads;
-                std::printf("%-44s %10.2f\n", line.c_str(), p->second / b->second);
-            }
-        }
-    }
-
-private:
-    struct Row {
-        const char* pass;
-        const char* baseline;
-        const char* label;
-    };
-    static constexpr Row rows[] = {
-        {"Decode", "MemcpyShot", "decode 4032x3024 JPEG"},
-        {"UprightRedraw", "MemcpyShot", "upright redraw (right)"},
-        {"ScaledToFit", "MemcpyShot", "fit to 4000"},
-        {"Pick", "MemcpyShot", "whole pick"},
-        {"CutAtZoomTwo", "MemcpyCut", "cut 2000x1500 of 4000x3000"},
-    };
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,8 +145,14 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("(OpenMP wait policy %s)\n", std::getenv("OMP_WAIT_POLICY"));
+    reporter.printRatios("Decode", "MemcpyShot", "decode 4032x3024 JPEG (right)");
+    reporter.printRatios("UprightRedraw", "MemcpyShot", "upright redraw of it");
+    reporter.printRatios("ScaledToFit", "MemcpyShot", "fit to 4000");
+    reporter.printRatios("Pick", "MemcpyShot", "whole pick");
+    reporter.printRatios("CutAtZoomTwo", "MemcpyCut", "cut 2000x1500 of 4000x3000");
     benchmark::Shutdown();
     return 0;
 }
