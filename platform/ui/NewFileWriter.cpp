@@ -85,6 +85,7 @@ int nameWithoutReplacing(int folder, const std::string& from, const std::string&
 NewFileWriter::Outcome NewFileWriter::write(const std::string& folder,
                                             const std::function<std::string(int)>& nameAt,
                                             std::span<const std::uint8_t> bytes) {
+    if (folder.empty()) return {{}, "There is no folder to write into."};
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

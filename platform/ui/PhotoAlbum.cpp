@@ -131,7 +131,12 @@ std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& 
 
 }  // namespace
 
-std::string PhotoAlbum::folder() { return PhotoSettings::picturesFolder() + "/" + folderName; }
+std::string PhotoAlbum::folder() {
+    // Without a Pictures folder (no home folder) there is no album: writes
+    // fail rather than land in the root folder.
+    const std::string pictures = PhotoSettings::picturesFolder();
+    return pictures.empty() ? std::string() : pictures + "/" + folderName;
+}
 
 void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
     // The name, the folder and the upright bitmap are taken now, on the

@@ -31,7 +31,8 @@ public:
     using Completion = std::function<void(const std::optional<PhotoAlbumError>& error)>;
 
     static constexpr const char* folderName = "Quillmoren";
-    // The album's folder in the Pictures folder set now.
+    // The album's folder in the Pictures folder set now; empty when there
+    // is no Pictures folder.
     static std::string folder();
 
     // Saves the image (on the main thread, where images are drawn). An

@@ -15,6 +15,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/ui/PhotoAlbum.h"
+#include "platform/ui/PhotoSettings.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
     EXPECT_TRUE(recorder.errors[0]);
     EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
     EXPECT_TRUE(fs::is_regular_file(pictures.albumPath()));
+
+    // Without a Pictures folder (no home folder) nothing is written anywhere.
+    ui::PhotoSettings::setPicturesFolder("");
+    EXPECT_EQ(ui::PhotoAlbum::folder(), "");
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    TemporaryPictures::finishWrites();
+    ASSERT_EQ(recorder.calls, 2);
+    EXPECT_TRUE(recorder.errors[1]);
 }
 
 TEST_F(PhotoAlbumTest, AFileCutShortRemovesItsTemporaryFile) {
