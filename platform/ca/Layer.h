@@ -12,6 +12,7 @@
 #include "platform/cg/Geometry.h"
 
 namespace cg {
+class BitmapContext;
 class Image;
 }
 
@@ -105,6 +106,11 @@ public:
 
     // Point and rectangle conversion through every transform between this
     // layer and `layer`; a null `layer` means the root of this layer's tree.
+    // A finite point or rectangle stays finite: a result beyond the range of
+    // a double is clamped to it, and into a layer whose transforms cannot be
+    // undone (scaled to nothing on some axis) a point converts to the
+    // farthest finite point (the largest double on both axes), outside any
+    // bounds, so the layer takes no touch; a rectangle to an empty one there.
     cg::Point convertFrom(cg::Point point, const Layer* layer) const;
     cg::Point convertTo(cg::Point point, const Layer* layer) const;
     cg::Rect convertFrom(const cg::Rect& rect, const Layer* layer) const;
@@ -121,6 +127,19 @@ public:
     std::shared_ptr<Layer> presentation() const;
     bool hasRunningAnimations() const;
     void removeAllAnimations();
+
+    // ---- Masks and drawing into bitmap contexts ----
+    // A layer whose alpha decides how much of this layer (with its
+    // sublayers) shows; its colours do not count. It lies in this layer's
+    // space and belongs to no superlayer. Absent unless set.
+    const std::shared_ptr<Layer>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask);
+    // Draws this layer's tree into `context` with the model values (running
+    // animations aside): the layer in its own space at the context's origin,
+    // the context taken to run y down (flip it first), contents upright.
+    // Hidden layers are skipped and masks honoured.
+    void render(cg::BitmapContext& context) const;
+    // ---- end of masks and drawing into bitmap contexts ----
 
     // Set by the view that this layer backs: such layers never animate
     // implicitly.
@@ -182,6 +201,7 @@ private:
     bool hidden_ = false;
     bool masksToBounds_ = false;
     bool backsView_ = false;
+    std::shared_ptr<Layer> mask_;
 
     Layer* superlayer_ = nullptr;
     std::vector<std::shared_ptr<Layer>> sublayers_;
