@@ -7,7 +7,6 @@
 //     fit to 4000 points, and the three together;
 //   - the cut at zoom 2: the middle quarter of a 4000 × 3000 image.
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 
@@ -125,10 +124,4 @@ void registerPasses() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qmbench::prepare(argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    registerPasses();
-    return qmbench::runAndPrintTable(argc, argv);
-}
+int main(int argc, char** argv) { return qmbench::benchmarkMain(argc, argv, registerPasses); }
