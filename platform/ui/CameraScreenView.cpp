@@ -1,7 +1,6 @@
 #include "platform/ui/CameraScreenView.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 
 namespace ui {
@@ -11,10 +10,9 @@ constexpr double sideMargin = 24;
 constexpr double ringWidth = 4;
 }  // namespace
 
-CameraScreenView::CameraScreenView(const cg::Rect& frame, const std::optional<std::string>& imageFile)
-    : PickerScreenView(frame, Color::white(), Color::white()) {
+CameraScreenView::CameraScreenView(const cg::Rect& frame, std::shared_ptr<Image> shot)
+    : PickerScreenView(frame, Color::white(), Color::white()), picture_(std::move(shot)) {
     setBackgroundColor(Color::black());
-    if (imageFile) picture_ = ImageDecoder::decodeFile(*imageFile).image;
     preview_ = std::make_shared<ImageView>(bounds());
     preview_->setContentMode(ContentMode::scaleAspectFill);
     preview_->setClipsToBounds(true);

@@ -10,18 +10,17 @@ namespace ui {
 
 class ImageView;
 
-// The picker's camera screen, full screen on black: the camera's picture
-// (the image file standing in for it) filling the screen, a round shutter
-// at the bottom and Cancel beside it. The shutter hands over the picture,
-// decoded as the library decodes a pick. Without a camera, or when its file
-// does not decode, a line says so and the shutter is disabled.
+// The picker's camera screen, full screen on black: the camera's shot
+// (Camera::capture, decoded as the library decodes a pick) filling the
+// screen, a round shutter at the bottom and Cancel beside it. The shutter
+// hands the shot over. Without a shot (no camera, or its file does not
+// decode), a line says so and the shutter is disabled.
 class CameraScreenView : public PickerScreenView {
 public:
     static constexpr double shutterDiameter = 72;
     static constexpr const char* noCameraText = "No camera available";
 
-    // `imageFile`: the file standing in for the camera; none for no camera.
-    CameraScreenView(const cg::Rect& frame, const std::optional<std::string>& imageFile);
+    CameraScreenView(const cg::Rect& frame, std::shared_ptr<Image> shot);
     ~CameraScreenView() override;
 
     const std::shared_ptr<Button>& shutterButton() const { return shutter_; }

@@ -1,15 +1,23 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/CameraScreenView.h"
 #include "platform/ui/PhotoLibraryScreenView.h"
 #include "platform/ui/PhotoSettings.h"
 #include "platform/ui/Screen.h"
 
 namespace ui {
+namespace {
+
+Camera::Device cameraOf(ImagePickerController::CameraDevice device) {
+    return device == ImagePickerController::CameraDevice::front ? Camera::Device::front : Camera::Device::rear;
+}
+
+}  // namespace
 
 bool ImagePickerController::isCameraDeviceAvailable(CameraDevice device) {
-    return device == CameraDevice::front && PhotoSettings::frontCameraImage().has_value();
+    return Camera::isDeviceAvailable(cameraOf(device));
 }
 
 ImagePickerController::ImagePickerController() = default;
@@ -20,8 +28,7 @@ void ImagePickerController::loadView() {
     const cg::Rect frame = Screen::main().bounds();
     std::shared_ptr<PickerScreenView> screen;
     if (sourceType_ == SourceType::camera) {
-        screen = PickerScreenView::make<CameraScreenView>(
-            frame, isCameraDeviceAvailable(cameraDevice_) ? PhotoSettings::frontCameraImage() : std::nullopt);
+        screen = PickerScreenView::make<CameraScreenView>(frame, Camera::capture(cameraOf(cameraDevice_)).image);
     } else {
         screen = PickerScreenView::make<PhotoLibraryScreenView>(frame, PhotoSettings::picturesFolder());
     }
