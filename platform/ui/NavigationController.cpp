@@ -75,28 +75,28 @@ void NavigationController::placeView(ViewController& controller, bool above) {
 
 // Appearance: the top controller's alone (during a move, the incoming one's).
 
+std::shared_ptr<ViewController> NavigationController::shownTop() const {
+    return transition_ ? transition_->to : topViewController();
+}
+
 void NavigationController::viewWillAppear(bool animated) {
     visible_ = true;
-    const auto top = transition_ ? transition_->to : topViewController();
-    if (top) top->beginAppearanceTransition(true, animated);
+    if (const auto top = shownTop()) top->beginAppearanceTransition(true, animated);
 }
 
 void NavigationController::viewDidAppear(bool) {
     appeared_ = true;
-    const auto top = transition_ ? transition_->to : topViewController();
-    if (top) top->endAppearanceTransition();
+    if (const auto top = shownTop()) top->endAppearanceTransition();
 }
 
 void NavigationController::viewWillDisappear(bool animated) {
     appeared_ = false;
-    const auto top = transition_ ? transition_->to : topViewController();
-    if (top) top->beginAppearanceTransition(false, animated);
+    if (const auto top = shownTop()) top->beginAppearanceTransition(false, animated);
 }
 
 void NavigationController::viewDidDisappear(bool) {
     visible_ = false;
-    const auto top = transition_ ? transition_->to : topViewController();
-    if (top) top->endAppearanceTransition();
+    if (const auto top = shownTop()) top->endAppearanceTransition();
 }
 
 // Push and pop

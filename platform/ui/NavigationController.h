@@ -77,6 +77,8 @@ private:
         ns::WorkItemPtr end;
     };
 
+    // The controller on screen: the top, or during a move the incoming one.
+    std::shared_ptr<ViewController> shownTop() const;
     // Whether a move now is a transition: the container is in a window and
     // has appeared.
     bool transitionsNow();

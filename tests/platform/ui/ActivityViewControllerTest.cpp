@@ -28,11 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using uitest::Log;
 
-cg::Point centreInWindow(const ui::View& view) {
-    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-    return {r.midX(), r.midY()};
-}
-
 // A 300 × 200 picture: orange with a dark square in the middle.
 std::shared_ptr<ui::Image> picture() {
     ui::graphicsBeginImageContext({300, 200}, true, 1);
@@ -59,7 +54,7 @@ protected:
         qmtest::finishTransitions(harness, *window);
         return sheet;
     }
-    void tap(const ui::View& view) { qmtest::TouchInjector(*window).tap(centreInWindow(view)); }
+    void tap(const ui::View& view) { qmtest::TouchInjector(*window).tap(view); }
 
     qmtest::TemporaryPictures pictures;
     std::shared_ptr<ui::Image> image = picture();

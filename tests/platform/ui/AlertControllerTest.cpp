@@ -20,11 +20,6 @@ namespace {
 using uitest::Log;
 using Style = ui::AlertAction::Style;
 
-cg::Point centreInWindow(const ui::View& view) {
-    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-    return {r.midX(), r.midY()};
-}
-
 class AlertControllerTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
@@ -74,7 +69,7 @@ TEST_F(AlertControllerTest, ATappedActionDismissesTheAlertAndThenRunsItsHandler)
 
     alert.reset();
     qmtest::TouchInjector finger(*window);
-    finger.tap(centreInWindow(*buttons[1]));
+    finger.tap(*buttons[1]);
     EXPECT_TRUE(ran->empty());
     finish();
     EXPECT_EQ(*ran, (Log{"Delete after"}));
@@ -94,7 +89,7 @@ TEST_F(AlertControllerTest, ThreeActionsStandOneUnderAnotherAndAnActionWithoutAH
         EXPECT_DOUBLE_EQ(buttons[i]->frame().minX(), 0);
         EXPECT_DOUBLE_EQ(buttons[i]->frame().minY(), buttons[i - 1]->frame().maxY());
     }
-    qmtest::TouchInjector(*window).tap(centreInWindow(*buttons[2]));
+    qmtest::TouchInjector(*window).tap(*buttons[2]);
     finish();
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }

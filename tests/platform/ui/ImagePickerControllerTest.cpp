@@ -35,11 +35,6 @@ using uitest::Log;
 using Source = ui::ImagePickerController::SourceType;
 using Device = ui::ImagePickerController::CameraDevice;
 
-cg::Point centreInWindow(const ui::View& view) {
-    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-    return {r.midX(), r.midY()};
-}
-
 // Writes what it is told, and dismisses the picker as a screen would.
 class RecordingDelegate : public ui::ImagePickerControllerDelegate {
 public:
@@ -62,17 +57,8 @@ protected:
         window->makeKeyAndVisible();
         log->clear();
     }
-    // A photo file below the Pictures folder, `age` seconds old.
     std::string write(const std::string& relative, const QByteArray& bytes, int age) {
-        const fs::path path = fs::path(pictures.path()) / relative;
-        fs::create_directories(path.parent_path());
-        QFile file(QString::fromStdString(path.string()));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        const auto time = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000 - age));
-        fs::last_write_time(path, std::chrono::file_clock::from_sys(time));
-        return path.string();
+        return pictures.write(relative, bytes, age);
     }
     static QByteArray colouredPng(QColor colour, int width = 60, int height = 40) {
         QImage image(width, height, QImage::Format_RGB32);
@@ -117,13 +103,13 @@ TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileTh
     ASSERT_TRUE(tile);
     EXPECT_FALSE(tile->isUnreadable());
     qmtest::TouchInjector finger(*window);
-    finger.tap(centreInWindow(*tile));
+    finger.tap(*tile);
     EXPECT_TRUE(screen.grid()->tileAt(1)->isUnreadable());
     EXPECT_TRUE(log->empty());
     EXPECT_EQ(root->presentedViewController(), picker);
 
     // The newest photo: its orientation kept, its size upright, scale 1.
-    finger.tap(centreInWindow(*screen.grid()->tileAt(0)));
+    finger.tap(*screen.grid()->tileAt(0));
     ASSERT_EQ(*log, (Log{"picked"}));
     EXPECT_EQ(delegate->picked->imageOrientation(), ui::Image::Orientation::right);
     EXPECT_EQ(delegate->picked->size(), cg::Size(16, 32));
@@ -140,7 +126,7 @@ TEST_F(ImagePickerControllerTest, CancelTellsTheDelegateAndAnEmptyFolderIsNamed)
     EXPECT_FALSE(screen.messageLabel()->isHidden());
     EXPECT_EQ(screen.messageLabel()->text(), "No photos in " + pictures.path());
 
-    qmtest::TouchInjector(*window).tap(centreInWindow(*screen.cancelButton()));
+    qmtest::TouchInjector(*window).tap(*screen.cancelButton());
     EXPECT_EQ(*log, (Log{"cancelled"}));
     EXPECT_EQ(root->presentedViewController(), picker);
     std::weak_ptr<ui::ImagePickerController> weak = picker;
@@ -190,7 +176,7 @@ TEST_F(ImagePickerControllerTest, TheFrontCameraShowsItsShotAndTheShutterHandsIt
     EXPECT_TRUE(screen->messageLabel()->isHidden());
     EXPECT_TRUE(screen->previewView()->image());
     log->clear();
-    qmtest::TouchInjector(*window).tap(centreInWindow(*screen->shutterButton()));
+    qmtest::TouchInjector(*window).tap(*screen->shutterButton());
     ASSERT_EQ(*log, (Log{"picked"}));
     EXPECT_EQ(delegate->picked->size(), cg::Size(32, 16));
 }

@@ -26,11 +26,6 @@ using uitest::Log;
 using uitest::RecordingController;
 constexpr double pushTime = ui::NavigationController::transitionDuration;
 
-cg::Point centreInWindow(const ui::View& view) {
-    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-    return {r.midX(), r.midY()};
-}
-
 class NavigationControllerTest : public qmtest::HarnessTest {
 protected:
     void show(std::shared_ptr<ui::ViewController> root) {
@@ -78,7 +73,7 @@ TEST_F(NavigationControllerTest, APushMovesAppearanceToTheNewTopAndTheBackButton
     ASSERT_TRUE(back);
     EXPECT_EQ(back->currentTitle(), "Crop");
     log->clear();
-    qmtest::TouchInjector(*window).tap(centreInWindow(*back));
+    qmtest::TouchInjector(*window).tap(*back);
     EXPECT_EQ(*log, (Log{"B will-move none", "B will-disappear animated", "A will-appear animated",
                          "A layout 390x844"}));
     EXPECT_EQ(navigation->topViewController(), first);
@@ -287,7 +282,7 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopTitleItsItemsInTheirTintsAndTa
     EXPECT_EQ(bar.leftButton()->currentImage(), close->image());
     EXPECT_EQ(bar.leftButton()->tintColor(), ui::Color::white());
     qmtest::TouchInjector finger(*window);
-    finger.tap(centreInWindow(*bar.leftButton()));
+    finger.tap(*bar.leftButton());
     EXPECT_EQ(screen->closes, 1);
 
     // The pushed screen has no left item: the back button takes its place,
@@ -304,7 +299,7 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopTitleItsItemsInTheirTintsAndTa
     ASSERT_TRUE(bar.rightButton());
     EXPECT_EQ(bar.rightButton()->currentTitle(), "Save");
     EXPECT_EQ(bar.rightButton()->currentTitleColor(), ui::Color::white());
-    finger.tap(centreInWindow(*bar.rightButton()));
+    finger.tap(*bar.rightButton());
     EXPECT_EQ(screen->saves, 1);
 
     const QImage picture = window->snapshot();
