@@ -12,8 +12,8 @@ namespace quillmoren {
 namespace {
 
 // The part of `bitmap` inside `rect` (pixels): rounded out to whole pixels
-// and clipped to the bitmap; none when the rectangle has no width or height
-// or nothing is left.
+// and clipped to the bitmap; none when the rectangle has no width or height,
+// is not finite, or nothing is left.
 std::shared_ptr<const cg::Image> croppedBitmap(const cg::Image& bitmap, const cg::Rect& rect) {
     if (rect.isEmpty() || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) ||
         !std::isfinite(rect.size.width) || !std::isfinite(rect.size.height))
@@ -30,6 +30,21 @@ std::shared_ptr<const cg::Image> croppedBitmap(const cg::Image& bitmap, const cg
         std::memcpy(bytes.data() + row * rowBytes, bitmap.row(y + row) + x * bytesPerPixel, rowBytes);
     return cg::Image::make(width, height, bitmap.bitsPerComponent(), bitmap.bitsPerPixel(), rowBytes,
                            bitmap.colorSpace(), bitmap.bitmapInfo(), std::move(bytes));
+}
+
+// Where `upright` (pixels of the upright bitmap) lies in the stored bitmap of
+// width × height pixels, as normalizedOrientation turns it: a quarter turn
+// clockwise (right) or anticlockwise (left), a half turn (down); up and the
+// mirrored forms as stored. Whole pixels map to whole pixels, so rounding out
+// before or after the map comes to the same.
+cg::Rect storedRectOf(const cg::Rect& upright, ui::Image::Orientation orientation, double width, double height) {
+    const double x = upright.minX(), y = upright.minY(), w = upright.width(), h = upright.height();
+    switch (orientation) {
+        case ui::Image::Orientation::right: return {y, height - x - w, h, w};
+        case ui::Image::Orientation::left: return {width - y - h, x, h, w};
+        case ui::Image::Orientation::down: return {width - x - w, height - y - h, w, h};
+        default: return upright;
+    }
 }
 
 }  // namespace
@@ -149,12 +164,23 @@ std::shared_ptr<ui::Image> CropView::croppedImage() {
 }
 
 std::shared_ptr<ui::Image> CropView::cropImage(const std::shared_ptr<ui::Image>& image, const cg::Rect& normalizedRect) {
-    const auto upright = normalizedOrientation(image);
-    if (!upright) return nullptr;
-    const auto p = static_cast<double>(upright->width()), q = static_cast<double>(upright->height());
+    if (!image || !image->cgImage()) return nullptr;
+    const cg::Image& stored = *image->cgImage();
+    const ui::Image::Orientation orientation = image->imageOrientation();
+    const auto storedWidth = static_cast<double>(stored.width()), storedHeight = static_cast<double>(stored.height());
+    // The upright bitmap's size: quarter turns swap the sides.
+    const bool quarterTurn = orientation == ui::Image::Orientation::left || orientation == ui::Image::Orientation::right;
+    const double p = quarterTurn ? storedHeight : storedWidth, q = quarterTurn ? storedWidth : storedHeight;
     const cg::Rect pixels(normalizedRect.origin.x * p, normalizedRect.origin.y * q, normalizedRect.size.width * p,
                           normalizedRect.size.height * q);
-    return ui::Image::make(croppedBitmap(*upright, pixels), 1, ui::Image::Orientation::up);
+    // Making the bitmap upright moves whole pixels only, so turning the cut
+    // piece gives the same pixels as cutting the turned whole, at a fraction
+    // of the cost: cut the stored bitmap where the rectangle comes from, then
+    // make that piece upright.
+    const auto piece = croppedBitmap(stored, storedRectOf(pixels, orientation, storedWidth, storedHeight));
+    if (!piece) return nullptr;
+    const auto upright = normalizedOrientation(ui::Image::make(piece, 1, orientation));
+    return ui::Image::make(upright, 1, ui::Image::Orientation::up);
 }
 
 }  // namespace quillmoren

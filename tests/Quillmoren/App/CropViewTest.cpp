@@ -4,11 +4,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 
 #include "CropTesting.h"
+#include "Quillmoren/Canvas/ImageHelpers.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/Screen.h"
@@ -208,6 +211,30 @@ TEST_F(CropViewTest, CuttingByFractionsRoundsOutToWholePixelsOfTheUprightBitmap)
     EXPECT_EQ(tileAt(*upright, 0, 0), (Tile{0, 1}));
     EXPECT_EQ(tileAt(*upright, 19, 0), (Tile{0, 0}));
     EXPECT_EQ(tileAt(*upright, 0, 39), (Tile{1, 1}));
+}
+
+TEST_F(CropViewTest, TheCutHoldsThePixelsOfTheUprightBitmapInEveryOrientation) {
+    using Orientation = ui::Image::Orientation;
+    for (Orientation orientation :
+         {Orientation::up, Orientation::down, Orientation::left, Orientation::right, Orientation::upMirrored,
+          Orientation::downMirrored, Orientation::leftMirrored, Orientation::rightMirrored}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        const auto image = ui::Image::make(tiledBitmap(40, 20, 4, 2), 1, orientation);
+        const auto upright = normalizedOrientation(image);
+        ASSERT_NE(upright, nullptr);
+        const auto p = static_cast<double>(upright->width()), q = static_cast<double>(upright->height());
+        for (const cg::Rect& fractions : {cg::Rect{0, 0, 1, 1}, cg::Rect{0.25, 0.5, 0.5, 0.25},
+                                          cg::Rect{0.26, 0.26, 0.5, 0.5}, cg::Rect{0.9, 0.05, 0.5, 0.3}}) {
+            const auto cut = CropView::cropImage(image, fractions);
+            ASSERT_NE(cut, nullptr);
+            const double x0 = std::floor(fractions.minX() * p), y0 = std::floor(fractions.minY() * q);
+            const double x1 = std::min(p, std::ceil(fractions.maxX() * p));
+            const double y1 = std::min(q, std::ceil(fractions.maxY() * q));
+            EXPECT_EQ(cut->size(), (cg::Size{x1 - x0, y1 - y0}));
+            EXPECT_TRUE(holdsPixelsOf(*cut->cgImage(), *upright, static_cast<std::size_t>(x0),
+                                      static_cast<std::size_t>(y0)));
+        }
+    }
 }
 
 TEST_F(CropViewTest, TheShadeDarkensEverythingOutsideTheRectangleAndLeavesTheInsideUntouched) {
