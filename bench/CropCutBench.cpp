@@ -2,8 +2,6 @@
 // to 2 about the middle, the rectangle over the whole image area, so the cut
 // is the middle quarter of the photo, made upright: measured against a memory
 // copy of the quarter's bytes.
-#include <QGuiApplication>
-
 #include "Quillmoren/App/CropView.h"
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"
@@ -36,10 +34,4 @@ void registerPasses() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qmbench::prepare(argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    registerPasses();
-    return qmbench::runAndPrintTable(argc, argv);
-}
+int main(int argc, char** argv) { return qmbench::benchmarkMain(argc, argv, registerPasses); }
