@@ -178,6 +178,9 @@ TEST_F(GridViewTest, TheHandleSquaresTakeTouchesInEveryModeAndTheInsideOnlyInAsp
     EXPECT_EQ(grid().zone({110, 250}), Zone::cornerBottomLeft);
     EXPECT_EQ(grid().zone({160, 220}), Zone::cornerTopRight);
     EXPECT_EQ(grid().zone({190, 220}), std::nullopt);
+    // A finger at its centre drags the top-left corner.
+    drag({120, 220}, {0, 10});
+    expectNear(grid().frame(), {110, 210, 30, 30}, 1e-9);
 }
 
 }  // namespace
