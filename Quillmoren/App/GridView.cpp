@@ -23,16 +23,16 @@ bool isLeft(GridView::Zone zone) {
 bool isTop(GridView::Zone zone) {
     return zone == GridView::Zone::cornerTopLeft || zone == GridView::Zone::cornerTopRight;
 }
+bool isCorner(GridView::Zone zone) {
+    return zone == GridView::Zone::cornerTopLeft || zone == GridView::Zone::cornerTopRight ||
+           zone == GridView::Zone::cornerBottomLeft || zone == GridView::Zone::cornerBottomRight;
+}
+
 // max(0, value) and the clamp of a move, letting a NaN through so that the
 // frame it would give is refused rather than taken as a bound.
 double atLeastZero(double value) { return value < 0 ? 0 : value; }
 double clampMinimumWins(double value, double minimum, double maximum) {
     return std::max(std::min(value, maximum), minimum);
-}
-
-bool isCorner(GridView::Zone zone) {
-    return zone == GridView::Zone::cornerTopLeft || zone == GridView::Zone::cornerTopRight ||
-           zone == GridView::Zone::cornerBottomLeft || zone == GridView::Zone::cornerBottomRight;
 }
 
 }  // namespace
