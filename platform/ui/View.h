@@ -225,6 +225,17 @@ public:
     // where it asks nothing (the default).
     static constexpr double noIntrinsicMetric = -1;
     virtual cg::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    // How strongly layout keeps the view from growing past its intrinsic
+    // size along an axis: the default hugging priority, or, where a view
+    // class returns less, one weaker level that yields to the default (so a
+    // slider pinned between a label and a strip takes up the room while the
+    // label keeps its text's height). Compression resistance is 750 for all.
+    enum class LayoutAxis { horizontal, vertical };
+    static constexpr double defaultHuggingPriority = 250;
+    virtual double contentHuggingPriority(LayoutAxis axis) const {
+        (void)axis;
+        return defaultHuggingPriority;
+    }
     // Tells layout that the intrinsic size changed: marks the superview for
     // layout, and has the tree's constraints solved again.
     void invalidateIntrinsicContentSize();
