@@ -84,8 +84,9 @@ const PassLog::Slot& PassLog::Step::vertex(std::size_t index) const {
     return found == vertexSlots.end() ? empty : found->second;
 }
 
-PassLog::PassLog(mtl::CommandQueue& queue) : queue_(queue), shared_(std::make_shared<Shared>()) {
-    queue_.setPassObserverForTesting([weak = std::weak_ptr<Shared>(shared_)](const auto& passes) {
+PassLog::PassLog(std::shared_ptr<mtl::CommandQueue> queue)
+    : queue_(std::move(queue)), shared_(std::make_shared<Shared>()) {
+    queue_->setPassObserverForTesting([weak = std::weak_ptr<Shared>(shared_)](const auto& passes) {
         const auto shared = weak.lock();
         if (!shared) return;
         std::vector<Step> steps;
@@ -96,7 +97,7 @@ PassLog::PassLog(mtl::CommandQueue& queue) : queue_(queue), shared_(std::make_sh
     });
 }
 
-PassLog::~PassLog() { queue_.setPassObserverForTesting({}); }
+PassLog::~PassLog() { queue_->setPassObserverForTesting({}); }
 
 std::vector<PassLog::Step> PassLog::steps() const {
     std::lock_guard lock(shared_->mutex);

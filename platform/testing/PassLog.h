@@ -65,7 +65,7 @@ public:
 
     // Starts logging the buffers that `queue` makes from now on; stops when
     // the log goes.
-    explicit PassLog(mtl::CommandQueue& queue);
+    explicit PassLog(std::shared_ptr<mtl::CommandQueue> queue);
     ~PassLog();
     PassLog(const PassLog&) = delete;
     PassLog& operator=(const PassLog&) = delete;
@@ -82,7 +82,7 @@ public:
 
 private:
     struct Shared;
-    mtl::CommandQueue& queue_;
+    std::shared_ptr<mtl::CommandQueue> queue_;
     std::shared_ptr<Shared> shared_;
 };
 

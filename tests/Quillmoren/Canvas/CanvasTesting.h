@@ -125,7 +125,7 @@ protected:
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>(canvasFrame);
     std::shared_ptr<CanvasView> canvas = CanvasView::make();
     std::shared_ptr<EditorDouble> editor = EditorDouble::make(canvas);
-    std::unique_ptr<qmtest::PassLog> log = std::make_unique<qmtest::PassLog>(*canvas->context->commandQueue);
+    std::unique_ptr<qmtest::PassLog> log = std::make_unique<qmtest::PassLog>(canvas->context->commandQueue);
     qmtest::TouchInjector fingers{*window};
 };
 

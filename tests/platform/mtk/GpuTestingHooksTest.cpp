@@ -36,7 +36,7 @@ TEST_F(GpuTestingHooksTest, APassLogReadsBackTheBytesBoundInTheQueuesDrawsAndDis
 
     auto queue = device->makeCommandQueue();
     auto other = device->makeCommandQueue();
-    qmtest::PassLog log(*queue);
+    qmtest::PassLog log(queue);
     auto target = makeTarget(4, 2);
     const std::vector<float> positions{-1, 1, -1, -1, 1, -1};
     auto positionBuffer = device->makeBuffer(positions.data(), positions.size() * sizeof(float));
