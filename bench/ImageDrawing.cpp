@@ -1,111 +1,75 @@
-// Costs of the bitmap passes the editor runs on a 4000 × 3000 photo, each
-// reported as a multiple of a memory copy of the photo's bytes measured in the
-// same run.
-#include <benchmark/benchmark.h>
-
+// The bitmap passes the editor runs on a photo: the texture upload's flipped
+// draw, a quarter turn of a photo's orientation, and the photo-choice
+// screen's shrink to half of each side (bilinear).
 #include <QGuiApplication>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
-#include <numbers>
-#include <vector>
 
 #include "Quillmoren/Canvas/ImageHelpers.h"
+#include "bench/BenchSupport.h"
 #include "platform/cg/BitmapContext.h"
 
 namespace {
 
-constexpr std::size_t width = 4000, height = 3000;
+using qmbench::PixelSize;
 
-std::shared_ptr<const cg::Image> photo() {
-    static const auto image = [] {
-        std::vector<std::uint8_t> bytes(width * height * 4);
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
-        for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
-        return cg::Image::make(width, height, 8, 32, width * 4, cg::ColorSpace::deviceRGB(), 8194, std::move(bytes));
-    }();
-    return image;
+std::shared_ptr<const cg::Image> photo(PixelSize size) {
+    return cg::Image::make(size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
+                           cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
+                           qmbench::photoBytes(size));
 }
 
-void setBytes(benchmark::State& state, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+void registerPasses() {
+    qmbench::registerPass({.name = "flipped draw",
+                           .make = [](PixelSize source, PixelSize) -> std::function<void()> {
+                               auto image = photo(source);
+                               auto target = std::make_shared<std::vector<std::uint8_t>>(source.bytes());
+                               return [=] {
+                                   auto context = cg::BitmapContext::make(
+                                       target->data(), source.width, source.height, 8, source.width * 4,
+                                       cg::ColorSpace::deviceRGB(), image->bitmapInfo());
+                                   context->translateBy(0, static_cast<double>(source.height));
+                                   context->scaleBy(1, -1);
+                                   context->draw(image, cg::Rect(0, 0, static_cast<double>(source.width),
+                                                                 static_cast<double>(source.height)));
+                                   benchmark::DoNotOptimize(target->data());
+                               };
+                           }});
+    qmbench::registerPass({.name = "quarter turn",
+                           .target = [](PixelSize source) { return PixelSize{source.height, source.width}; },
+                           .shape = {.fill = true,
+                                     .map =
+                                         [](PixelSize source) -> qmbench::Sampler {
+                                             const auto w = static_cast<float>(source.width),
+                                                        h = static_cast<float>(source.height);
+                                             return [w, h](float u, float v, float& x, float& y) {
+                                                 x = v * w;
+                                                 y = (1.0f - u) * h;
+                                             };
+                                         }},
+                           .make = [](PixelSize source, PixelSize) -> std::function<void()> {
+                               auto image = ui::Image::make(photo(source), 1, ui::Image::Orientation::right);
+                               return [=] { benchmark::DoNotOptimize(quillmoren::normalizedOrientation(image)); };
+                           }});
+    qmbench::registerPass({.name = "scaled draw to half",
+                           .target = [](PixelSize source) { return PixelSize{source.width / 2, source.height / 2}; },
+                           .make = [](PixelSize source, PixelSize target) -> std::function<void()> {
+                               auto image = photo(source);
+                               return [=] {
+                                   auto context = cg::BitmapContext::make(nullptr, target.width, target.height, 8,
+                                                                          0, cg::ColorSpace::deviceRGB(),
+                                                                          image->bitmapInfo());
+                                   context->draw(image, cg::Rect(0, 0, static_cast<double>(target.width),
+                                                                 static_cast<double>(target.height)));
+                                   benchmark::DoNotOptimize(context->data());
+                               };
+                           }});
 }
-
-void MemcpyBaseline(benchmark::State& state) {
-    const auto source = photo();
-    std::vector<std::uint8_t> target(source->data().size());
-    for (auto _ : state) {
-        std::memcpy(target.data(), source->data().data(), target.size());
-        benchmark::DoNotOptimize(target.data());
-    }
-    setBytes(state, target.size());
-}
-
-// The texture upload's draw: a vertical flip into caller memory.
-void FlippedDraw(benchmark::State& state) {
-    const auto source = photo();
-    std::vector<std::uint8_t> target(source->data().size());
-    for (auto _ : state) {
-        auto context = cg::BitmapContext::make(target.data(), width, height, 8, width * 4,
-                                               cg::ColorSpace::deviceRGB(), 8194);
-        context->translateBy(0, height);
-        context->scaleBy(1, -1);
-        context->draw(source, cg::Rect(0, 0, width, height));
-        benchmark::DoNotOptimize(target.data());
-    }
-    setBytes(state, target.size());
-}
-
-void QuarterTurn(benchmark::State& state) {
-    auto image = ui::Image::make(photo(), 1, ui::Image::Orientation::right);
-    for (auto _ : state) benchmark::DoNotOptimize(quillmoren::normalizedOrientation(image));
-    setBytes(state, width * height * 4);
-}
-
-// Photo-choice shrink: 4000 × 3000 to 2000 × 1500, bilinear.
-void ScaledDraw(benchmark::State& state) {
-    const auto source = photo();
-    for (auto _ : state) {
-        auto context = cg::BitmapContext::make(nullptr, width / 2, height / 2, 8, 0, cg::ColorSpace::deviceRGB(), 8194);
-        context->draw(source, cg::Rect(0, 0, width / 2.0, height / 2.0));
-        benchmark::DoNotOptimize(context->data());
-    }
-    setBytes(state, width * height);
-}
-
-BENCHMARK(MemcpyBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(FlippedDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(QuarterTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ScaledDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-// Prints each pass's time over the baseline's once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto baseline = times_.find("MemcpyBaseline");
-        if (baseline == times_.end() || baseline->second <= 0) return;
-        for (const auto& [name, time] : times_)
-            if (name != baseline->first) std::printf("%-16s %6.2f x memcpy\n", name.c_str(), time / baseline->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 int main(int argc, char** argv) {
+    qmbench::prepare(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    registerPasses();
+    return qmbench::runAndPrintTable(argc, argv);
 }

@@ -29,6 +29,7 @@
 #include "Quillmoren/Canvas/SlimRenderer.h"
 #include "Quillmoren/Canvas/TallRenderer.h"
 #include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "bench/BenchSupport.h"
 #include "platform/testing/Portrait.h"
 
 namespace fs = std::filesystem;
@@ -36,12 +37,6 @@ using namespace quillmoren;
 using TexturePtr = std::shared_ptr<mtl::Texture>;
 
 namespace {
-
-fs::path executableDirectory() {
-    std::error_code error;
-    const auto exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::current_path() : exe.parent_path();
-}
 
 class Pictures {
 public:
@@ -74,7 +69,7 @@ public:
             }
             std::vector<QImage> panels{before};
             for (double amount : effect.amounts)
-                panels.push_back(download(*effect.render(*this, source, amount)));
+                panels.push_back(download(effect.render(*this, source, amount)));
             const auto path = output_ / (effect.name + "-" + label + ".png");
             strip(panels).save(QString::fromStdString(path.string()));
             std::printf("%s\n", path.c_str());
@@ -121,31 +116,10 @@ private:
     }
 
     // The image as the canvas keeps it: BGRA, bottom row first.
-    TexturePtr upload(const QImage& image) {
-        auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm,
-                                                             static_cast<std::size_t>(image.width()),
-                                                             static_cast<std::size_t>(image.height()), false);
-        d.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-        auto texture = context_->device->makeTexture(d);
-        const QImage bottomUp = image.mirrored(false, true);
-        for (int y = 0; y < image.height(); ++y) {
-            texture->replace(mtl::Region::make2D(0, static_cast<std::size_t>(y),
-                                                 static_cast<std::size_t>(image.width()), 1),
-                             0, bottomUp.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-        }
-        return texture;
-    }
+    static TexturePtr upload(const QImage& image) { return qmbench::textureOf(image); }
 
     // A commit texture (rows top-down) as an image.
-    static QImage download(const mtl::Texture& texture) {
-        QImage image(static_cast<int>(texture.width()), static_cast<int>(texture.height()),
-                     QImage::Format_ARGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            texture.getBytes(image.scanLine(y), texture.width() * 4,
-                             mtl::Region::make2D(0, static_cast<std::size_t>(y), texture.width(), 1), 0);
-        }
-        return image;
-    }
+    static QImage download(const TexturePtr& texture) { return qmbench::pictureOf(texture); }
 
     static QImage strip(const std::vector<QImage>& panels) {
         int width = 0, height = 0;
@@ -300,13 +274,10 @@ std::vector<Pictures::Effect> effects(double aspect) {
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!std::getenv("QM_BUNDLE_DIR")) {
-        const auto bundle = executableDirectory().parent_path() / "Quillmoren.app";
-        setenv("QM_BUNDLE_DIR", bundle.c_str(), 1);
-    }
+    qmbench::useBuiltBundle();
     QGuiApplication app(argc, argv);
     const fs::path portraitPath = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
-    const fs::path output = argc > 2 ? fs::path(argv[2]) : executableDirectory().parent_path() / "pictures";
+    const fs::path output = argc > 2 ? fs::path(argv[2]) : qmbench::picturesFolder();
     QImage portrait(QString::fromStdString(portraitPath.string()));
     if (portraitPath.empty() || portrait.isNull()) {
         std::fprintf(stderr, "no portrait: pass a path, or %s\n", qmtest::missingPortraitMessage().c_str());

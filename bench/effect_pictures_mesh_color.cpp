@@ -16,7 +16,7 @@
 #include "Quillmoren/Canvas/AdjustRendererNew.h"
 #include "Quillmoren/Canvas/RegionRenderer.h"
 #include "Quillmoren/Canvas/ReshapeRenderer.h"
-#include "bench/MemcpyRatio.h"
+#include "bench/BenchSupport.h"
 #include "platform/testing/Portrait.h"
 
 namespace {
@@ -27,25 +27,12 @@ using quillmoren::AdjustValues;
 std::shared_ptr<quillmoren::ContextRenderer> context;
 
 std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height) {
-    auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
-    d.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-    return context->device->makeTexture(d);
+    return qmbench::emptyTexture({width, height});
 }
 
-// The canvas keeps images bottom-up: the image's top row is the texture's last.
-std::shared_ptr<mtl::Texture> textureOf(const QImage& image) {
-    const QImage bgra = image.convertToFormat(QImage::Format_ARGB32).mirrored(false, true);
-    auto texture = makeTexture(static_cast<std::size_t>(bgra.width()), static_cast<std::size_t>(bgra.height()));
-    texture->replace(mtl::Region::make2D(0, 0, texture->width(), texture->height()), 0, bgra.constBits(),
-                     static_cast<std::size_t>(bgra.bytesPerLine()));
-    return texture;
-}
-
-QImage imageOf(const mtl::Texture& texture) {
-    QImage image(static_cast<int>(texture.width()), static_cast<int>(texture.height()), QImage::Format_ARGB32);
-    texture.getBytes(image.bits(), static_cast<std::size_t>(image.bytesPerLine()),
-                     mtl::Region::make2D(0, 0, texture.width(), texture.height()), 0);
-    return image.mirrored(false, true);
+// The canvas keeps images bottom-up, and these passes keep the row order.
+QImage imageOf(const std::shared_ptr<mtl::Texture>& texture) {
+    return qmbench::pictureOf(texture).mirrored(false, true);
 }
 
 void finish() {
@@ -99,14 +86,14 @@ QImage meshWarp(const std::shared_ptr<mtl::Texture>& source, double fromX, doubl
     auto target = makeTexture(source->width(), source->height());
     renderer->renderToTexture(target, source);
     finish();
-    return imageOf(*target);
+    return imageOf(target);
 }
 
 QImage adjusted(const std::shared_ptr<mtl::Texture>& source, const AdjustValues& values) {
     quillmoren::AdjustRendererNew renderer(context);
     auto target = makeTexture(source->width(), source->height());
     renderer.renderToTexture(target, source, values, true);
-    return imageOf(*target);
+    return imageOf(target);
 }
 
 QImage loupe(const std::shared_ptr<mtl::Texture>& source, const cg::Rect& region) {
@@ -114,25 +101,25 @@ QImage loupe(const std::shared_ptr<mtl::Texture>& source, const cg::Rect& region
     auto target = makeTexture(360, 360);
     renderer->renderRegion(target, source, region);
     finish();
-    return imageOf(*target);
+    return imageOf(target);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchratio::useBuiltBundle();
+    qmbench::useBuiltBundle();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const fs::path portrait = argc > 1 ? fs::path(argv[1]) : qmtest::findPortrait();
-    const fs::path out = argc > 2 ? fs::path(argv[2]) : fs::path("build/pictures");
+    const fs::path out = argc > 2 ? fs::path(argv[2]) : qmbench::picturesFolder();
     QImage photo;
     if (portrait.empty() || !photo.load(QString::fromStdString(portrait.string()))) {
         std::fprintf(stderr, "no portrait: pass a photo, or %s\n", qmtest::missingPortraitMessage().c_str());
         return 1;
     }
     fs::create_directories(out);
-    context = std::make_shared<quillmoren::ContextRenderer>(mtl::PixelFormat::bgra8Unorm, 1);
-    const auto source = textureOf(photo);
+    context = qmbench::context();
+    const auto source = qmbench::textureOf(photo);
     const double w = photo.width(), h = photo.height();
 
     // The move brush pushing the left cheek in, further each time, then a

@@ -1,74 +1,33 @@
 #include "Quillmoren/Canvas/LipsRenderer.h"
 
-#include "Quillmoren/Canvas/QuadPass.h"
-
 namespace quillmoren {
+namespace {
 
-LipsRenderer::LipsRenderer(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
-    makeBuffers();
-    makePipelineState();
+qmshaders::LipsUniforms uniformsOf(cg::Point centre, cg::Size size, double amount, double curve,
+                                   double zoom) {
+    return {quad::float2Of(centre), quad::float2Of(size), static_cast<float>(amount),
+            static_cast<float>(curve), static_cast<float>(zoom)};
 }
 
-void LipsRenderer::makeBuffers() {
-    firstVertexBuffer = quad::makeBuffer(*context, vertices);
-    secondVertexBuffer = quad::makeBuffer(*context, vertices);
-    coordBuffer = quad::makeBuffer(*context, coords);
-    indexBuffer = quad::makeBuffer(*context, indices);
-}
+}  // namespace
 
-void LipsRenderer::makePipelineState() {
-    pipelineState = quad::makePipelineState(*context, "lips_vertex", "lips_fragment");
-}
-
-void LipsRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
-                               double targetWidth, double targetHeight) {
-    quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
-}
+LipsRenderer::LipsRenderer(std::shared_ptr<ContextRenderer> context)
+    : QuadRenderer(std::move(context), {.vertexFunctionName = "lips_vertex",
+                                        .fragmentFunctionName = "lips_fragment",
+                                        .texturePassBindsSourceSize = true}) {}
 
 void LipsRenderer::drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
                                   const std::shared_ptr<mtl::Texture>& source, cg::Point centre,
                                   cg::Size size, double amount, double curve, double zoom) {
-    if (!firstVertexBuffer || !drawable || !source) return;
-    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
-    const auto drawableSize = quad::fitSizeOf(*drawable);
-    fitVertices(*firstVertexBuffer, static_cast<double>(source->width()),
-                static_cast<double>(source->height()), drawableSize.width, drawableSize.height);
-    quad::QuadPass pass{std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
-                        indexBuffer,           source,        std::nullopt,      std::nullopt};
-    auto commandBuffer = quad::encodeQuadPass(
-        *context, pass,
-        {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
-         quad::Float2{static_cast<float>(size.width), static_cast<float>(size.height)},
-         static_cast<float>(amount), static_cast<float>(curve), static_cast<float>(zoom)});
-    if (!commandBuffer) return;
-    commandBuffer->present(drawable);
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
+    const auto uniforms = uniformsOf(centre, size, amount, curve, zoom);
+    drawQuad(drawable, source, qmshaders::UniformBytes::of(uniforms));
 }
 
-void LipsRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+bool LipsRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                    const std::shared_ptr<mtl::Texture>& source, bool flip, cg::Point centre,
                                    cg::Size size, double amount, double curve, double zoom) {
-    if (!secondVertexBuffer || !target || !source) return;
-    fitVertices(*secondVertexBuffer, static_cast<double>(source->width()),
-                static_cast<double>(source->height()), static_cast<double>(target->width()),
-                static_cast<double>(target->height()));
-    quad::QuadPass pass{quad::passDescriptor(target, ui::Color::black()),
-                        pipelineState,
-                        secondVertexBuffer,
-                        coordBuffer,
-                        indexBuffer,
-                        source,
-                        flip ? std::optional(quad::flippedViewport(*target)) : std::nullopt,
-                        quad::sizeOf(*source)};
-    auto commandBuffer = quad::encodeQuadPass(
-        *context, pass,
-        {quad::Float2{static_cast<float>(centre.x), static_cast<float>(centre.y)},
-         quad::Float2{static_cast<float>(size.width), static_cast<float>(size.height)},
-         static_cast<float>(amount), static_cast<float>(curve), static_cast<float>(zoom)});
-    if (!commandBuffer) return;
-    commandBuffer->commit();
-    commandBuffer->waitUntilCompleted();
+    const auto uniforms = uniformsOf(centre, size, amount, curve, zoom);
+    return renderQuad(target, source, flip, qmshaders::UniformBytes::of(uniforms));
 }
 
 }  // namespace quillmoren

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
-#include "Quillmoren/Canvas/QuadRenderer.h"
+#include "Quillmoren/Canvas/QuadPass.h"
 #include "platform/mtl/Buffer.h"
 #include "platform/mtl/RenderPipelineState.h"
 #include "platform/ns/Semaphore.h"

@@ -1,62 +1,90 @@
 #include "Quillmoren/Canvas/QuadRenderer.h"
 
-#include <cstring>
+namespace quillmoren {
 
-namespace quillmoren::quad {
+QuadRenderer::QuadRenderer(std::shared_ptr<ContextRenderer> context, const QuadRendererSetup& setup)
+    : context(std::move(context)), setup_(setup) {
+    makeBuffers();
+    makePipelineState();
+}
 
-std::shared_ptr<mtl::RenderPipelineState> makePipelineState(const ContextRenderer& context,
-                                                            const std::string& vertexFunction,
-                                                            const std::string& fragmentFunction, bool blendAlpha) {
-    mtl::RenderPipelineDescriptor descriptor;
-    descriptor.sampleCount = context.sampleCount;
-    auto& attachment = descriptor.colorAttachments[0];
-    attachment.pixelFormat = context.pixelFormat;
-    attachment.isBlendingEnabled = true;
-    attachment.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
-    attachment.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
-    if (blendAlpha) {
-        attachment.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
-        attachment.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
+void QuadRenderer::makeBuffers() {
+    firstVertexBuffer = quad::makeBuffer(*context, vertices);
+    secondVertexBuffer = quad::makeBuffer(*context, vertices);
+    coordBuffer = quad::makeBuffer(*context, coords);
+    indexBuffer = quad::makeBuffer(*context, indices);
+}
+
+void QuadRenderer::makePipelineState() {
+    pipelineState = quad::makePipelineState(*context, setup_.vertexFunctionName, setup_.fragmentFunctionName);
+}
+
+void QuadRenderer::fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight,
+                               double targetWidth, double targetHeight) {
+    quad::fitVertices(buffer, sourceWidth, sourceHeight, targetWidth, targetHeight);
+}
+
+void QuadRenderer::fitQuad(mtl::Buffer& buffer, const mtl::Texture& source, cg::Size target,
+                           const QuadFit& fit) {
+    if (fit.fill) {
+        quad::writeVertices(buffer, 1, 1);
+        return;
     }
-    descriptor.vertexFunction = context.library->makeFunction(vertexFunction);
-    descriptor.fragmentFunction = context.library->makeFunction(fragmentFunction);
-    return context.device->makeRenderPipelineState(descriptor);
+    fitVertices(buffer, static_cast<double>(source.width()) * fit.widthFactor,
+                static_cast<double>(source.height()) * fit.heightFactor, target.width, target.height);
 }
 
-void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
-                 double targetHeight) {
-    const double r = sourceWidth / sourceHeight;
-    const double t = targetWidth / targetHeight;
-    double sx = 1, sy = 1;
-    if (t >= r) {
-        sx = r * targetHeight / targetWidth;
-    } else {
-        sy = (targetWidth / r) / targetHeight;
+void QuadRenderer::drawQuad(const std::shared_ptr<ca::MetalDrawable>& drawable,
+                            const std::shared_ptr<mtl::Texture>& source, qmshaders::UniformBytes uniforms,
+                            const QuadFit& fit) {
+    // With one frame in flight, the previous frame may still read the
+    // positions: wait for it before rewriting them, and hand the semaphore
+    // back whenever no frame goes to the GPU.
+    const bool oneFrameInFlight = setup_.previewKeepsOneFrameInFlight;
+    if (oneFrameInFlight) semaphore.wait();
+    const auto noFrame = [&] {
+        if (oneFrameInFlight) semaphore.signal();
+    };
+    if (!firstVertexBuffer || !coordBuffer || !drawable || !source) return noFrame();
+    auto descriptor = quad::passDescriptor(drawable->texture(), ui::Color::clear());
+    fitQuad(*firstVertexBuffer, *source, quad::fitSizeOf(*drawable), fit);
+    const auto pass =
+        quad::encodeQuadPass(*context, {std::move(descriptor), pipelineState, firstVertexBuffer, coordBuffer,
+                                        indexBuffer, source, std::nullopt, std::nullopt, uniforms});
+    if (!pass.commandBuffer) return noFrame();
+    pass.commandBuffer->present(drawable);
+    if (oneFrameInFlight) {
+        quad::signalWhenCompleted(*pass.commandBuffer, weak_from_this());
+        pass.commandBuffer->commit();
+        return;
     }
-    writeVertices(buffer, static_cast<float>(sx), static_cast<float>(sy));
+    pass.commandBuffer->commit();
+    pass.commandBuffer->waitUntilCompleted();
 }
 
-void writeVertices(mtl::Buffer& buffer, float sx, float sy) {
-    const Float2 positions[4] = {{-sx, sy}, {-sx, -sy}, {sx, -sy}, {sx, sy}};
-    if (buffer.length() < sizeof positions) return;
-    std::memcpy(buffer.contents(), positions, sizeof positions);
+bool QuadRenderer::renderQuad(const std::shared_ptr<mtl::Texture>& target,
+                              const std::shared_ptr<mtl::Texture>& source, bool flip,
+                              qmshaders::UniformBytes uniforms, const QuadFit& fit) {
+    const auto& positions = setup_.texturePassUsesFirstVertexBuffer ? firstVertexBuffer : secondVertexBuffer;
+    if (!positions || !coordBuffer || !target || !source) return false;
+    const cg::Size targetSize{static_cast<double>(target->width()), static_cast<double>(target->height())};
+    fitQuad(*positions, *source, targetSize, fit);
+    quad::QuadPass pass{
+        quad::passDescriptor(target, ui::Color::black()),
+        pipelineState,
+        positions,
+        coordBuffer,
+        indexBuffer,
+        source,
+        flip ? std::optional(quad::flippedViewport(*target)) : std::nullopt,
+        setup_.texturePassBindsSourceSize ? std::optional(quad::sizeOf(*source)) : std::nullopt,
+        uniforms};
+    const auto encoded = quad::encodeQuadPass(*context, pass);
+    // Without an encoder nothing was drawn: nothing is committed.
+    if (!encoded.drawn) return false;
+    encoded.commandBuffer->commit();
+    encoded.commandBuffer->waitUntilCompleted();
+    return true;
 }
 
-mtl::RenderPassDescriptor passDescriptor(std::shared_ptr<mtl::Texture> texture, const ui::Color& clearColor) {
-    double red = 0, green = 0, blue = 0, alpha = 0;
-    clearColor.getRed(red, green, blue, alpha);
-    mtl::RenderPassDescriptor descriptor;
-    auto& attachment = descriptor.colorAttachments[0];
-    attachment.texture = std::move(texture);
-    attachment.loadAction = mtl::LoadAction::clear;
-    attachment.storeAction = mtl::StoreAction::store;
-    attachment.clearColor = {red, green, blue, alpha};
-    return descriptor;
-}
-
-mtl::Viewport flippedViewport(const mtl::Texture& target) {
-    const double width = static_cast<double>(target.width()), height = static_cast<double>(target.height());
-    return {0, height, width, -height, 0, 1};
-}
-
-}  // namespace quillmoren::quad
+}  // namespace quillmoren

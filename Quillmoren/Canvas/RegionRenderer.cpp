@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/ui/Color.h"
-
 namespace quillmoren {
 
 RegionRenderer::RegionRenderer(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
@@ -31,38 +29,27 @@ void RegionRenderer::updateCoords(mtl::Buffer& buffer, const cg::Rect& region) {
     std::memcpy(buffer.contents(), values, sizeof values);
 }
 
-void RegionRenderer::renderRegion(const std::shared_ptr<mtl::Texture>& target,
+bool RegionRenderer::renderRegion(const std::shared_ptr<mtl::Texture>& target,
                                   const std::shared_ptr<mtl::Texture>& source, const cg::Rect& region) {
-    if (!target || !source) return;
+    if (!target || !source) return false;
     // The previous render still reads the coordinates: wait before rewriting them.
     semaphore.wait();
     if (!pipelineState || !vertexBuffer || !coordBuffer || !indexBuffer) {
         semaphore.signal();
-        return;
+        return false;
     }
     updateCoords(*coordBuffer, region);
-    const auto pass = quad::passDescriptor(target, ui::Color::clear());
-    auto commandBuffer = context->commandQueue->makeCommandBuffer();
-    if (!commandBuffer) {
+    // Never fitted: the region fills the target, stretched if need be.
+    const auto pass = quad::encodeQuadPass(*context, {quad::passDescriptor(target, ui::Color::clear()), pipelineState,
+                                                      vertexBuffer, coordBuffer, indexBuffer, source,
+                                                      quad::flippedViewport(*target), std::nullopt, {}});
+    if (!pass.commandBuffer) {
         semaphore.signal();
-        return;
+        return false;
     }
-    if (auto encoder = commandBuffer->makeRenderCommandEncoder(pass)) {
-        // Never fitted: the region fills the target, stretched if need be.
-        encoder->setViewport(quad::flippedViewport(*target));
-        encoder->setRenderPipelineState(pipelineState);
-        encoder->setVertexBuffer(vertexBuffer, 0, 0);
-        encoder->setVertexBuffer(coordBuffer, 0, 1);
-        encoder->setFragmentSamplerState(context->samplerState, 0);
-        encoder->setFragmentTexture(source, 0);
-        encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, indices.size(), mtl::IndexType::uint16,
-                                       indexBuffer, 0);
-        encoder->endEncoding();
-    }
-    commandBuffer->addCompletedHandler([weak = weak_from_this()](mtl::CommandBuffer&) {
-        if (auto self = weak.lock()) self->semaphore.signal();
-    });
-    commandBuffer->commit();
+    quad::signalWhenCompleted(*pass.commandBuffer, weak_from_this());
+    pass.commandBuffer->commit();
+    return pass.drawn;
 }
 
 }  // namespace quillmoren

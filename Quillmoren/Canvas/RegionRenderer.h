@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
-#include "Quillmoren/Canvas/QuadRenderer.h"
+#include "Quillmoren/Canvas/QuadPass.h"
 #include "platform/cg/Geometry.h"
 #include "platform/mtl/Buffer.h"
 #include "platform/mtl/RenderPipelineState.h"
@@ -31,8 +31,9 @@ public:
     void updateCoords(mtl::Buffer& buffer, const cg::Rect& region);
     // Renders `region` of the source into the whole target, row order kept.
     // Waits while the previous render is still running; parts of the region
-    // beyond the image come out transparent.
-    void renderRegion(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
+    // beyond the image come out transparent. True when the render was encoded
+    // and committed (it completes later); false when nothing was drawn.
+    bool renderRegion(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
                       const cg::Rect& region);
 
     std::shared_ptr<ContextRenderer> context;

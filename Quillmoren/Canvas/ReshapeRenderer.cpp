@@ -21,6 +21,13 @@ GridFit fitGrid(float width, float height, float targetWidth, float targetHeight
     return {1.0f, t / s, 0.0f, (1.0f - t / s) * height * 0.5f};
 }
 
+// Binds the uniforms of a kernel, slot by slot.
+void setBytes(mtl::ComputeCommandEncoder& encoder, const qmshaders::UniformBytes& uniforms) {
+    uniforms.forEachSlot([&](std::size_t index, const std::byte* bytes, std::size_t length) {
+        encoder.setBytes(bytes, length, index);
+    });
+}
+
 }  // namespace
 
 ReshapeRenderer::ReshapeRenderer(std::shared_ptr<ContextRenderer> context) : context(std::move(context)) {
@@ -111,17 +118,14 @@ void ReshapeRenderer::updateGrid(double touchX, double touchY, double moveX, dou
     if (!encoder) return;
     if (!updatePipelineState || !vertexBuffer) return;  // the encoder is dropped unused
 
-    const quad::Float2 touch{static_cast<float>(touchX), static_cast<float>(touchY)};
-    const quad::Float2 move{static_cast<float>(moveX), static_cast<float>(moveY)};
-    const auto radiusValue = static_cast<float>(radius);
-    const auto count = static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex));
+    const qmshaders::GridUpdateUniforms uniforms{{static_cast<float>(touchX), static_cast<float>(touchY)},
+                                                 {static_cast<float>(moveX), static_cast<float>(moveY)},
+                                                 static_cast<float>(radius),
+                                                 static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex)),
+                                                 {gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]}};
     encoder->setComputePipelineState(updatePipelineState);
     encoder->setBuffer(vertexBuffer, 0, 0);
-    encoder->setBytes(&touch, sizeof touch, 1);
-    encoder->setBytes(&move, sizeof move, 2);
-    encoder->setBytes(&radiusValue, sizeof radiusValue, 3);
-    encoder->setBytes(&count, sizeof count, 4);
-    encoder->setBytes(gridBox_, sizeof gridBox_, 5);
+    setBytes(*encoder, qmshaders::UniformBytes::of(uniforms));
     dispatchOverVertices(*encoder, *updatePipelineState);
     encoder->endEncoding();
     commandBuffer->commit();
@@ -138,43 +142,44 @@ void ReshapeRenderer::resetGrid() {
                                                  originalPositions.size() * sizeof(quad::Float2));
     if (!originals) return;
 
-    const auto count = static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex));
+    const qmshaders::GridResetUniforms uniforms{static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex))};
     encoder->setComputePipelineState(resetPipelineState);
     encoder->setBuffer(vertexBuffer, 0, 0);
     encoder->setBuffer(originals, 0, 1);
-    encoder->setBytes(&count, sizeof count, 2);
+    setBytes(*encoder, qmshaders::UniformBytes::of(uniforms));
     dispatchOverVertices(*encoder, *resetPipelineState);
     encoder->endEncoding();
     commandBuffer->commit();
 }
 
-void ReshapeRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+bool ReshapeRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                       const std::shared_ptr<mtl::Texture>& source) {
-    if (!isGridConfigured || !target || !source) return;
+    if (!isGridConfigured || !target || !source) return false;
     semaphore.wait();
     const auto pass = quad::passDescriptor(target, ui::Color::clear());
     auto commandBuffer = renderPipelineState && vertexBuffer ? context->commandQueue->makeCommandBuffer() : nullptr;
     if (!commandBuffer) {
         semaphore.signal();
-        return;
+        return false;
     }
-    if (auto encoder = commandBuffer->makeRenderCommandEncoder(pass)) {
-        const quad::Float2 sourceSize{static_cast<float>(source->width()), static_cast<float>(source->height())};
-        const quad::Float2 targetSize{static_cast<float>(target->width()), static_cast<float>(target->height())};
+    auto encoder = commandBuffer->makeRenderCommandEncoder(pass);
+    if (encoder) {
+        const qmshaders::GridDrawUniforms uniforms{quad::sizeOf(*source), quad::sizeOf(*target)};
         encoder->setViewport(quad::flippedViewport(*target));
         encoder->setRenderPipelineState(renderPipelineState);
         encoder->setVertexBuffer(vertexBuffer, 0, 0);
-        encoder->setVertexBytes(&sourceSize, sizeof sourceSize, 1);
-        encoder->setVertexBytes(&targetSize, sizeof targetSize, 2);
+        qmshaders::UniformBytes::of(uniforms).forEachSlot(
+            [&](std::size_t index, const std::byte* bytes, std::size_t length) {
+                encoder->setVertexBytes(bytes, length, index);
+            });
         encoder->setFragmentTexture(source, 0);
         encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, vertexBuffer->length() / sizeof(Vertex));
         encoder->endEncoding();
     }
     // Committed even without an encoder, so the handler releases the frame.
-    commandBuffer->addCompletedHandler([weak = weak_from_this()](mtl::CommandBuffer&) {
-        if (auto self = weak.lock()) self->semaphore.signal();
-    });
+    quad::signalWhenCompleted(*commandBuffer, weak_from_this());
     commandBuffer->commit();
+    return encoder != nullptr;
 }
 
 }  // namespace quillmoren

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
-#include "Quillmoren/Canvas/QuadRenderer.h"
+#include "Quillmoren/Canvas/QuadPass.h"
 #include "platform/mtl/Buffer.h"
 #include "platform/mtl/ComputePipelineState.h"
 #include "platform/mtl/RenderPipelineState.h"
@@ -40,8 +40,10 @@ public:
     // committed before).
     void resetGrid();
     // Draws the warped grid from the source into the target, keeping the row
-    // order. Waits while the previous render is still running.
-    void renderToTexture(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source);
+    // order. Waits while the previous render is still running. True when the
+    // render was encoded and committed (it completes later); false when
+    // nothing was drawn.
+    bool renderToTexture(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source);
     // Moves the content under the brush (touch point, radius) to the move
     // point; pixels of the grid's box, y down.
     void updateGrid(double touchX, double touchY, double moveX, double moveY, double radius);

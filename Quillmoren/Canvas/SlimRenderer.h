@@ -1,50 +1,32 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadRenderer.h"
-#include "platform/ca/MetalLayer.h"
-#include "platform/ns/Semaphore.h"
 
 namespace quillmoren {
 
 // The slim tool: the image grows or shrinks in width by the amount, the band
 // between two vertical lines taking the change.
-class SlimRenderer {
+class SlimRenderer : public QuadRenderer {
 public:
     explicit SlimRenderer(std::shared_ptr<ContextRenderer> context);
 
-    void makeBuffers();
-    void makePipelineState();
     // The aspect fit of a source `stretch` times as wide as it is.
     void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,
                      double targetHeight, double stretch);
-    // The live preview: draws into the drawable (the image shown with its new proportions), presents it and
-    // waits until the GPU has finished.
+    // The live preview: draws into the drawable (the image shown with its new
+    // proportions), presents it and waits until the GPU has finished.
     void drawToDrawable(const std::shared_ptr<ca::MetalDrawable>& drawable,
                         const std::shared_ptr<mtl::Texture>& source, double left, double right,
                         double amount);
     // `left` and `right`: the lines as fractions of the visible image's width
     // from its left edge. `amount`: the factor of the new width (the target is
-    // already that wide).
-    // Returns when the GPU has finished.
-    void renderToTexture(const std::shared_ptr<mtl::Texture>& target,
+    // already that wide). Returns when the GPU has finished; false when
+    // nothing was drawn.
+    bool renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                          const std::shared_ptr<mtl::Texture>& source, bool flip, double left, double right,
                          double amount);
-
-    std::shared_ptr<ContextRenderer> context;
-    ns::Semaphore semaphore{1};
-    std::vector<quad::Float2> vertices = quad::vertices;
-    std::vector<quad::Float2> coords = quad::coords;
-    std::vector<std::uint16_t> indices = quad::indices;
-    std::shared_ptr<mtl::Buffer> firstVertexBuffer;
-    std::shared_ptr<mtl::Buffer> secondVertexBuffer;
-    std::shared_ptr<mtl::Buffer> coordBuffer;
-    std::shared_ptr<mtl::Buffer> indexBuffer;
-    std::shared_ptr<mtl::RenderPipelineState> pipelineState;
 };
 
 }  // namespace quillmoren

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/ca/AnimationScope.h"
@@ -220,25 +222,85 @@ cg::AffineTransform Layer::transformToRoot() const {
     return t;
 }
 
+namespace {
+
+// Where a point lands in a layer that has no place for it (one scaled to
+// nothing on some axis): the farthest finite point, outside any bounds.
+constexpr cg::Point nowhere{std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+
+bool finite(cg::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// `t` applied to a finite point, keeping it finite: where doubles overflow,
+// worked out again in extended precision (where no product of two doubles
+// does) and clamped to the finite range. A point that is not finite converts
+// as it comes.
+cg::Point applyFinitely(const cg::AffineTransform& t, cg::Point p) {
+    const cg::Point q = cg::apply(t, p);
+    if (finite(q) || !finite(p)) return q;
+    using Wide = long double;
+    const Wide x = static_cast<Wide>(t.a) * p.x + static_cast<Wide>(t.c) * p.y + static_cast<Wide>(t.tx);
+    const Wide y = static_cast<Wide>(t.b) * p.x + static_cast<Wide>(t.d) * p.y + static_cast<Wide>(t.ty);
+    if (std::isnan(x) || std::isnan(y)) return nowhere;  // a transform that is itself not finite
+    constexpr Wide most = std::numeric_limits<double>::max();
+    return {static_cast<double>(std::clamp(x, -most, most)), static_cast<double>(std::clamp(y, -most, most))};
+}
+
+// The bounding box of a finite rectangle's corners carried finitely by `t`.
+cg::Rect applyFinitely(const cg::AffineTransform& t, const cg::Rect& r) {
+    if (r.isNull() || !finite(r.origin) || !std::isfinite(r.size.width) || !std::isfinite(r.size.height))
+        return cg::apply(t, r);
+    const cg::Point corners[4] = {
+        applyFinitely(t, {r.minX(), r.minY()}), applyFinitely(t, {r.maxX(), r.minY()}),
+        applyFinitely(t, {r.minX(), r.maxY()}), applyFinitely(t, {r.maxX(), r.maxY()})};
+    double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const cg::Point& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    constexpr double most = std::numeric_limits<double>::max();
+    return cg::Rect(x0, y0, std::min(x1 - x0, most), std::min(y1 - y0, most));
+}
+
+// The inverse of `t`; absent where it has none with finite values (a layer
+// scaled to nothing on some axis, or by more than a double holds).
+std::optional<cg::AffineTransform> inverse(const cg::AffineTransform& t) {
+    const double determinant = t.a * t.d - t.b * t.c;
+    if (determinant == 0 || !std::isfinite(determinant)) return std::nullopt;
+    const cg::AffineTransform i = t.inverted();
+    for (double v : {i.a, i.b, i.c, i.d, i.tx, i.ty})
+        if (!std::isfinite(v)) return std::nullopt;
+    return i;
+}
+
+}  // namespace
+
+// Conversion into this layer goes through the inverse of its transform to the
+// root; where that has no inverse, the layer has no room for the point.
 cg::Point Layer::convertFrom(cg::Point point, const Layer* layer) const {
-    const cg::AffineTransform fromRoot = transformToRoot().inverted();
-    if (!layer) return cg::apply(fromRoot, point);
-    return cg::apply(layer->transformToRoot().concatenating(fromRoot), point);
+    const auto fromRoot = inverse(transformToRoot());
+    if (!fromRoot) return finite(point) ? nowhere : point;
+    if (!layer) return applyFinitely(*fromRoot, point);
+    return applyFinitely(layer->transformToRoot().concatenating(*fromRoot), point);
 }
 
 cg::Point Layer::convertTo(cg::Point point, const Layer* layer) const {
-    if (!layer) return cg::apply(transformToRoot(), point);
+    if (!layer) return applyFinitely(transformToRoot(), point);
     return layer->convertFrom(point, this);
 }
 
 cg::Rect Layer::convertFrom(const cg::Rect& rect, const Layer* layer) const {
-    const cg::AffineTransform fromRoot = transformToRoot().inverted();
-    if (!layer) return cg::apply(fromRoot, rect);
-    return cg::apply(layer->transformToRoot().concatenating(fromRoot), rect);
+    const auto fromRoot = inverse(transformToRoot());
+    if (!fromRoot) return rect.isNull() ? rect : cg::Rect(nowhere, {0, 0});
+    if (!layer) return applyFinitely(*fromRoot, rect);
+    return applyFinitely(layer->transformToRoot().concatenating(*fromRoot), rect);
 }
 
 cg::Rect Layer::convertTo(const cg::Rect& rect, const Layer* layer) const {
-    if (!layer) return cg::apply(transformToRoot(), rect);
+    if (!layer) return applyFinitely(transformToRoot(), rect);
     return layer->convertFrom(rect, this);
 }
 

@@ -105,6 +105,11 @@ public:
 
     // Point and rectangle conversion through every transform between this
     // layer and `layer`; a null `layer` means the root of this layer's tree.
+    // A finite point or rectangle stays finite: a result beyond the range of
+    // a double is clamped to it, and into a layer whose transforms cannot be
+    // undone (scaled to nothing on some axis) a point converts to the
+    // farthest finite point (the largest double on both axes), outside any
+    // bounds, so the layer takes no touch; a rectangle to an empty one there.
     cg::Point convertFrom(cg::Point point, const Layer* layer) const;
     cg::Point convertTo(cg::Point point, const Layer* layer) const;
     cg::Rect convertFrom(const cg::Rect& rect, const Layer* layer) const;

@@ -8,46 +8,44 @@
 #include <cstring>
 
 #include "platform/cg/PixelStorage.h"
+#include "platform/cg/WholePixelDraw.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/cg/qt/QtConversions.h"
 
 namespace cg {
 namespace {
 
-// Whether `v` is within rounding of a whole number; that number in `whole`.
-bool wholeNumber(double v, long& whole) {
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) return false;
-    const double r = std::round(v);
-    if (std::fabs(v - r) > 1e-6) return false;
-    whole = static_cast<long>(r);
-    return true;
-}
-
-// Source-over of premultiplied pixels: d = s + d × (1 − αs), per byte.
-inline void sourceOver(const std::uint8_t* s, std::uint8_t* d, int bytes, int alpha) {
-    const int sa = s[alpha];
-    if (sa == 255) {
-        std::memcpy(d, s, static_cast<std::size_t>(bytes));
-        return;
-    }
-    const int keep = 255 - sa;
-    for (int k = 0; k < bytes; ++k) d[k] = static_cast<std::uint8_t>(std::min(255, s[k] + (d[k] * keep + 127) / 255));
-}
-
-// Source-over along a row of 4-byte pixels; opaque source pixels (the usual
-// case) are copied whole.
-inline void sourceOverRow4(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* t, long count, int alpha) {
-    for (long i = 0; i < count; ++i, s += step, t += 4) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, s, 4);
-        if (s[alpha] == 255)
-            std::memcpy(t, &pixel, 4);
-        else if (pixel != 0)
-            sourceOver(s, t, 4, alpha);
-    }
-}
-
 constexpr std::size_t parallelPixels = 1u << 16;
+
+// A premultiplied B, G, R, A copy of a block of pixels of another layout, for
+// drawing with code that knows that layout alone; written back once drawn.
+struct BGRACopy {
+    std::shared_ptr<PixelStorage> storage;
+    std::size_t width = 0, height = 0, bytesPerRow = 0;
+
+    // Absent storage when the memory cannot be had.
+    static BGRACopy of(const PixelLayout& layout, const std::uint8_t* pixels, std::size_t rowBytes,
+                       std::size_t width, std::size_t height) {
+        BGRACopy copy{PixelStorage::allocate(width * height * 4), width, height, width * 4};
+        if (!copy.storage) return copy;
+        std::uint8_t* target = copy.data();
+#pragma omp parallel for schedule(static) if (width * height > parallelPixels)
+        for (std::size_t y = 0; y < height; ++y)
+            toPremultipliedBGRA(layout, pixels + y * rowBytes, target + y * copy.bytesPerRow, width);
+        return copy;
+    }
+
+    std::uint8_t* data() const {
+        return storage->data();
+    }
+
+    void writeBack(const PixelLayout& layout, std::uint8_t* pixels, std::size_t rowBytes) const {
+        const std::uint8_t* source = data();
+#pragma omp parallel for schedule(static) if (width * height > parallelPixels)
+        for (std::size_t y = 0; y < height; ++y)
+            fromPremultipliedBGRA(layout, source + y * bytesPerRow, pixels + y * rowBytes, width);
+    }
+};
 
 }  // namespace
 
@@ -174,25 +172,21 @@ void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform&
     }
     // No Qt format holds this layout: paint on a premultiplied BGRA copy of
     // the region and convert it back.
-    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-    QImage region(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (region.isNull()) return;
-    std::uint8_t* bits = region.bits();
-    const qsizetype stride = region.bytesPerLine();
-    const std::size_t bpp = static_cast<std::size_t>(layout_.bytesPerPixel);
-    auto pixel = [&](long y) { return data_ + static_cast<std::size_t>(y) * bytesPerRow_ + static_cast<std::size_t>(x0) * bpp; };
-    const bool parallel = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > parallelPixels;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < h; ++y) toPremultipliedBGRA(layout_, pixel(y0 + y), bits + y * stride, static_cast<std::size_t>(w));
+    const std::size_t w = static_cast<std::size_t>(x1 - x0), h = static_cast<std::size_t>(y1 - y0);
+    std::uint8_t* pixels = data_ + static_cast<std::size_t>(y0) * bytesPerRow_ +
+                           static_cast<std::size_t>(x0) * static_cast<std::size_t>(layout_.bytesPerPixel);
+    const BGRACopy copy = BGRACopy::of(layout_, pixels, bytesPerRow_, w, h);
+    if (!copy.storage) return;
     {
+        QImage region(copy.data(), static_cast<int>(w), static_cast<int>(h),
+                      static_cast<qsizetype>(copy.bytesPerRow), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&region);
         configure(painter);
         painter.setTransform(qt::transform(toDevice.concatenating(
             AffineTransform::makeTranslation(-static_cast<double>(x0), -static_cast<double>(y0)))));
         paint(painter);
     }
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < h; ++y) fromPremultipliedBGRA(layout_, bits + y * stride, pixel(y0 + y), static_cast<std::size_t>(w));
+    copy.writeBack(layout_, pixels, bytesPerRow_);
 }
 
 void BitmapContext::strokePath() {
@@ -253,77 +247,50 @@ void BitmapContext::draw(const std::shared_ptr<const Image>& image, const Rect& 
                 [&](QPainter& painter) { painter.drawImage(QPointF(0, 0), picture); });
 }
 
-bool BitmapContext::drawExactly(const Image& image, const AffineTransform& m) {
-    if (!(PixelLayout::of(image.colorSpace().get(), image.bitsPerComponent(), image.bitsPerPixel(),
-                          image.bitmapInfo()) == layout_))
-        return false;
-    long a, b, c, d, tx, ty;
-    if (!wholeNumber(m.a, a) || !wholeNumber(m.b, b) || !wholeNumber(m.c, c) || !wholeNumber(m.d, d) ||
-        !wholeNumber(m.tx, tx) || !wholeNumber(m.ty, ty))
-        return false;
-    const bool axisAligned = b == 0 && c == 0 && std::labs(a) == 1 && std::labs(d) == 1;
-    const bool turned = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
-    if (!axisAligned && !turned) return false;
-
-    const long w = static_cast<long>(image.width()), h = static_cast<long>(image.height());
-    const Rect covered = apply(m, Rect(0, 0, static_cast<double>(w), static_cast<double>(h)));
-    const long x0 = std::max(0L, static_cast<long>(std::lround(covered.minX())));
-    const long y0 = std::max(0L, static_cast<long>(std::lround(covered.minY())));
-    const long x1 = std::min(static_cast<long>(width_), static_cast<long>(std::lround(covered.maxX())));
-    const long y1 = std::min(static_cast<long>(height_), static_cast<long>(std::lround(covered.maxY())));
-    if (x1 <= x0 || y1 <= y0) return true;
-
-    // The inverse of a signed permutation is its transpose: the source pixel
-    // under the centre of device pixel (x, y).
-    auto source = [&](long x, long y, long& u, long& v) {
-        const double px = static_cast<double>(x) + 0.5 - static_cast<double>(tx);
-        const double py = static_cast<double>(y) + 0.5 - static_cast<double>(ty);
-        u = static_cast<long>(std::floor(static_cast<double>(a) * px + static_cast<double>(b) * py));
-        v = static_cast<long>(std::floor(static_cast<double>(c) * px + static_cast<double>(d) * py));
-    };
-    long u, v, uEnd, vEnd;
-    source(x0, y0, u, v);
-    source(x1 - 1, y1 - 1, uEnd, vEnd);
-    if (u < 0 || u >= w || v < 0 || v >= h || uEnd < 0 || uEnd >= w || vEnd < 0 || vEnd >= h) return false;
-
-    const int bpp = layout_.bytesPerPixel;
-    const auto sourceRow = static_cast<std::ptrdiff_t>(image.bytesPerRow());
-    // Moving one device pixel right moves (a, c) in the source.
-    const std::ptrdiff_t step = a * bpp + c * sourceRow;
-    const std::uint8_t* sourceData = image.data().data();
-    const int alpha = layout_.alpha, skip = layout_.skip;
-    // A quarter turn reads the source down its columns: work in square tiles
-    // so that the rows a tile reads stay in cache.
-    const long tile = turned ? 64 : std::max(1L, x1 - x0);
-    const long tileRows = turned ? 64 : 16;
-    const bool parallel = static_cast<std::size_t>((x1 - x0) * (y1 - y0)) > parallelPixels;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (long by = y0; by < y1; by += tileRows) {
-        const long yEnd = std::min(by + tileRows, y1);
-        for (long bx = x0; bx < x1; bx += tile) {
-            const long count = std::min(bx + tile, x1) - bx;
-            for (long y = by; y < yEnd; ++y) {
-                long su, sv;
-                source(bx, y, su, sv);
-                const std::uint8_t* s = sourceData + sv * sourceRow + su * bpp;
-                std::uint8_t* t = data_ + static_cast<std::size_t>(y) * bytesPerRow_ + static_cast<std::size_t>(bx * bpp);
-                if (alpha >= 0 && bpp == 4) {
-                    sourceOverRow4(s, step, t, count, alpha);
-                } else if (alpha >= 0) {
-                    for (long i = 0; i < count; ++i, s += step, t += bpp) sourceOver(s, t, bpp, alpha);
-                } else if (step == bpp) {
-                    std::memcpy(t, s, static_cast<std::size_t>(count * bpp));
-                    if (skip >= 0)
-                        for (long i = 0; i < count; ++i) t[i * bpp + skip] = 255;
-                } else {
-                    for (long i = 0; i < count; ++i, s += step, t += bpp) {
-                        std::memcpy(t, s, static_cast<std::size_t>(bpp));
-                        if (skip >= 0) t[skip] = 255;
-                    }
-                }
-            }
-        }
+bool BitmapContext::drawExactly(const Image& image, const AffineTransform& imageToDevice) {
+    const PixelLayout source = PixelLayout::of(image.colorSpace().get(), image.bitsPerComponent(),
+                                               image.bitsPerPixel(), image.bitmapInfo());
+    if (!source.valid) return false;
+    const auto draw =
+        WholePixelDraw::of(imageToDevice, static_cast<long>(image.width()), static_cast<long>(image.height()),
+                           static_cast<long>(width_), static_cast<long>(height_));
+    if (!draw) return false;
+    if (draw->empty()) return true;
+    const auto imageRow = static_cast<std::ptrdiff_t>(image.bytesPerRow());
+    const auto deviceRow = static_cast<std::ptrdiff_t>(bytesPerRow_);
+    const std::uint8_t* imagePixels = image.row(static_cast<std::size_t>(draw->v0)) +
+                                      static_cast<std::size_t>(draw->u0 * source.bytesPerPixel);
+    std::uint8_t* devicePixels = data_ + static_cast<std::size_t>(draw->y0) * bytesPerRow_ +
+                                 static_cast<std::size_t>(draw->x0 * layout_.bytesPerPixel);
+    if (source == layout_) {
+        draw->run(layout_, imagePixels, imageRow, devicePixels, deviceRow);
+        return true;
     }
+
+    // Another layout: the pixels the drawing reads become premultiplied BGRA,
+    // then are placed exactly like a bitmap of that layout, onto the context's
+    // own pixels when they are BGRA too, otherwise onto a BGRA copy of the
+    // covered region that goes back once drawn (both ways are lossless for
+    // the layouts a context draws into).
+    static const PixelLayout bgra =
+        PixelLayout::of(ColorSpace::deviceRGB().get(), 8, 32,
+                        BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder32Little));
+    const BGRACopy sourceCopy =
+        BGRACopy::of(source, imagePixels, image.bytesPerRow(), static_cast<std::size_t>(draw->u1 - draw->u0),
+                     static_cast<std::size_t>(draw->v1 - draw->v0));
+    if (!sourceCopy.storage) return true;
+    const auto copyRow = static_cast<std::ptrdiff_t>(sourceCopy.bytesPerRow);
+    if (layout_ == bgra) {
+        draw->run(bgra, sourceCopy.data(), copyRow, devicePixels, deviceRow);
+        return true;
+    }
+    const BGRACopy deviceCopy =
+        BGRACopy::of(layout_, devicePixels, bytesPerRow_, static_cast<std::size_t>(draw->x1 - draw->x0),
+                     static_cast<std::size_t>(draw->y1 - draw->y0));
+    if (!deviceCopy.storage) return true;
+    draw->run(bgra, sourceCopy.data(), copyRow, deviceCopy.data(),
+              static_cast<std::ptrdiff_t>(deviceCopy.bytesPerRow));
+    deviceCopy.writeBack(layout_, devicePixels, bytesPerRow_);
     return true;
 }
 

@@ -90,9 +90,9 @@ public:
     void fillEllipse(const Rect& rect);
     // Draws the bitmap scaled into `rect` (once, not tiled): its top row along
     // the rectangle's top edge in user space, sampled bilinearly unless
-    // interpolation is off. Drawing a bitmap of this context's own layout with
-    // a transform that only moves whole pixels, flips or turns by quarter
-    // turns copies pixels exactly.
+    // interpolation is off. Drawing with a transform that only moves whole
+    // pixels, flips or turns by quarter turns places every pixel exactly, of
+    // whichever layout the bitmap is (converted to this context's).
     void draw(const std::shared_ptr<const Image>& image, const Rect& rect);
 
     // Paints with Qt: `paint` gets a painter whose transform maps user space
@@ -123,6 +123,8 @@ private:
     // pixel space; null for all), its transform set to `toDevice`.
     void paintRegion(const Rect& deviceBounds, const AffineTransform& toDevice,
                      const std::function<void(QPainter&)>& paint);
+    // Draws by whole pixels where the transform allows; false where it does
+    // not (the image is then to be sampled).
     bool drawExactly(const Image& image, const AffineTransform& imageToDevice);
     // Fills a path given in the bitmap's bottom-up space.
     void fillBottomUp(const Path& path, bool evenOdd);

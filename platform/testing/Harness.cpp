@@ -4,6 +4,7 @@
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ui/LayoutReport.h"
 #include "platform/ui/Screen.h"
 
 namespace qmtest {
@@ -28,11 +29,19 @@ Harness::Harness() {
     ns::Clock::installVirtual(startTime);
     resetDisplay();
     ns::Console::setSink([this](const std::string& line) { lines_.push_back(line); });
+    ui::LayoutReport::setObserver([this](const std::string& report) {
+        if (expectLayoutReports_) {
+            layoutReports_.push_back(report);
+        } else {
+            ADD_FAILURE() << "A layout produced a report:\n" << report;
+        }
+    });
 }
 
 Harness::~Harness() {
     ns::Console::setSink({});
     resetDisplay();
+    ui::LayoutReport::setObserver({});
     // Blocks left by one test must never run in the next.
     ns::MainQueue::shared().removeAll();
     ns::Clock::uninstallVirtual();

@@ -35,8 +35,19 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     void clearLines() { lines_.clear(); }
 
+    // ==== Layout reports ====
+    // A layout that reports (unsatisfiable or ambiguous constraints) fails
+    // the running test with the report, unless the test expects reports:
+    // they are then kept here instead.
+    void expectLayoutReports() { expectLayoutReports_ = true; }
+    const std::vector<std::string>& layoutReports() const { return layoutReports_; }
+    void clearLayoutReports() { layoutReports_.clear(); }
+    // ==== end of layout reports ====
+
 private:
     std::vector<std::string> lines_;
+    std::vector<std::string> layoutReports_;
+    bool expectLayoutReports_ = false;
 };
 
 class HarnessTest : public ::testing::Test {

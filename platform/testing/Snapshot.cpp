@@ -18,7 +18,9 @@ QImage snapshot(const ui::View& view, double scale) { return snapshot(*view.laye
 std::string writeSnapshot(const QImage& image, const std::string& name) {
     if (image.isNull() || name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
         return {};
-    const QString folder = QDir::current().absoluteFilePath("snapshots");
+    // The build folder holds the bundle; test output stays inside it, wherever
+    // the test program runs from.
+    const QString folder = QDir::cleanPath(QStringLiteral(QM_TEST_BUNDLE_DIR "/../snapshots"));
     if (!QDir().mkpath(folder)) return {};
     const QString path = folder + "/" + QString::fromStdString(name) + ".png";
     QSaveFile file(path);

@@ -17,9 +17,10 @@ namespace qmtest {
 QImage snapshot(const ui::View& view, double scale = 0);
 QImage snapshot(const ca::Layer& layer, double scale = 0);
 
-// Writes `image` as PNG to snapshots/<name>.png below the working folder
-// (the build folder under CTest), through a temporary file, so a reader
-// never sees half a picture. Returns the path written, or empty on failure.
+// Writes `image` as PNG to snapshots/<name>.png in the build folder (the one
+// that holds the bundle), wherever the test runs from, through a temporary
+// file, so a reader never sees half a picture. Returns the path written, or
+// empty on failure.
 std::string writeSnapshot(const QImage& image, const std::string& name);
 
 }  // namespace qmtest

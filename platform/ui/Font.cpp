@@ -75,6 +75,17 @@ std::shared_ptr<const Font> Font::named(const std::string& name, double pointSiz
                                         pointSize);
 }
 
+std::shared_ptr<const Font> Font::systemFont(double pointSize, FontWeight weight) {
+    switch (weight) {
+        case FontWeight::regular: return named("Inter-Regular", pointSize);
+        case FontWeight::medium: return named("Inter-Medium", pointSize);
+        case FontWeight::semibold: return named("Inter-SemiBold", pointSize);
+        case FontWeight::bold: return named("Inter-Bold", pointSize);
+        case FontWeight::heavy: return named("Inter-ExtraBold", pointSize);
+    }
+    return named("Inter-Regular", pointSize);
+}
+
 std::shared_ptr<const Font> Font::withSize(double pointSize) const {
     return std::make_shared<const Font>(Private{}, fontName_, familyName_, styleName_, pointSize);
 }

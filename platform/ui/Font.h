@@ -5,6 +5,9 @@
 
 namespace ui {
 
+// The weights of the system font.
+enum class FontWeight { regular, medium, semibold, bold, heavy };
+
 // A font face at a point size. Faces come from the bundle's font files,
 // Resources/Fonts/<name>.otf, registered with Qt on first use. Fonts are
 // immutable and shared: a font is handed around as a shared pointer, and a
@@ -17,6 +20,15 @@ public:
     // when the bundle has no such file, the file is not a font, or Qt would
     // draw another face in its place: a missing face is never substituted.
     static std::shared_ptr<const Font> named(const std::string& name, double pointSize);
+
+    // ==== System fonts ====
+    // The system font is the bundled Inter face of the weight asked for:
+    // Inter-Regular, -Medium, -SemiBold, -Bold and -ExtraBold (heavy).
+    static std::shared_ptr<const Font> systemFont(double pointSize, FontWeight weight = FontWeight::regular);
+    static std::shared_ptr<const Font> boldSystemFont(double pointSize) {
+        return systemFont(pointSize, FontWeight::bold);
+    }
+    // ==== end of system fonts ====
 
     // The same face at another size.
     std::shared_ptr<const Font> withSize(double pointSize) const;

@@ -9,6 +9,7 @@
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewLayout.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -45,6 +46,7 @@ void View::setFrame(const cg::Rect& frame) {
         const cg::Size old = bounds().size;
         layer_->setFrame(frame);
         boundsSizeChanged(old);
+        layoutGeometryDidChange();
         return;
     }
     // Under a scale: the bounds take the frame's size ÷ the scale, and the
@@ -63,11 +65,18 @@ void View::setBounds(const cg::Rect& bounds) {
     const cg::Size old = this->bounds().size;
     layer_->setBounds(bounds);
     boundsSizeChanged(old);
+    layoutGeometryDidChange();
 }
 
-void View::setCenter(cg::Point center) { layer_->setPosition(center); }
+void View::setCenter(cg::Point center) {
+    layer_->setPosition(center);
+    layoutGeometryDidChange();
+}
 
-void View::setTransform(const cg::AffineTransform& transform) { layer_->setAffineTransform(transform); }
+void View::setTransform(const cg::AffineTransform& transform) {
+    layer_->setAffineTransform(transform);
+    layoutGeometryDidChange();
+}
 
 void View::boundsSizeChanged(cg::Size oldSize) {
     const cg::Size newSize = bounds().size;
@@ -159,6 +168,7 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
     keep->superview_ = this;
     if (moved) {
+        keep->layoutDidJoinSuperview();
         keep->setNeedsLayout();
         keep->didMoveToSuperview();
         keep->notifyTintChange();
@@ -193,6 +203,7 @@ void View::removeFromSuperview() {
     View* parent = superview_;
     if (!parent) return;
     const auto keep = shared_from_this();
+    layoutWillLeaveSuperview();
     // Gesture recognisers: touches on a view that leaves its window are cancelled.
     Window* oldWindow = window();
     const auto keepWindow = oldWindow ? oldWindow->weak_from_this().lock() : nullptr;
@@ -221,9 +232,16 @@ void View::setNeedsLayout() {
 }
 
 void View::layoutIfNeeded() {
-    View* top = this;
-    while (top->superview_ && top->superview_->needsLayout_) top = top->superview_;
-    top->layoutSubtree();
+    // Constraints are solved for the whole tree before any layoutSubviews
+    // runs. An override that changes them again gets another pass, a few
+    // times at most.
+    constexpr int maxPasses = 8;
+    for (int pass = 0; pass < maxPasses; ++pass) {
+        View* top = solveConstraintsIfNeeded() ? rootView() : this;
+        while (top->superview_ && top->superview_->needsLayout_) top = top->superview_;
+        top->layoutSubtree();
+        if (!constraintsNeedSolving()) return;
+    }
 }
 
 void View::layoutSubtree() {
@@ -366,6 +384,8 @@ void View::setContentMode(ContentMode mode) {
 
 void View::invalidateIntrinsicContentSize() {
     if (superview_) superview_->setNeedsLayout();
+    // A view that constraints may name is read by its root's engine.
+    if (layoutState_) setNeedsConstraintLayout();
 }
 
 }  // namespace ui

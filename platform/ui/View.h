@@ -10,6 +10,10 @@
 #include "platform/cg/Geometry.h"
 #include "platform/ns/Clock.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/EdgeInsets.h"
+#include "platform/ui/LayoutAnchor.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/LayoutGuide.h"
 
 namespace ns {
 class Coder;
@@ -20,6 +24,7 @@ namespace ui {
 class Event;
 class GestureRecognizer;
 class Touch;
+class ViewLayout;
 class Window;
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;
@@ -203,8 +208,57 @@ public:
     static constexpr double noIntrinsicMetric = -1;
     virtual cg::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
     // Tells layout that the intrinsic size changed: marks the superview for
-    // layout.
+    // layout, and has the tree's constraints solved again.
     void invalidateIntrinsicContentSize();
+
+    // ==== Layout constraints (defined in ViewLayout.cpp) ====
+    //
+    // Before any layoutSubviews runs, layoutIfNeeded solves every active
+    // constraint of the tree at once and sets the frames of the views they
+    // place, top down; frames stay fractional.
+
+    // On (the default), the view keeps the frame it is given (by hand, by
+    // its autoresizing mask, by a container), and constraints that name it
+    // read that frame. Off, the constraints that name it set its frame.
+    bool translatesAutoresizingMaskIntoConstraints() const;
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+
+    // A view placed by constraints keeps to its intrinsicContentSize (above)
+    // with hugging priority 250 (not larger) and compression resistance 750
+    // (not smaller), below every required constraint; invalidating it has
+    // the tree's constraints solved again.
+
+    LayoutXAxisAnchor leadingAnchor() const;
+    LayoutXAxisAnchor trailingAnchor() const;
+    LayoutXAxisAnchor centerXAnchor() const;
+    LayoutYAxisAnchor topAnchor() const;
+    LayoutYAxisAnchor bottomAnchor() const;
+    LayoutYAxisAnchor centerYAnchor() const;
+    LayoutDimension widthAnchor() const;
+    LayoutDimension heightAnchor() const;
+
+    // The active constraints installed here: those whose items' nearest
+    // common ancestor this view is.
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const;
+
+    // Guides belong to one view; removing one deactivates its constraints.
+    void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    void removeLayoutGuide(const LayoutGuide* guide);
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const;
+
+    // The safe area: the bounds less the safe-area insets. The insets are
+    // where the window's unsafe margins (the screen's safe-area insets) and
+    // the superview's unsafe area overlap the view, plus the additional
+    // insets a container sets on its content (a navigation bar puts its
+    // content's safe-area top at its own bottom).
+    const std::shared_ptr<LayoutGuide>& safeAreaLayoutGuide() const;
+    EdgeInsets safeAreaInsets() const;
+    EdgeInsets additionalSafeAreaInsets() const;
+    void setAdditionalSafeAreaInsets(const EdgeInsets& insets);
+
+    // Called on the superview just before `subview` leaves it.
+    virtual void willRemoveSubview(View* subview) { (void)subview; }
+    // ==== end of layout constraints ====
 
 protected:
     // For views backed by a special kind of layer.
@@ -235,6 +289,25 @@ private:
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+
+    // ==== Layout constraints (defined in ViewLayout.cpp) ====
+    friend class LayoutConstraint;
+    friend class LayoutEngine;
+    friend class LayoutGuide;
+    ViewLayout& layoutState() const;
+    View* rootView();
+    // Marks the constraints of this view's tree for solving at the next layout.
+    void setNeedsConstraintLayout();
+    // Hooks from the geometry and the tree.
+    void layoutGeometryDidChange();
+    void layoutWillLeaveSuperview();
+    void layoutDidJoinSuperview();
+    // Solves the tree's constraints when they changed and sets the frames;
+    // returns whether it did.
+    bool solveConstraintsIfNeeded();
+    bool constraintsNeedSolving();
+    mutable std::unique_ptr<ViewLayout> layoutState_;
+    // ==== end of layout constraints ====
 };
 
 }  // namespace ui

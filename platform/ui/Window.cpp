@@ -184,6 +184,24 @@ Window::TrackedTouch* Window::find(std::int64_t id) {
 }
 
 void Window::handleTouches(const std::vector<TouchInput>& inputs) {
+    // A location that is not finite has no place on the screen: such an input
+    // is dropped, but a touch that ends or is cancelled there still does so,
+    // where it last was, so that it does not stay down.
+    auto notFinite = [](const TouchInput& i) {
+        return !std::isfinite(i.location.x) || !std::isfinite(i.location.y);
+    };
+    if (std::any_of(inputs.begin(), inputs.end(), notFinite)) {
+        std::vector<TouchInput> finiteInputs;
+        for (TouchInput input : inputs) {
+            const TrackedTouch* tracked = find(input.id);
+            if (notFinite(input) &&
+                (!tracked || input.phase == Touch::Phase::began || input.phase == Touch::Phase::moved))
+                continue;
+            if (notFinite(input)) input.location = tracked->touch ? tracked->touch->location_ : cg::Point{};
+            finiteInputs.push_back(input);
+        }
+        return handleTouches(finiteInputs);
+    }
     const auto keep = weak_from_this().lock();
     const ns::TimeInterval now = ns::Clock::now();
     for (const auto& touch : touches_) touch->phase_ = Touch::Phase::stationary;

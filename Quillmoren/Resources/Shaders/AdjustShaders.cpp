@@ -114,19 +114,13 @@ void applySaturation(const Adjustment& a, Channels& c, int count) {
     }
 }
 
-void adjust_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out, std::uint32_t stride) {
-    quadVertex(args, first, count, out, stride);
-}
-
-// Texture 0 with sampler 0; bytes 0 to 4: brightness, contrast, saturation,
-// shadows, highlights. Shadows and highlights first, on the pixel's own
-// tones, then brightness and contrast, then saturation.
+// Shadows and highlights first, on the pixel's own tones, then brightness and
+// contrast, then saturation.
 void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
     mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
                             span.step[1], span.count, out);
-    const Adjustment adjustment(args.buffers[0].load<float>(), args.buffers[1].load<float>(),
-                                args.buffers[2].load<float>(), args.buffers[3].load<float>(),
-                                args.buffers[4].load<float>());
+    const auto u = loadUniforms<AdjustUniforms>(args);
+    const Adjustment adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights);
     if (adjustment.neutral()) return;
     Channels c;
     const int n = span.count;
@@ -149,10 +143,9 @@ void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* ou
     }
 }
 
-const Registration adjustVertex("adjust_vertex", &adjust_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+const Registration adjustVertex = quadVertexFunction("adjust_vertex");
 const Registration adjustFragment("adjust_fragment", &adjust_fragment, kQuadVaryings,
-                                  {texture(0), sampler(0), bytes(0, 4), bytes(1, 4), bytes(2, 4), bytes(3, 4),
-                                   bytes(4, 4)});
+                                  withUniforms<AdjustUniforms>({texture(0), sampler(0)}));
 
 }  // namespace
 }  // namespace qmshaders

@@ -46,16 +46,14 @@ inline float borderRamp(float distance) {
     return 1.0f - q * q;
 }
 
-// Buffer 0: the vertices; bytes 1: touch point; bytes 2: move point; bytes 3:
-// radius; bytes 4: vertex count; bytes 5: the grid's box (min x, min y, max x,
-// max y). All in pixels of the box, y down.
+// Buffer 0: the vertices; then GridUpdateUniforms.
 void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
-    const auto touch = args.buffers[1].load<float2>();
-    const auto move = args.buffers[2].load<float2>();
-    const float radius = args.buffers[3].load<float>();
-    const std::uint32_t count = std::min<std::size_t>(args.buffers[4].load<std::uint32_t>(), vertices.length / kVertexSize);
-    const float4 box = args.buffers[5].load<float4>();
+    const auto uniforms = loadUniforms<GridUpdateUniforms>(args);
+    const float2 touch = uniforms.touch, move = uniforms.move;
+    const float radius = uniforms.radius;
+    const std::uint32_t count = std::min<std::size_t>(uniforms.count, vertices.length / kVertexSize);
+    const float4 box = uniforms.box;
 
     float dx = move.x - touch.x, dy = move.y - touch.y;
     const float length = std::sqrt(dx * dx + dy * dy);
@@ -96,24 +94,23 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     }
 }
 
-// Buffer 0: the vertices; buffer 1: their positions as built; bytes 2: the
-// vertex count. Texture coordinates are left alone.
+// Buffer 0: the vertices; buffer 1: their positions as built; then
+// GridResetUniforms. Texture coordinates are left alone.
 void reset_grid_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
     const auto& originals = args.buffers[1];
-    const std::size_t count = std::min({std::size_t{args.buffers[2].load<std::uint32_t>()},
+    const std::size_t count = std::min({std::size_t{loadUniforms<GridResetUniforms>(args).count},
                                         vertices.length / kVertexSize, originals.length / 8});
     const std::size_t end = std::min<std::size_t>(std::size_t{grid.first} + grid.count, count);
     for (std::size_t i = grid.first; i < end; ++i) vertices.store(i * kVertexSize, originals.load<float2>(i * 8));
 }
 
-// Buffer 0: the vertices; bytes 1: source size; bytes 2: target size. Maps
-// (0, 0) to the top-left corner of clip space and the source size to its
-// bottom-right corner.
+// Buffer 0: the vertices; then GridDrawUniforms. Maps (0, 0) to the top-left
+// corner of clip space and the source size to its bottom-right corner.
 void reshape_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
                     std::uint32_t stride) {
     const auto& vertices = args.buffers[0];
-    const auto size = args.buffers[1].load<float2>();
+    const auto size = loadUniforms<GridDrawUniforms>(args).sourceSize;
     const float sx = 2.0f / size.x, sy = 2.0f / size.y;
     for (std::uint32_t i = 0; i < count; ++i, out += stride) {
         const std::size_t offset = std::size_t{first + i} * kVertexSize;
@@ -152,10 +149,11 @@ void reshape_fragment(const Arguments& args, const FragmentSpan& span, float4* o
 }
 
 const Registration updateGridKernel("update_grid_kernel", &update_grid_kernel,
-                                    {anyBuffer(0), bytes(1, 8), bytes(2, 8), bytes(3, 4), bytes(4, 4), bytes(5, 16)});
-const Registration resetGridKernel("reset_grid_kernel", &reset_grid_kernel, {anyBuffer(0), anyBuffer(1), bytes(2, 4)});
+                                    withUniforms<GridUpdateUniforms>({anyBuffer(0)}));
+const Registration resetGridKernel("reset_grid_kernel", &reset_grid_kernel,
+                                   withUniforms<GridResetUniforms>({anyBuffer(0), anyBuffer(1)}));
 const Registration reshapeVertex("reshape_vertex", &reshape_vertex, 2,
-                                 {perVertex(0, kVertexSize), bytes(1, 8), bytes(2, 8)});
+                                 withUniforms<GridDrawUniforms>({perVertex(0, kVertexSize)}));
 const Registration reshapeFragment("reshape_fragment", &reshape_fragment, 2, {texture(0)});
 
 }  // namespace

@@ -18,10 +18,10 @@ std::vector<std::unique_ptr<Entry>>& entries() {
     return list;
 }
 
-Entry& add(const char* name, std::uint32_t varyings, std::initializer_list<Binding> bindings) {
+Entry& add(const char* name, std::uint32_t varyings, std::vector<Binding> bindings) {
     auto entry = std::make_unique<Entry>();
     entry->name = name;
-    entry->bindings.assign(bindings);
+    entry->bindings = std::move(bindings);
     entry->description.varyingCount = varyings;
     entries().push_back(std::move(entry));
     return *entries().back();
@@ -30,17 +30,17 @@ Entry& add(const char* name, std::uint32_t varyings, std::initializer_list<Bindi
 }  // namespace
 
 Registration::Registration(const char* name, VertexFunction* function, std::uint32_t varyings,
-                           std::initializer_list<Binding> bindings) {
-    add(name, varyings, bindings).description.vertex = function;
+                           std::vector<Binding> bindings) {
+    add(name, varyings, std::move(bindings)).description.vertex = function;
 }
 
 Registration::Registration(const char* name, FragmentFunction* function, std::uint32_t varyings,
-                           std::initializer_list<Binding> bindings) {
-    add(name, varyings, bindings).description.fragment = function;
+                           std::vector<Binding> bindings) {
+    add(name, varyings, std::move(bindings)).description.fragment = function;
 }
 
-Registration::Registration(const char* name, KernelFunction* function, std::initializer_list<Binding> bindings) {
-    add(name, 0, bindings).description.kernel = function;
+Registration::Registration(const char* name, KernelFunction* function, std::vector<Binding> bindings) {
+    add(name, 0, std::move(bindings)).description.kernel = function;
 }
 
 }  // namespace qmshaders
@@ -48,7 +48,8 @@ Registration::Registration(const char* name, KernelFunction* function, std::init
 // The module's one entry point: the table of every registered function.
 extern "C" __attribute__((visibility("default"))) const mtl::shader::LibraryTable* qmShaderLibraryTable() {
     static const auto table = [] {
-        auto* holder = new std::pair<std::vector<mtl::shader::FunctionDescription>, mtl::shader::LibraryTable>();
+        auto* holder =
+            new std::pair<std::vector<mtl::shader::FunctionDescription>, mtl::shader::LibraryTable>();
         for (const auto& entry : qmshaders::entries()) {
             auto description = entry->description;
             description.name = entry->name.c_str();

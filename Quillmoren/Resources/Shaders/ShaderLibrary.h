@@ -18,21 +18,29 @@
 //          anyBuffer(i)          buffer i of any length (the function guards
 //                                with BufferArgument::length)
 //          texture(i), sampler(i)
+//      An effect's uniforms are one struct of Uniforms.h, shared with the
+//      renderer that binds it: withUniforms<U>(…) declares its slots and
+//      loadUniforms<U>(args) reads them.
 //      A pipeline is only made when the kinds and varyings fit, and a draw or
 //      dispatch runs only when what is bound covers these declarations, so the
 //      function may read every declared byte without checks.
 //   3. The quad renderers' common vertex stage is quadVertex below (positions
 //      in buffer 0 and texture coordinates in buffer 1, 8 bytes per vertex,
-//      giving varyings 0 and 1 = u, v).
+//      giving varyings 0 and 1 = u, v); quadVertexFunction(name) registers it.
 // Example:
-//     void my_fragment(const Arguments& args, const FragmentSpan& span, float4* out);
-//     const Registration myFragment("my_fragment", &my_fragment, 2,
-//                                   {texture(0), sampler(0), bytes(0, 8), bytes(1, 4)});
+//     void my_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+//         const auto uniforms = loadUniforms<MyUniforms>(args);
+//         …
+//     }
+//     const Registration myVertex = quadVertexFunction("my_vertex");
+//     const Registration myFragment("my_fragment", &my_fragment, kQuadVaryings,
+//                                   withUniforms<MyUniforms>({texture(0), sampler(0)}));
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <vector>
 
+#include "Quillmoren/Resources/Shaders/Uniforms.h"
 #include "platform/mtl/ShaderInterface.h"
 
 namespace qmshaders {
@@ -59,13 +67,35 @@ constexpr Binding anyBuffer(std::uint8_t index) { return {BindingKind::buffer, i
 constexpr Binding texture(std::uint8_t index) { return {BindingKind::texture, index, 0, 0}; }
 constexpr Binding sampler(std::uint8_t index) { return {BindingKind::sampler, index, 0, 0}; }
 
+// `bindings` followed by the slots of the uniforms U.
+template <typename U>
+std::vector<Binding> withUniforms(std::vector<Binding> bindings) {
+    static_assert(slotsCoverStruct<U>());
+    for (std::size_t i = 0; i < slotCount<U>; ++i)
+        bindings.push_back(bytes(static_cast<std::uint8_t>(U::firstSlot + i), U::slotLengths[i]));
+    return bindings;
+}
+
+// The uniforms U as bound, slot by slot (the registration declared them, so
+// every slot holds at least its length).
+template <typename U>
+U loadUniforms(const Arguments& args) {
+    static_assert(slotsCoverStruct<U>());
+    U uniforms{};
+    for (std::size_t i = 0; i < slotCount<U>; ++i) {
+        std::memcpy(reinterpret_cast<std::byte*>(&uniforms) + slotOffset<U>(i),
+                    args.buffers[U::firstSlot + i].data, U::slotLengths[i]);
+    }
+    return uniforms;
+}
+
 // Adds a function to the module's table when the module is loaded.
 struct Registration {
     Registration(const char* name, VertexFunction* function, std::uint32_t varyings,
-                 std::initializer_list<Binding> bindings);
+                 std::vector<Binding> bindings);
     Registration(const char* name, FragmentFunction* function, std::uint32_t varyings,
-                 std::initializer_list<Binding> bindings);
-    Registration(const char* name, KernelFunction* function, std::initializer_list<Binding> bindings);
+                 std::vector<Binding> bindings);
+    Registration(const char* name, KernelFunction* function, std::vector<Binding> bindings);
 };
 
 // The quad vertex stage: position (float2) from buffer 0 and texture
@@ -87,6 +117,11 @@ inline void quadVertex(const Arguments& args, std::uint32_t first, std::uint32_t
     }
 }
 inline constexpr std::uint32_t kQuadVaryings = 2;
+
+// Registers the quad vertex stage under a renderer's vertex function name.
+inline Registration quadVertexFunction(const char* name) {
+    return Registration(name, &quadVertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+}
 
 // Writes a colour kept in a vector register.
 inline void store(float4& out, Vec4 c) { std::memcpy(&out, &c, sizeof out); }

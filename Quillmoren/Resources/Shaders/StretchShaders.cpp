@@ -6,23 +6,12 @@
 namespace qmshaders {
 namespace {
 
-void tall_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
-                 std::uint32_t stride) {
-    quadVertex(args, first, count, out, stride);
-}
-
-void slim_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
-                 std::uint32_t stride) {
-    quadVertex(args, first, count, out, stride);
-}
-
-// Bytes 0 and 1: the two lines as fractions of the height from the image's
-// bottom edge (the texture's first row); 2: amount. The quad spans the
-// stretched image, so v runs over the new height.
+// The lines are measured from the image's bottom edge, the texture's first
+// row. The quad spans the stretched image, so v runs over the new height.
 void tall_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
     const auto& source = args.textures[0];
-    const warp::Stretch stretch(args.buffers[0].load<float>(), args.buffers[1].load<float>(),
-                                args.buffers[2].load<float>(), source.height);
+    const auto u = loadUniforms<TallUniforms>(args);
+    const warp::Stretch stretch(u.top, u.bottom, u.amount, source.height);
     const float width = static_cast<float>(source.width), length = stretch.outputLength();
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
     if (dv == 0.0f) {
@@ -40,11 +29,10 @@ void tall_fragment(const Arguments& args, const FragmentSpan& span, float4* out)
     }
 }
 
-// Bytes 0 and 1: the two lines as fractions of the width from the left; 2: amount.
 void slim_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
     const auto& source = args.textures[0];
-    const warp::Stretch stretch(args.buffers[0].load<float>(), args.buffers[1].load<float>(),
-                                args.buffers[2].load<float>(), source.width);
+    const auto u = loadUniforms<SlimUniforms>(args);
+    const warp::Stretch stretch(u.left, u.right, u.amount, source.width);
     const float height = static_cast<float>(source.height), length = stretch.outputLength();
     const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
     if (dv == 0.0f) {
@@ -75,12 +63,12 @@ void slim_fragment(const Arguments& args, const FragmentSpan& span, float4* out)
     }
 }
 
-const Registration tallVertex("tall_vertex", &tall_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+const Registration tallVertex = quadVertexFunction("tall_vertex");
 const Registration tallFragment("tall_fragment", &tall_fragment, kQuadVaryings,
-                                {texture(0), sampler(0), bytes(0, 4), bytes(1, 4), bytes(2, 4)});
-const Registration slimVertex("slim_vertex", &slim_vertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
+                                withUniforms<TallUniforms>({texture(0), sampler(0)}));
+const Registration slimVertex = quadVertexFunction("slim_vertex");
 const Registration slimFragment("slim_fragment", &slim_fragment, kQuadVaryings,
-                                {texture(0), sampler(0), bytes(0, 4), bytes(1, 4), bytes(2, 4)});
+                                withUniforms<SlimUniforms>({texture(0), sampler(0)}));
 
 }  // namespace
 }  // namespace qmshaders

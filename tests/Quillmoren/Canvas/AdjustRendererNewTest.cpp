@@ -177,7 +177,8 @@ TEST_F(AdjustRendererNewTest, AMissingFunctionLeavesTheTargetAsItWas) {
     auto without = std::make_shared<AdjustRendererNew>(contextWithout({"adjust_fragment"}));
     EXPECT_EQ(without->pipelineState, nullptr);
     const auto target = makeTexture(before);
-    without->renderToTexture(target, makeTexture(pixels::noise(12, 8)), {1.1, 1.2, 1.3, 0.2, 0.1}, true);
+    EXPECT_FALSE(
+        without->renderToTexture(target, makeTexture(pixels::noise(12, 8)), {1.1, 1.2, 1.3, 0.2, 0.1}, true));
     EXPECT_EQ(read(*target), before);
     EXPECT_TRUE(harness.lines().empty());
 }

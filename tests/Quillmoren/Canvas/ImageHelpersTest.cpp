@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Quillmoren/Canvas/ImageHelpers.h"
+#include "platform/testing/PixelFormats.h"
 
 namespace {
 
@@ -10,27 +12,8 @@ using Orientation = ui::Image::Orientation;
 using quillmoren::normalizedOrientation;
 using quillmoren::scaledToFit;
 
-// A w × h bitmap with distinct opaque pixels, rows `stride` bytes apart.
-std::shared_ptr<const cg::Image> numbered(std::size_t w, std::size_t h, std::size_t stride,
-                                          std::uint32_t bitmapInfo = 8194) {
-    std::vector<std::uint8_t> bytes(h * stride, 0x55);
-    for (std::size_t y = 0; y < h; ++y) {
-        for (std::size_t x = 0; x < w; ++x) {
-            std::uint8_t* p = bytes.data() + y * stride + x * 4;
-            const auto i = static_cast<std::uint8_t>(y * w + x);
-            p[0] = static_cast<std::uint8_t>(10 + i);
-            p[1] = static_cast<std::uint8_t>(100 + i);
-            p[2] = static_cast<std::uint8_t>(200 - i);
-            p[3] = 255;
-        }
-    }
-    return cg::Image::make(w, h, 8, 32, stride, cg::ColorSpace::deviceRGB(), bitmapInfo, std::move(bytes));
-}
-
-std::vector<std::uint8_t> pixel(const cg::Image& image, std::size_t x, std::size_t y) {
-    const std::uint8_t* p = image.row(y) + x * 4;
-    return {p, p + 4};
-}
+using qmtest::numbered;
+using qmtest::pixelBytes;
 
 TEST(ScaledToFit, ShrinksOnlyImagesWithASideOverTheMaximum) {
     struct Case {
@@ -65,13 +48,14 @@ TEST(ScaledToFit, DrawsTheImageUprightAndRoundsFractionalSidesUp) {
     EXPECT_EQ(result->size(), (cg::Size{8, 15}));  // 7.5 wide, rounded up to whole pixels
     EXPECT_EQ(result->cgImage()->height(), 15u);
     // The stored left pixel is on top once the image is upright.
-    EXPECT_EQ(pixel(*result->cgImage(), 3, 2), pixel(*image->cgImage(), 0, 0));
-    EXPECT_EQ(pixel(*result->cgImage(), 3, 12), pixel(*image->cgImage(), 1, 0));
+    EXPECT_EQ(pixelBytes(*result->cgImage(), 3, 2), pixelBytes(*image->cgImage(), 0, 0));
+    EXPECT_EQ(pixelBytes(*result->cgImage(), 3, 12), pixelBytes(*image->cgImage(), 1, 0));
 }
 
+// Every colour layout of a bitmap, each orientation: the result is B, G, R, A
+// premultiplied, and every pixel lands exactly where the orientation says.
 TEST(NormalizedOrientation, RedrawsTheBitmapWithTheOrientationApplied) {
     const std::size_t w = 4, h = 3, stride = 20;
-    const auto bitmap = numbered(w, h, stride);
     struct Case {
         Orientation orientation;
         std::size_t width, height, stride;
@@ -89,18 +73,26 @@ TEST(NormalizedOrientation, RedrawsTheBitmapWithTheOrientationApplied) {
         {Orientation::leftMirrored, w, h, stride, [](std::size_t c, std::size_t r) { return std::pair{c, r}; }},
         {Orientation::rightMirrored, w, h, stride, [](std::size_t c, std::size_t r) { return std::pair{c, r}; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.orientation));
-        auto result = normalizedOrientation(ui::Image::make(bitmap, 2, c.orientation));
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->width(), c.width);
-        EXPECT_EQ(result->height(), c.height);
-        EXPECT_EQ(result->bytesPerRow(), c.stride);
-        EXPECT_EQ(result->bitmapInfo(), 8194u);
-        for (std::size_t r = 0; r < h; ++r) {
-            for (std::size_t col = 0; col < w; ++col) {
-                const auto [x, y] = c.place(col, r);
-                EXPECT_EQ(pixel(*result, x, y), pixel(*bitmap, col, r)) << col << "," << r;
+    const qmtest::PixelFormat& bgra = qmtest::drawableFormats()[3];
+    for (const qmtest::PixelFormat& format : qmtest::readableFormats()) {
+        if (format.gray) continue;  // refused: see below
+        const auto colours = qmtest::distinctColours(w * h);
+        const auto bitmap = qmtest::makeImage(format, w, h, colours, stride - w * format.bytes());
+        ASSERT_TRUE(bitmap);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(format.name + ", orientation " + std::to_string(static_cast<int>(c.orientation)));
+            auto result = normalizedOrientation(ui::Image::make(bitmap, 2, c.orientation));
+            ASSERT_TRUE(result);
+            EXPECT_EQ(result->width(), c.width);
+            EXPECT_EQ(result->height(), c.height);
+            EXPECT_EQ(result->bytesPerRow(), c.stride);
+            EXPECT_EQ(result->bitmapInfo(), 8194u);
+            for (std::size_t r = 0; r < h; ++r) {
+                for (std::size_t col = 0; col < w; ++col) {
+                    const auto [x, y] = c.place(col, r);
+                    ASSERT_EQ(pixelBytes(*result, x, y), qmtest::bytesOf(bgra, colours[r * w + col]))
+                        << col << "," << r;
+                }
             }
         }
     }
@@ -111,7 +103,7 @@ TEST(NormalizedOrientation, ConvertsToBGRAAndRefusesWhatItCannotDraw) {
     auto rgba = cg::Image::make(1, 1, 8, 32, 4, cg::ColorSpace::deviceRGB(), 1, {10, 20, 30, 255});
     auto result = normalizedOrientation(ui::Image::make(rgba));
     ASSERT_TRUE(result);
-    EXPECT_EQ(pixel(*result, 0, 0), (std::vector<std::uint8_t>{30, 20, 10, 255}));
+    EXPECT_EQ(pixelBytes(*result, 0, 0), (std::vector<std::uint8_t>{30, 20, 10, 255}));
 
     EXPECT_FALSE(normalizedOrientation(ui::Image::makeWithoutBitmap({4, 4})));
     auto noSpace = cg::Image::make(1, 1, 8, 32, 4, nullptr, 8194, {1, 2, 3, 255});

@@ -14,6 +14,7 @@
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/Textures.h"
 
 namespace pixels {
 
@@ -81,15 +82,12 @@ protected:
     }
 
     std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height) const {
-        auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
-        descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-        return device->makeTexture(descriptor);
+        return qmtest::makeTexture(*device, width, height);
     }
 
     std::shared_ptr<mtl::Texture> makeTexture(const Image& image) const {
-        auto texture = makeTexture(image.width, image.height);
-        texture->replace(mtl::Region::make2D(0, 0, image.width, image.height), 0, image.data.data(), image.width * 4);
-        return texture;
+        return qmtest::makeTexture(*device, image.width, image.height,
+                                   reinterpret_cast<const std::uint8_t*>(image.data.data()));
     }
 
     static Image read(const mtl::Texture& texture) {
@@ -100,11 +98,7 @@ protected:
     }
 
     // Returns once everything committed so far has run.
-    void finishGpu() const {
-        auto commandBuffer = context->commandQueue->makeCommandBuffer();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
-    }
+    void finishGpu() const { qmtest::finishGpuWork(*device); }
 
     std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();
     std::shared_ptr<quillmoren::ContextRenderer> context =

@@ -19,7 +19,7 @@ class RegionRendererTest : public pixels::RendererTest {
 protected:
     Image renderRegion(const Image& image, const cg::Rect& region, std::size_t width, std::size_t height) {
         const auto target = makeTexture(width, height);
-        renderer->renderRegion(target, makeTexture(image), region);
+        EXPECT_TRUE(renderer->renderRegion(target, makeTexture(image), region));
         finishGpu();
         return read(*target);
     }
@@ -97,8 +97,8 @@ TEST_F(RegionRendererTest, AMissingFunctionDrawsNothingAndBlocksNothing) {
     const Image before = pixels::noise(8, 8, 5);
     const auto target = makeTexture(before);
     const auto source = makeTexture(pixels::noise(8, 8));
-    without->renderRegion(target, source, {0, 0, 1, 1});
-    without->renderRegion(target, source, {0, 0, 1, 1});
+    EXPECT_FALSE(without->renderRegion(target, source, {0, 0, 1, 1}));
+    EXPECT_FALSE(without->renderRegion(target, source, {0, 0, 1, 1}));
     finishGpu();
     EXPECT_EQ(read(*target), before);
     EXPECT_EQ(without->semaphore.value(), 1);

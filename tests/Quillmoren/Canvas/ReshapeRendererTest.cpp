@@ -28,7 +28,7 @@ protected:
     // waits for it.
     Image render(ReshapeRenderer& renderer, const std::shared_ptr<mtl::Texture>& source) {
         auto target = makeTexture(source->width(), source->height());
-        renderer.renderToTexture(target, source);
+        EXPECT_TRUE(renderer.renderToTexture(target, source));
         finishGpu();
         return read(*target);
     }
@@ -302,8 +302,8 @@ TEST_F(ReshapeRendererTest, MissingFunctionsDrawNothingAndBlockNothing) {
         EXPECT_NE(without->updatePipelineState, nullptr);
         const auto target = makeTexture(before);
         without->configureGrid(24, 16, 24, 16);
-        without->renderToTexture(target, source);
-        without->renderToTexture(target, source);
+        EXPECT_FALSE(without->renderToTexture(target, source));
+        EXPECT_FALSE(without->renderToTexture(target, source));
         finishGpu();
         EXPECT_EQ(read(*target), before);
         EXPECT_EQ(without->semaphore.value(), 1);
@@ -328,8 +328,8 @@ TEST_F(ReshapeRendererTest, MissingFunctionsDrawNothingAndBlockNothing) {
     finishGpu();
     device->holdCommandBuffersForTesting(true);
     const auto target = makeTexture(before);
-    renderer->renderToTexture(target, source);
-    renderer->renderToTexture(target, source);
+    EXPECT_FALSE(renderer->renderToTexture(target, source));
+    EXPECT_FALSE(renderer->renderToTexture(target, source));
     EXPECT_EQ(renderer->semaphore.value(), 1);
     EXPECT_EQ(device->pendingCommandBufferCountForTesting(), 0u);
     device->holdCommandBuffersForTesting(false);

@@ -4,6 +4,7 @@
 
 #include "Quillmoren/Canvas/TextureRendererNew.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/Textures.h"
 
 namespace {
 
@@ -16,11 +17,7 @@ protected:
     ~TextureRendererTest() override { mtl::Device::systemDefault()->setHiddenFunctionNamesForTesting({}); }
 
     std::shared_ptr<mtl::Texture> texture(std::size_t width, std::size_t height, const std::vector<std::uint8_t>& bgra = {}) {
-        auto d = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
-        d.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-        auto t = mtl::Device::systemDefault()->makeTexture(d);
-        if (!bgra.empty()) t->replace(mtl::Region::make2D(0, 0, width, height), 0, bgra.data(), width * 4);
-        return t;
+        return qmtest::makeTexture(*mtl::Device::systemDefault(), width, height, bgra.empty() ? nullptr : bgra.data());
     }
 
     // Opaque pixels whose blue byte is the row number and green the column.
@@ -35,22 +32,13 @@ protected:
     }
 
     static std::vector<std::uint8_t> pixel(const mtl::Texture& t, std::size_t x, std::size_t y) {
-        std::vector<std::uint8_t> p(4);
-        t.getBytes(p.data(), 4, mtl::Region::make2D(x, y, 1, 1), 0);
-        return p;
+        return qmtest::texturePixel(t, x, y);
     }
 
-    static std::vector<std::uint8_t> bytesOf(const mtl::Texture& t) {
-        std::vector<std::uint8_t> bytes(t.width() * t.height() * 4);
-        t.getBytes(bytes.data(), t.width() * 4, mtl::Region::make2D(0, 0, t.width(), t.height()), 0);
-        return bytes;
-    }
+    static std::vector<std::uint8_t> bytesOf(const mtl::Texture& t) { return qmtest::textureBytes(t); }
 
     std::shared_ptr<ca::MetalLayer> layer(double width, double height) {
-        auto l = std::make_shared<ca::MetalLayer>();
-        l->setDevice(mtl::Device::systemDefault());
-        l->setBounds({0, 0, width, height});
-        return l;
+        return qmtest::metalLayer(mtl::Device::systemDefault(), width, height);
     }
 
     std::shared_ptr<ContextRenderer> context = std::make_shared<ContextRenderer>(mtl::PixelFormat::bgra8Unorm, 1);
@@ -84,8 +72,8 @@ TEST_F(TextureRendererTest, TextureCopiesKeepRowsWithFlipAndTurnThemOverWithout)
     TextureRendererNew renderer(context);
     const auto source = texture(7, 5, rowNumbered(7, 5));
     auto kept = texture(7, 5), turned = texture(7, 5);
-    renderer.renderToTexture(kept, source, true);
-    renderer.renderToTexture(turned, source, false);
+    EXPECT_TRUE(renderer.renderToTexture(kept, source, true));
+    EXPECT_TRUE(renderer.renderToTexture(turned, source, false));
     EXPECT_EQ(bytesOf(*kept), rowNumbered(7, 5));
     for (std::size_t y = 0; y < 5; ++y) EXPECT_EQ(pixel(*turned, 3, y)[0], 4 - y);
 
@@ -124,7 +112,7 @@ TEST_F(TextureRendererTest, WithoutItsFunctionsItDrawsNothingSilentlyAndReturnsT
     EXPECT_TRUE(a && b && c);
 
     auto target = texture(4, 4, std::vector<std::uint8_t>(64, 9));
-    renderer.renderToTexture(target, source, true);
+    EXPECT_FALSE(renderer.renderToTexture(target, source, true));
     EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 9));
     EXPECT_TRUE(harness.lines().empty());
 }

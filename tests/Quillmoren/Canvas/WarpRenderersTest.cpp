@@ -25,8 +25,8 @@ using Texture = std::shared_ptr<mtl::Texture>;
 using Drawable = std::shared_ptr<ca::MetalDrawable>;
 
 // One renderer: a texture pass at its resting value (with a control placed
-// off-centre, turned where it can be), returning whether its pipeline was
-// built; and, where the renderer has one, a preview at that value.
+// off-centre, turned where it can be), returning its result (whether it
+// drew); and, where the renderer has one, a preview at that value.
 struct Entry {
     const char* name;
     const char* fragmentFunction;
@@ -37,9 +37,8 @@ struct Entry {
 const Entry kRenderers[] = {
     {"head, eye and breast", "head_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<BreastRendererNew>(context);
-         r->renderToTexture(target, source, flip, {0.4, 0.6}, 0.3, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<BreastRendererNew>(context)->renderToTexture(target, source, flip,
+                                                                              {0.4, 0.6}, 0.3, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          auto r = std::make_shared<BreastRendererNew>(context);
@@ -48,21 +47,18 @@ const Entry kRenderers[] = {
      }},
     {"shrink", "shrink_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<ShrinkRendererNew>(context);
-         r->renderToTexture(target, source, flip, {0.4, 0.6}, 0.3, 0.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<ShrinkRendererNew>(context)->renderToTexture(target, source, flip,
+                                                                              {0.4, 0.6}, 0.3, 0.0);
      }},
     {"grow", "grow_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<GrowRendererNew>(context);
-         r->renderToTexture(target, source, flip, {0.4, 0.6}, 0.3, 0.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<GrowRendererNew>(context)->renderToTexture(target, source, flip, {0.4, 0.6},
+                                                                            0.3, 0.0);
      }},
     {"lips", "lips_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<LipsRenderer>(context);
-         r->renderToTexture(target, source, flip, {0.5, 0.3}, {0.4, 0.2}, 0.0, 0.02, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<LipsRenderer>(context)->renderToTexture(target, source, flip, {0.5, 0.3},
+                                                                         {0.4, 0.2}, 0.0, 0.02, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          std::make_shared<LipsRenderer>(context)->drawToDrawable(drawable, source, {0.5, 0.3}, {0.4, 0.2},
@@ -70,9 +66,8 @@ const Entry kRenderers[] = {
      }},
     {"nose and waist", "waist_rotation_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<WaistRendererNew>(context);
-         r->renderToTexture(target, source, flip, {0.5, 0.4}, {0.3, 0.5}, 0.6, 0.0, 0.064, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<WaistRendererNew>(context)->renderToTexture(
+             target, source, flip, {0.5, 0.4}, {0.3, 0.5}, 0.6, 0.0, 0.064, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          std::make_shared<WaistRendererNew>(context)->drawToDrawable(drawable, source, {0.5, 0.4}, {0.3, 0.5},
@@ -80,9 +75,8 @@ const Entry kRenderers[] = {
      }},
     {"hips", "hips_rotation_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<HipsRendererNew>(context);
-         r->renderToTexture(target, source, flip, {0.5, 0.6}, {0.6, 0.3}, -0.4, 0.0, 0.0, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<HipsRendererNew>(context)->renderToTexture(target, source, flip, {0.5, 0.6},
+                                                                            {0.6, 0.3}, -0.4, 0.0, 0.0, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          std::make_shared<HipsRendererNew>(context)->drawToDrawable(drawable, source, {0.5, 0.6}, {0.6, 0.3},
@@ -90,18 +84,14 @@ const Entry kRenderers[] = {
      }},
     {"tall and neck", "tall_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<TallRenderer>(context);
-         r->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<TallRenderer>(context)->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          std::make_shared<TallRenderer>(context)->drawToDrawable(drawable, source, 0.3, 0.7, 1.0);
      }},
     {"slim", "slim_fragment",
      [](auto context, Texture target, Texture source, bool flip) {
-         auto r = std::make_shared<SlimRenderer>(context);
-         r->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
-         return r->pipelineState != nullptr;
+         return std::make_shared<SlimRenderer>(context)->renderToTexture(target, source, flip, 0.3, 0.7, 1.0);
      },
      [](auto context, Drawable drawable, Texture source) {
          std::make_shared<SlimRenderer>(context)->drawToDrawable(drawable, source, 0.3, 0.7, 1.0);
@@ -117,7 +107,7 @@ TEST_F(WarpRenderersTest, RestingValuesChangeNothing) {
     for (const auto& entry : kRenderers) {
         auto baked = texture(source.width, source.height), committed = texture(source.width, source.height);
         ASSERT_TRUE(entry.restingPass(context, baked, texture(source), true)) << entry.name;
-        entry.restingPass(context, committed, texture(source), false);
+        ASSERT_TRUE(entry.restingPass(context, committed, texture(source), false)) << entry.name;
         EXPECT_EQ(imageOf(*baked), source) << entry.name;
         EXPECT_EQ(imageOf(*committed), source.flipped()) << entry.name;
     }
@@ -183,6 +173,7 @@ TEST_F(WarpRenderersTest, RestingPreviewsShowTheImageAsItIs) {
     }
 }
 
+// The pass reports that it drew nothing, so the canvas keeps its image.
 TEST_F(WarpRenderersTest, AMissingShaderFunctionLeavesTheTargetAsItWas) {
     const Image source = warptest::gradient(16, 12);
     const Image untouched = warptest::dot(16, 12, 3, 3, 2);

@@ -15,6 +15,7 @@
 #include "platform/ca/MetalLayer.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/Textures.h"
 
 namespace warptest {
 
@@ -124,39 +125,24 @@ protected:
     }
 
     std::shared_ptr<mtl::Texture> texture(int width, int height) {
-        auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(
-            mtl::PixelFormat::bgra8Unorm, static_cast<std::size_t>(width), static_cast<std::size_t>(height),
-            false);
-        descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-        return device->makeTexture(descriptor);
+        return qmtest::makeTexture(*device, static_cast<std::size_t>(width), static_cast<std::size_t>(height));
     }
     std::shared_ptr<mtl::Texture> texture(const Image& image) {
-        auto t = texture(image.width, image.height);
-        t->replace(mtl::Region::make2D(0, 0, static_cast<std::size_t>(image.width),
-                                       static_cast<std::size_t>(image.height)),
-                   0, image.bgra.data(), static_cast<std::size_t>(image.width) * 4);
-        return t;
+        return qmtest::makeTexture(*device, static_cast<std::size_t>(image.width),
+                                   static_cast<std::size_t>(image.height), image.bgra.data());
     }
     static Image imageOf(const mtl::Texture& t) {
         Image image(static_cast<int>(t.width()), static_cast<int>(t.height()));
-        t.getBytes(image.bgra.data(), t.width() * 4, mtl::Region::make2D(0, 0, t.width(), t.height()), 0);
+        image.bgra = qmtest::textureBytes(t);
         return image;
     }
 
-    // Returns once everything committed so far has completed (command
-    // buffers run in commit order).
-    void finishGpuWork() {
-        auto last = device->makeCommandQueue()->makeCommandBuffer();
-        last->commit();
-        last->waitUntilCompleted();
-    }
+    // Returns once everything committed so far has completed.
+    void finishGpuWork() { qmtest::finishGpuWork(*device); }
 
     // A Metal layer whose drawables are width × height pixels.
     std::shared_ptr<ca::MetalLayer> layer(double width, double height) {
-        auto l = std::make_shared<ca::MetalLayer>();
-        l->setDevice(device);
-        l->setBounds({0, 0, width, height});
-        return l;
+        return qmtest::metalLayer(device, width, height);
     }
 
     std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();

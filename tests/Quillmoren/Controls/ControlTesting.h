@@ -9,6 +9,7 @@
 #include "Quillmoren/Controls/LimitControl.h"
 #include "Quillmoren/Controls/LimitControlDataSource.h"
 #include "platform/testing/ControlEventRecorder.h"
+#include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Window.h"
@@ -73,16 +74,6 @@ inline cg::Point centreOf(const cg::Rect& rect) {
     return {rect.midX(), rect.midY()};
 }
 
-inline void expectNear(cg::Point actual, cg::Point expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
-
-inline void expectNear(const cg::Rect& actual, const cg::Rect& expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, tolerance);
-    EXPECT_NEAR(actual.size.width, expected.size.width, tolerance);
-    EXPECT_NEAR(actual.size.height, expected.size.height, tolerance);
-}
+using qmtest::expectNear;
 
 }  // namespace quillmoren::testing

@@ -1,10 +1,10 @@
-#include "platform/ca/Layer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "platform/ca/Layer.h"
+#include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 
 namespace {
@@ -21,10 +21,7 @@ std::shared_ptr<ca::Layer> makeLayer(cg::Rect bounds, cg::Point position, double
     return layer;
 }
 
-void expectNear(cg::Point actual, cg::Point expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9) << "x";
-    EXPECT_NEAR(actual.y, expected.y, 1e-9) << "y";
-}
+using qmtest::expectNear;
 
 TEST_F(LayerTest, FrameOfATurnedLayerIsTheBoxAroundItCentredOnItsPosition) {
     const auto layer = makeLayer({0, 0, 120, 120}, {200, 300}, 30 * degrees);

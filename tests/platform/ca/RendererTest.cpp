@@ -1,16 +1,16 @@
-#include "platform/ca/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <QColor>
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
+#include "platform/ca/Renderer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
 
 namespace {
 
@@ -21,18 +21,6 @@ std::shared_ptr<ca::Layer> box(cg::Rect frame, std::optional<cg::Color> color) {
     layer->setFrame(frame);
     layer->setBackgroundColor(color);
     return layer;
-}
-
-// Compares colours a rounding step apart as equal.
-void expectPixel(const QImage& image, int x, int y, QColor expected) {
-    const QColor actual = image.pixelColor(x, y);
-    const int tolerance = 3;
-    EXPECT_TRUE(std::abs(actual.red() - expected.red()) <= tolerance &&
-                std::abs(actual.green() - expected.green()) <= tolerance &&
-                std::abs(actual.blue() - expected.blue()) <= tolerance &&
-                std::abs(actual.alpha() - expected.alpha()) <= tolerance)
-        << "at (" << x << ", " << y << "): " << actual.name(QColor::HexArgb).toStdString() << " instead of "
-        << expected.name(QColor::HexArgb).toStdString();
 }
 
 TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScreenScale) {
@@ -63,15 +51,17 @@ TEST_F(RendererTest, PaintsBackgroundsBordersClipsOpacityAndHiddenLayersAtTheScr
 
     const QImage image = qmtest::snapshot(*root, 2.0);
     ASSERT_EQ(image.size(), QSize(80, 40));
-    expectPixel(image, 10, 10, Qt::red);     // inside the border
-    expectPixel(image, 1, 10, Qt::blue);     // the border, inside the bounds
-    expectPixel(image, 32, 12, Qt::green);   // the child inside the clip
-    expectPixel(image, 50, 30, Qt::white);   // the child cut off by the clip
-    expectPixel(image, 36, 2, Qt::white);    // the clip's own empty corner
-    expectPixel(image, 50, 4, QColor(127, 127, 127));
-    expectPixel(image, 56, 16, QColor(127, 127, 127));  // a group fades as one
-    expectPixel(image, 70, 10, Qt::white);   // hidden
-    expectPixel(image, 66, 36, Qt::blue);    // the unclipped child
+    // Regions in pixels, two to a point.
+    EXPECT_TRUE(qmtest::regionIs(image, {4, 4, 12, 12}, Qt::red));  // inside the border
+    EXPECT_TRUE(qmtest::regionIs(image, {0, 0, 20, 4}, Qt::blue));  // the border, inside the bounds
+    EXPECT_TRUE(qmtest::regionIs(image, {0, 16, 20, 4}, Qt::blue));
+    EXPECT_TRUE(qmtest::regionIs(image, {30, 10, 10, 10}, Qt::green));  // the child inside the clip
+    EXPECT_TRUE(qmtest::regionIs(image, {40, 20, 20, 20}, Qt::white));  // the child cut off by the clip
+    EXPECT_TRUE(qmtest::regionIs(image, {20, 0, 20, 10}, Qt::white));   // the clip's own empty corner
+    EXPECT_TRUE(qmtest::regionIs(image, {40, 0, 20, 20}, QColor(127, 127, 127)));  // a group fades as one
+    EXPECT_TRUE(qmtest::regionIs(image, {60, 0, 20, 20}, Qt::white));              // hidden
+    EXPECT_TRUE(qmtest::regionIs(image, {60, 30, 8, 8}, Qt::blue));                // the unclipped child
+    EXPECT_TRUE(qmtest::regionIs(image, {68, 20, 12, 20}, Qt::white));
     EXPECT_FALSE(qmtest::writeSnapshot(image, "renderer-basics").empty());
 }
 
@@ -86,16 +76,16 @@ TEST_F(RendererTest, StretchesContentsOverTheBoundsAboveTheBackground) {
     picture->setContents(bitmap);
     root->addSublayer(picture);
     const QImage image = qmtest::snapshot(*root, 1.0);
-    expectPixel(image, 2, 5, Qt::red);
-    expectPixel(image, 18, 5, QColor(0, 127, 128));  // blue at half over green
+    EXPECT_TRUE(qmtest::pixelIs(image, 2, 5, Qt::red));
+    EXPECT_TRUE(qmtest::pixelIs(image, 18, 5, QColor(0, 127, 128)));  // blue at half over green
 
     // Rounded corners cut the contents only where the layer masks to bounds.
     picture->setBackgroundColor(std::nullopt);
     picture->setCornerRadius(5);
-    expectPixel(qmtest::snapshot(*root, 1.0), 0, 0, Qt::red);
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 0, 0, Qt::red));
     picture->setMasksToBounds(true);
-    expectPixel(qmtest::snapshot(*root, 1.0), 0, 0, Qt::white);
-    expectPixel(qmtest::snapshot(*root, 1.0), 2, 5, Qt::red);
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 0, 0, Qt::white));
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 2, 5, Qt::red));
 }
 
 TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsClipped) {
@@ -114,17 +104,17 @@ TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsCli
 
     picture->setContentsGravity(ca::ContentsGravity::resizeAspect);
     QImage image = qmtest::snapshot(*root, 1.0);
-    expectPixel(image, 30, 5, Qt::white);  // letterboxed: the band above
-    expectPixel(image, 29, 20, Qt::red);
-    expectPixel(image, 51, 20, Qt::blue);
-    expectPixel(image, 30, 35, Qt::white);
+    EXPECT_TRUE(qmtest::pixelIs(image, 30, 5, Qt::white));  // letterboxed: the band above
+    EXPECT_TRUE(qmtest::pixelIs(image, 29, 20, Qt::red));
+    EXPECT_TRUE(qmtest::pixelIs(image, 51, 20, Qt::blue));
+    EXPECT_TRUE(qmtest::pixelIs(image, 30, 35, Qt::white));
 
     picture->setContentsGravity(ca::ContentsGravity::resizeAspectFill);
     image = qmtest::snapshot(*root, 1.0);
-    expectPixel(image, 25, 1, Qt::red);  // covered top to bottom
-    expectPixel(image, 55, 38, Qt::blue);
-    expectPixel(image, 10, 20, Qt::white);  // the 80-point-wide picture is cut at the bounds
-    expectPixel(image, 70, 20, Qt::white);
+    EXPECT_TRUE(qmtest::pixelIs(image, 25, 1, Qt::red));  // covered top to bottom
+    EXPECT_TRUE(qmtest::pixelIs(image, 55, 38, Qt::blue));
+    EXPECT_TRUE(qmtest::pixelIs(image, 10, 20, Qt::white));  // the 80-point-wide picture is cut at the bounds
+    EXPECT_TRUE(qmtest::pixelIs(image, 70, 20, Qt::white));
 
     EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resize, {0, 0, 40, 40}, {2, 1}), (cg::Rect{0, 0, 40, 40}));
     EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resizeAspect, {0, 0, 40, 40}, {1, 2}),
@@ -138,10 +128,10 @@ TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
     harness.runUntilIdle();
     square->setOpacity(0);  // fades out over a quarter second
     harness.advance(0.125);
-    expectPixel(qmtest::snapshot(*root, 1.0), 5, 5, QColor(127, 127, 127));
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 5, 5, QColor(127, 127, 127)));
     EXPECT_TRUE(ca::Renderer::hasRunningAnimations(*root));
     harness.advance(0.125);
-    expectPixel(qmtest::snapshot(*root, 1.0), 5, 5, Qt::white);
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 5, 5, Qt::white));
 }
 
 TEST_F(RendererTest, PaintsGradientsAcrossTheBounds) {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <QPainter>
-
 #include "platform/cg/BitmapContext.h"
+#include "platform/testing/PixelFormats.h"
 
 namespace {
 
@@ -21,64 +21,11 @@ using cg::Rect;
 
 constexpr double pi = std::numbers::pi;
 
-// A drawable pixel format and the order of its bytes in memory: R, G, B, A,
-// X (a skipped byte) or Y (grey).
-struct Format {
-    std::string name;
-    bool gray;
-    std::uint32_t info;
-    std::string order;
-    int bytes() const { return static_cast<int>(order.size()); }
-    const std::shared_ptr<const ColorSpace>& space() const {
-        return gray ? ColorSpace::deviceGray() : ColorSpace::deviceRGB();
-    }
-    bool hasAlpha() const { return order.find('A') != std::string::npos; }
-};
-
-constexpr auto premulLast = ImageAlphaInfo::premultipliedLast;
-constexpr auto premulFirst = ImageAlphaInfo::premultipliedFirst;
-
-const std::vector<Format>& formats() {
-    static const std::vector<Format> all = {
-        {"RGBA premultiplied last", false, BitmapInfo::make(premulLast, 0), "RGBA"},
-        {"RGBA premultiplied last big-endian", false, BitmapInfo::make(premulLast, BitmapInfo::byteOrder32Big), "RGBA"},
-        {"ABGR premultiplied last little-endian", false, BitmapInfo::make(premulLast, BitmapInfo::byteOrder32Little), "ABGR"},
-        {"BGRA premultiplied first little-endian", false, 8194, "BGRA"},
-        {"ARGB premultiplied first big-endian", false, BitmapInfo::make(premulFirst, BitmapInfo::byteOrder32Big), "ARGB"},
-        {"ARGB premultiplied first default order", false, BitmapInfo::make(premulFirst, 0), "ARGB"},
-        {"BGRX skip first little-endian", false,
-         BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little), "BGRX"},
-        {"XRGB skip first", false, BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, 0), "XRGB"},
-        {"RGBX skip last", false, BitmapInfo::make(ImageAlphaInfo::noneSkipLast, 0), "RGBX"},
-        {"XBGR skip last little-endian", false,
-         BitmapInfo::make(ImageAlphaInfo::noneSkipLast, BitmapInfo::byteOrder32Little), "XBGR"},
-        {"grey", true, BitmapInfo::make(ImageAlphaInfo::none, 0), "Y"},
-        {"grey with alpha premultiplied last", true, BitmapInfo::make(premulLast, 0), "YA"},
-    };
-    return all;
-}
-
-// The bytes of a premultiplied colour (0–255 each) in the format's order.
-std::vector<std::uint8_t> bytesOf(const Format& f, int r, int g, int b, int a) {
-    std::vector<std::uint8_t> out;
-    for (char c : f.order) {
-        switch (c) {
-            case 'R': out.push_back(static_cast<std::uint8_t>(r)); break;
-            case 'G': out.push_back(static_cast<std::uint8_t>(g)); break;
-            case 'B': out.push_back(static_cast<std::uint8_t>(b)); break;
-            case 'A': out.push_back(static_cast<std::uint8_t>(a)); break;
-            case 'X': out.push_back(255); break;
-            case 'Y': out.push_back(static_cast<std::uint8_t>(r)); break;
-        }
-    }
-    return out;
-}
-
-std::vector<std::uint8_t> pixelAt(const BitmapContext& context, std::size_t x, std::size_t row) {
-    const std::size_t n = context.bitsPerPixel() / 8;
-    const std::uint8_t* p = context.data() + row * context.bytesPerRow() + x * n;
-    return {p, p + n};
-}
+using Format = qmtest::PixelFormat;
+using qmtest::bytesOf;
+using qmtest::drawableFormats;
+using qmtest::pixelBytes;
+using qmtest::Rgba;
 
 // Random opaque or validly premultiplied pixels in the format's own layout.
 std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size_t h, std::size_t bytesPerRow,
@@ -91,7 +38,7 @@ std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size
             auto component = [&] { return static_cast<int>(random() % static_cast<unsigned>(a + 1)); };
             const int grey = component();
             const int r = f.gray ? grey : component(), g = f.gray ? grey : component(), b = f.gray ? grey : component();
-            const auto px = bytesOf(f, r, g, b, a);
+            const auto px = bytesOf(f, {r, g, b, a});
             std::copy(px.begin(), px.end(), data.begin() + static_cast<std::ptrdiff_t>(y * bytesPerRow + x * px.size()));
         }
     }
@@ -99,7 +46,7 @@ std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size
 }
 
 TEST(BitmapContext, FillsEveryFormatInItsOwnByteOrder) {
-    for (const Format& f : formats()) {
+    for (const Format& f : drawableFormats()) {
         SCOPED_TRACE(f.name);
         // Caller memory with 3 bytes of padding after each row (an unaligned
         // stride for the 32-bit formats): the padding must stay as it was.
@@ -107,9 +54,9 @@ TEST(BitmapContext, FillsEveryFormatInItsOwnByteOrder) {
         std::vector<std::uint8_t> memory(h * bpr, 0);
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t i = bpr - 3; i < bpr; ++i) memory[y * bpr + i] = 0xAB;
-        auto context = BitmapContext::make(memory.data(), w, h, 8, bpr, f.space(), f.info);
+        auto context = BitmapContext::make(memory.data(), w, h, 8, bpr, f.space(), f.bitmapInfo);
         ASSERT_TRUE(context);
-        EXPECT_EQ(context->bitmapInfo(), f.info);
+        EXPECT_EQ(context->bitmapInfo(), f.bitmapInfo);
         EXPECT_EQ(context->bitsPerPixel(), static_cast<std::size_t>(f.bytes() * 8));
 
         context->setFillColor(f.gray ? Color::white() : Color{1, 0, 0, 1});
@@ -120,28 +67,31 @@ TEST(BitmapContext, FillsEveryFormatInItsOwnByteOrder) {
         context->fill(Rect(3, 2, 1, 1));  // the top-right pixel: half over the red
 
         const int half = 128;
-        EXPECT_EQ(pixelAt(*context, 1, 1), f.gray ? bytesOf(f, 255, 255, 255, 255) : bytesOf(f, 255, 0, 0, 255));
-        EXPECT_EQ(pixelAt(*context, 0, 2), f.gray ? bytesOf(f, 51, 51, 51, 255) : bytesOf(f, 0, 0, 255, 255));
-        const auto blended = pixelAt(*context, 3, 0);
-        const auto expected = f.gray ? bytesOf(f, 255, 255, 255, 255) : bytesOf(f, 255 - half, half, 0, 255);
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(blended[i], expected[i], 1) << i;
+        EXPECT_EQ(pixelBytes(*context, 1, 1),
+                  f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255, 0, 0, 255}));
+        EXPECT_EQ(pixelBytes(*context, 0, 2),
+                  f.gray ? bytesOf(f, {51, 51, 51, 255}) : bytesOf(f, {0, 0, 255, 255}));
+        const auto blended = pixelBytes(*context, 3, 0);
+        const auto expected =
+            f.gray ? bytesOf(f, {255, 255, 255, 255}) : bytesOf(f, {255 - half, half, 0, 255});
+        EXPECT_TRUE(qmtest::bytesNear(blended, expected, 1));
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t i = bpr - 3; i < bpr; ++i) EXPECT_EQ(memory[y * bpr + i], 0xAB);
     }
 }
 
 TEST(BitmapContext, TranslucentFillOnEmptyMemoryIsPremultiplied) {
-    for (const Format& f : formats()) {
+    for (const Format& f : drawableFormats()) {
         if (!f.hasAlpha()) continue;
         SCOPED_TRACE(f.name);
-        auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, f.space(), f.info);
+        auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, f.space(), f.bitmapInfo);
         ASSERT_TRUE(context);
-        EXPECT_EQ(pixelAt(*context, 0, 0), bytesOf(f, 0, 0, 0, 0));
+        EXPECT_EQ(pixelBytes(*context, 0, 0), bytesOf(f, {0, 0, 0, 0}));
         context->setFillColor(f.gray ? Color::gray(1, 0.5) : Color{1, 0, 0, 0.5});
         context->fill(Rect(0, 0, 2, 2));
-        const auto px = pixelAt(*context, 1, 1);
-        const auto expected = f.gray ? bytesOf(f, 128, 128, 128, 128) : bytesOf(f, 128, 0, 0, 128);
-        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(px[i], expected[i], 1) << i;
+        const auto px = pixelBytes(*context, 1, 1);
+        const auto expected = f.gray ? bytesOf(f, {128, 128, 128, 128}) : bytesOf(f, {128, 0, 0, 128});
+        EXPECT_TRUE(qmtest::bytesNear(px, expected, 1));
     }
 }
 
@@ -149,11 +99,10 @@ TEST(BitmapContext, OwnMemoryOfSkipFormatsStartsOpaqueBlack) {
     auto context = BitmapContext::make(nullptr, 2, 1, 8, 0, ColorSpace::deviceRGB(),
                                        BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little));
     ASSERT_TRUE(context);
-    EXPECT_EQ(pixelAt(*context, 1, 0), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelBytes(*context, 1, 0), (std::vector<std::uint8_t>{0, 0, 0, 255}));
 }
 
-// Draws a bitmap of the context's own format through `transform` and checks
-// that every pixel lands where `expected` says, unchanged.
+// A drawing that moves a w × h bitmap by whole pixels, flips it or turns it.
 struct Move {
     std::string name;
     std::size_t contextWidth, contextHeight;
@@ -162,70 +111,126 @@ struct Move {
     std::function<std::pair<std::size_t, std::size_t>(std::size_t, std::size_t)> target;
 };
 
-TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
-    const std::size_t w = 5, h = 3;
-    const std::vector<Move> moves = {
-        {"copy", w, h, [](BitmapContext&) {}, [](std::size_t x, std::size_t y) { return std::pair{x, y}; }},
+std::vector<Move> wholePixelMoves(std::size_t w, std::size_t h) {
+    return {
+        {"copy", w, h, [](BitmapContext&) {},
+         [](std::size_t x, std::size_t y) {
+             return std::pair{x, y};
+         }},
         {"vertical flip", w, h,
-         [](BitmapContext& c) {
+         [h](BitmapContext& c) {
              c.translateBy(0, h);
              c.scaleBy(1, -1);
          },
-         [](std::size_t x, std::size_t y) { return std::pair{x, h - 1 - y}; }},
+         [h](std::size_t x, std::size_t y) {
+             return std::pair{x, h - 1 - y};
+         }},
         {"horizontal flip", w, h,
-         [](BitmapContext& c) {
+         [w](BitmapContext& c) {
              c.translateBy(w, 0);
              c.scaleBy(-1, 1);
          },
-         [](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, y}; }},
+         [w](std::size_t x, std::size_t y) {
+             return std::pair{w - 1 - x, y};
+         }},
         {"half turn", w, h,
-         [](BitmapContext& c) {
+         [w, h](BitmapContext& c) {
              c.translateBy(w, h);
              c.rotateBy(pi);
          },
-         [](std::size_t x, std::size_t y) { return std::pair{w - 1 - x, h - 1 - y}; }},
+         [w, h](std::size_t x, std::size_t y) {
+             return std::pair{w - 1 - x, h - 1 - y};
+         }},
         {"quarter turn anticlockwise", h, w,
-         [](BitmapContext& c) {
+         [h](BitmapContext& c) {
              c.translateBy(h, 0);
              c.rotateBy(pi / 2);
          },
-         [](std::size_t x, std::size_t y) { return std::pair{y, w - 1 - x}; }},
+         [w](std::size_t x, std::size_t y) {
+             return std::pair{y, w - 1 - x};
+         }},
         {"quarter turn clockwise", h, w,
-         [](BitmapContext& c) {
+         [w](BitmapContext& c) {
              c.translateBy(0, w);
              c.rotateBy(-pi / 2);
          },
-         [](std::size_t x, std::size_t y) { return std::pair{h - 1 - y, x}; }},
+         [h](std::size_t x, std::size_t y) {
+             return std::pair{h - 1 - y, x};
+         }},
         {"moved by whole pixels", w + 3, h + 2, [](BitmapContext& c) { c.translateBy(2, 1); },
-         [](std::size_t x, std::size_t y) { return std::pair{x + 2, y + 1}; }},
+         [](std::size_t x, std::size_t y) {
+             return std::pair{x + 2, y + 1};
+         }},
     };
-    for (const Format& f : formats()) {
-        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
-        auto image = cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.info, randomPixels(f, w, h, bpr, 7));
-        ASSERT_TRUE(image);
-        for (const Move& move : moves) {
-            SCOPED_TRACE(f.name + ", " + move.name);
-            auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, f.space(), f.info);
-            ASSERT_TRUE(context);
-            move.transform(*context);
-            context->draw(image, Rect(0, 0, w, h));
-            for (std::size_t y = 0; y < h; ++y) {
-                for (std::size_t x = 0; x < w; ++x) {
-                    const auto [tx, ty] = move.target(x, y);
-                    const std::uint8_t* s = image->row(y) + x * n;
-                    std::vector<std::uint8_t> expected(s, s + n);
-                    if (const auto skip = f.order.find('X'); skip != std::string::npos) expected[skip] = 255;
-                    ASSERT_EQ(pixelAt(*context, tx, ty), expected) << x << "," << y;
-                }
+}
+
+// Draws `image` through each whole-pixel move into fresh memory of `format`
+// and checks that every image pixel (x, y) lands where the move says, as the
+// bytes `expected(x, y)`.
+void expectMovesExact(const std::shared_ptr<const cg::Image>& image, const Format& format,
+                      const std::function<std::vector<std::uint8_t>(std::size_t, std::size_t)>& expected) {
+    const std::size_t w = image->width(), h = image->height();
+    for (const Move& move : wholePixelMoves(w, h)) {
+        SCOPED_TRACE(move.name);
+        auto context = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, format.space(),
+                                           format.bitmapInfo);
+        ASSERT_TRUE(context);
+        move.transform(*context);
+        context->draw(image, Rect(0, 0, w, h));
+        for (std::size_t y = 0; y < h; ++y) {
+            for (std::size_t x = 0; x < w; ++x) {
+                const auto [tx, ty] = move.target(x, y);
+                ASSERT_EQ(pixelBytes(*context, tx, ty), expected(x, y)) << x << "," << y;
             }
         }
     }
 }
 
-TEST(BitmapContext, ClearBlendModeClearsWhatItCovers) {
-    for (const Format& f : formats()) {
+// A bitmap of the context's own format, of every alpha, lands unchanged.
+TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
+    const std::size_t w = 5, h = 3;
+    for (const Format& f : drawableFormats()) {
         SCOPED_TRACE(f.name);
-        auto context = BitmapContext::make(nullptr, 4, 3, 8, 0, f.space(), f.info);
+        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
+        auto image =
+            cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
+        ASSERT_TRUE(image);
+        expectMovesExact(image, f, [&](std::size_t x, std::size_t y) {
+            std::vector<std::uint8_t> bytes = pixelBytes(*image, x, y);
+            if (const auto skip = f.order.find('X'); skip != std::string::npos) bytes[skip] = 255;
+            return bytes;
+        });
+    }
+}
+
+// A bitmap of any layout drawn into a context of any other lands converted:
+// over the transparent memory of a context with alpha, or the opaque black
+// of one without.
+TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExactBetweenLayouts) {
+    const std::size_t w = 4, h = 3;
+    for (const Format& imageFormat : qmtest::readableFormats()) {
+        for (const Format& contextFormat : drawableFormats()) {
+            SCOPED_TRACE(imageFormat.name + " into " + contextFormat.name);
+            // Grey pixels wherever a grey layout takes part; one half-covering
+            // red (or grey) pixel where the bitmap has alpha.
+            const bool gray = imageFormat.gray || contextFormat.gray;
+            std::vector<Rgba> colours = qmtest::distinctColours(w * h, gray);
+            if (imageFormat.hasAlpha()) colours[5] = gray ? Rgba{128, 128, 128, 128} : Rgba{128, 0, 0, 128};
+            auto image = qmtest::makeImage(imageFormat, w, h, colours, 3);
+            ASSERT_TRUE(image);
+            expectMovesExact(image, contextFormat, [&](std::size_t x, std::size_t y) {
+                Rgba expected = colours[y * w + x];
+                if (!contextFormat.hasAlpha()) expected.a = 255;
+                return bytesOf(contextFormat, expected);
+            });
+        }
+    }
+}
+
+TEST(BitmapContext, ClearBlendModeClearsWhatItCovers) {
+    for (const Format& f : drawableFormats()) {
+        SCOPED_TRACE(f.name);
+        auto context = BitmapContext::make(nullptr, 4, 3, 8, 0, f.space(), f.bitmapInfo);
         ASSERT_TRUE(context);
         context->setFillColor(Color::white());
         context->fill(Rect(0, 0, 4, 3));
@@ -234,18 +239,18 @@ TEST(BitmapContext, ClearBlendModeClearsWhatItCovers) {
         context->fill(Rect(1, 1, 2, 1));
         context->restoreGState();
         context->fill(Rect(0, 0, 1, 1));  // normal again after the restore
-        EXPECT_EQ(pixelAt(*context, 1, 1), bytesOf(f, 0, 0, 0, 0));
-        EXPECT_EQ(pixelAt(*context, 2, 1), bytesOf(f, 0, 0, 0, 0));
-        EXPECT_EQ(pixelAt(*context, 0, 1), bytesOf(f, 255, 255, 255, 255));
-        EXPECT_EQ(pixelAt(*context, 3, 0), bytesOf(f, 255, 255, 255, 255));
-        EXPECT_EQ(pixelAt(*context, 0, 2), bytesOf(f, 255, 255, 255, 255));
+        EXPECT_EQ(pixelBytes(*context, 1, 1), bytesOf(f, {0, 0, 0, 0}));
+        EXPECT_EQ(pixelBytes(*context, 2, 1), bytesOf(f, {0, 0, 0, 0}));
+        EXPECT_EQ(pixelBytes(*context, 0, 1), bytesOf(f, {255, 255, 255, 255}));
+        EXPECT_EQ(pixelBytes(*context, 3, 0), bytesOf(f, {255, 255, 255, 255}));
+        EXPECT_EQ(pixelBytes(*context, 0, 2), bytesOf(f, {255, 255, 255, 255}));
     }
 }
 
 // A 6-wide line from (5, 10) to (15, 10): each cap covers the pixels whose
 // centres it holds.
 TEST(BitmapContext, StrokeCapsCoverTheExpectedPixels) {
-    const Format& gray = formats()[10];
+    const Format& gray = drawableFormats()[10];
     struct Case {
         cg::LineCap cap;
         bool pastEnd, corner;  // pixel centres (2.5, 10.5) and (2.5, 12.5)
@@ -253,7 +258,7 @@ TEST(BitmapContext, StrokeCapsCoverTheExpectedPixels) {
     for (const Case& c : {Case{cg::LineCap::butt, false, false}, Case{cg::LineCap::round, true, false},
                           Case{cg::LineCap::square, true, true}}) {
         SCOPED_TRACE(static_cast<int>(c.cap));
-        auto context = BitmapContext::make(nullptr, 20, 20, 8, 0, gray.space(), gray.info);
+        auto context = BitmapContext::make(nullptr, 20, 20, 8, 0, gray.space(), gray.bitmapInfo);
         ASSERT_TRUE(context);
         context->setStrokeColor(Color::white());
         context->setLineWidth(6);
@@ -264,7 +269,7 @@ TEST(BitmapContext, StrokeCapsCoverTheExpectedPixels) {
         context->addPath(line);
         context->strokePath();
         auto value = [&](std::size_t x, double userY) {
-            return pixelAt(*context, x, static_cast<std::size_t>(20 - std::ceil(userY)))[0];
+            return pixelBytes(*context, x, static_cast<std::size_t>(20 - std::ceil(userY)))[0];
         };
         EXPECT_EQ(value(10, 12.5), 255);  // on the line
         EXPECT_EQ(value(10, 7.5), 255);
@@ -322,14 +327,14 @@ TEST(BitmapContext, FillingShapesLeavesTheCurrentPathAlone) {
 // Painting with Qt directly goes through user space and the pixel format,
 // also where the format is converted at the edges.
 TEST(BitmapContext, PainterPaintsInUserSpace) {
-    const Format& argb = formats()[4];
-    auto context = BitmapContext::make(nullptr, 3, 2, 8, 0, argb.space(), argb.info);
+    const Format& argb = drawableFormats()[4];
+    auto context = BitmapContext::make(nullptr, 3, 2, 8, 0, argb.space(), argb.bitmapInfo);
     ASSERT_TRUE(context);
     context->translateBy(1, 0);
     context->drawWithPainter([](QPainter& painter) { painter.fillRect(QRectF(0, 0, 1, 1), Qt::red); });
-    EXPECT_EQ(pixelAt(*context, 1, 1), bytesOf(argb, 255, 0, 0, 255));  // bottom row, second pixel
-    EXPECT_EQ(pixelAt(*context, 1, 0), bytesOf(argb, 0, 0, 0, 0));
-    EXPECT_EQ(pixelAt(*context, 0, 1), bytesOf(argb, 0, 0, 0, 0));
+    EXPECT_EQ(pixelBytes(*context, 1, 1), bytesOf(argb, {255, 0, 0, 255}));  // bottom row, second pixel
+    EXPECT_EQ(pixelBytes(*context, 1, 0), bytesOf(argb, {0, 0, 0, 0}));
+    EXPECT_EQ(pixelBytes(*context, 0, 1), bytesOf(argb, {0, 0, 0, 0}));
 }
 
 TEST(BitmapContext, MakeImageIsACopy) {
@@ -365,7 +370,8 @@ TEST(BitmapContext, RefusesWhatItCannotDraw) {
              {"straight alpha", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::last)},
              {"RGB without alpha", 4, 4, 8, 0, rgb, 0},
              {"float components", 4, 4, 8, 0, rgb, 8194 | BitmapInfo::floatComponents},
-             {"16-bit byte order", 4, 4, 8, 0, rgb, BitmapInfo::make(premulFirst, BitmapInfo::byteOrder16Little)},
+             {"16-bit byte order", 4, 4, 8, 0, rgb,
+              BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder16Little)},
              {"alpha only", 4, 4, 8, 0, rgb, static_cast<std::uint32_t>(ImageAlphaInfo::alphaOnly)},
          }) {
         EXPECT_FALSE(BitmapContext::make(nullptr, c.width, c.height, c.bitsPerComponent, c.bytesPerRow, c.space,

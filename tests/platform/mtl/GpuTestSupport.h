@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/mtl/Device.h"
+#include "platform/testing/Textures.h"
 #include "tests/platform/mtl/TestShaders.h"
 
 namespace mtltest {
@@ -23,28 +24,18 @@ protected:
     }
 
     std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height) {
-        auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
-        descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
-        return device->makeTexture(descriptor);
+        return qmtest::makeTexture(*device, width, height);
     }
 
     // A texture filled from BGRA bytes, rows in order.
     std::shared_ptr<mtl::Texture> makeTexture(std::size_t width, std::size_t height, const std::vector<std::uint8_t>& bgra) {
-        auto texture = makeTexture(width, height);
-        texture->replace(mtl::Region::make2D(0, 0, width, height), 0, bgra.data(), width * 4);
-        return texture;
+        return qmtest::makeTexture(*device, width, height, bgra.data());
     }
 
-    static std::vector<std::uint8_t> bytesOf(const mtl::Texture& texture) {
-        std::vector<std::uint8_t> bytes(texture.width() * texture.height() * 4);
-        texture.getBytes(bytes.data(), texture.width() * 4, mtl::Region::make2D(0, 0, texture.width(), texture.height()), 0);
-        return bytes;
-    }
+    static std::vector<std::uint8_t> bytesOf(const mtl::Texture& texture) { return qmtest::textureBytes(texture); }
 
     static std::vector<std::uint8_t> pixelAt(const mtl::Texture& texture, std::size_t x, std::size_t y) {
-        std::vector<std::uint8_t> bytes(4);
-        texture.getBytes(bytes.data(), 4, mtl::Region::make2D(x, y, 1, 1), 0);
-        return bytes;
+        return qmtest::texturePixel(texture, x, y);
     }
 
     // A pipeline of two functions from `lib`, with source-over blending when asked.

@@ -1,24 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/testing/PixelFormats.h"
 #include "platform/ui/GraphicsImageContext.h"
 
 namespace {
 
 using Orientation = ui::Image::Orientation;
 
-// A w × h BGRA bitmap whose every pixel is distinct and opaque.
-std::shared_ptr<const cg::Image> numbered(std::size_t w, std::size_t h) {
-    std::vector<std::uint8_t> bytes(w * h * 4);
-    for (std::size_t i = 0; i < w * h; ++i) {
-        bytes[i * 4] = static_cast<std::uint8_t>(10 + i);
-        bytes[i * 4 + 1] = static_cast<std::uint8_t>(100 + i);
-        bytes[i * 4 + 2] = static_cast<std::uint8_t>(200 - i);
-        bytes[i * 4 + 3] = 255;
-    }
-    return cg::Image::make(w, h, 8, 32, w * 4, cg::ColorSpace::deviceRGB(), 8194, std::move(bytes));
-}
+using qmtest::numbered;
 
 std::uint32_t pixel(const cg::Image& image, std::size_t x, std::size_t y) {
     const std::uint8_t* p = image.row(y) + x * 4;
@@ -68,7 +60,8 @@ TEST(ImageContext, CoordinatesRunTopDownInPoints) {
             EXPECT_EQ(pixel(*image->cgImage(), x, y), (x >= 2 && x < 4 && y < 2) ? drawn : 0u) << x << "," << y;
 }
 
-// Drawing an oriented image shows it upright, pixel for pixel: stored pixel
+// Drawing an oriented image shows it upright, pixel for pixel, from a bitmap
+// of any layout into an image context with or without alpha: stored pixel
 // (c, r) of a w × h bitmap lands where its EXIF orientation says.
 TEST(ImageContext, DrawingAppliesEachOrientationExactly) {
     const std::size_t w = 3, h = 2;
@@ -86,19 +79,33 @@ TEST(ImageContext, DrawingAppliesEachOrientationExactly) {
         {Orientation::rightMirrored, [](std::size_t c, std::size_t r) { return std::pair{h - 1 - r, w - 1 - c}; }},
         {Orientation::left, [](std::size_t c, std::size_t r) { return std::pair{r, w - 1 - c}; }},
     };
-    const auto bitmap = numbered(w, h);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.orientation));
-        auto image = ui::Image::make(bitmap, 1, c.orientation);
-        ui::graphicsBeginImageContext(image->size(), false, 1);
-        image->draw(cg::Rect({0, 0}, image->size()));
-        auto upright = ui::graphicsGetImageFromCurrentImageContext();
-        ui::graphicsEndImageContext();
-        ASSERT_TRUE(upright);
-        for (std::size_t r = 0; r < h; ++r) {
-            for (std::size_t col = 0; col < w; ++col) {
-                const auto [x, y] = c.place(col, r);
-                EXPECT_EQ(pixel(*upright->cgImage(), x, y), pixel(*bitmap, col, r)) << col << "," << r;
+    // The layouts of the transparent and the opaque image context.
+    const qmtest::PixelFormat& transparent = qmtest::drawableFormats()[3];
+    const qmtest::PixelFormat& opaque = qmtest::drawableFormats()[6];
+    ASSERT_EQ(transparent.bitmapInfo, 8194u);
+    ASSERT_EQ(opaque.bitmapInfo, 8198u);
+    for (const qmtest::PixelFormat& format : qmtest::readableFormats()) {
+        const std::vector<qmtest::Rgba> colours = qmtest::distinctColours(w * h, format.gray);
+        const auto bitmap = qmtest::makeImage(format, w, h, colours, 2);
+        ASSERT_TRUE(bitmap);
+        for (const qmtest::PixelFormat* context : {&transparent, &opaque}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(format.name + " into " + context->name + ", orientation " +
+                             std::to_string(static_cast<int>(c.orientation)));
+                auto image = ui::Image::make(bitmap, 1, c.orientation);
+                ui::graphicsBeginImageContext(image->size(), context == &opaque, 1);
+                image->draw(cg::Rect({0, 0}, image->size()));
+                auto upright = ui::graphicsGetImageFromCurrentImageContext();
+                ui::graphicsEndImageContext();
+                ASSERT_TRUE(upright);
+                for (std::size_t r = 0; r < h; ++r) {
+                    for (std::size_t col = 0; col < w; ++col) {
+                        const auto [x, y] = c.place(col, r);
+                        ASSERT_EQ(qmtest::pixelBytes(*upright->cgImage(), x, y),
+                                  qmtest::bytesOf(*context, colours[r * w + col]))
+                            << col << "," << r;
+                    }
+                }
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/ns/Coder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -30,14 +31,6 @@ std::shared_ptr<const cg::Image> redBlue(std::size_t width, std::size_t height) 
                            std::move(bytes));
 }
 
-// Colours a rounding step apart count as equal.
-bool near(QColor actual, QColor expected) {
-    const int tolerance = 3;
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance &&
-           std::abs(actual.alpha() - expected.alpha()) <= tolerance;
-}
 
 class ImageViewTest : public qmtest::HarnessTest {
 protected:
@@ -52,11 +45,8 @@ protected:
 
     void expectPixels(const std::vector<std::pair<cg::Point, QColor>>& samples, const std::string& what) {
         const QImage image = qmtest::snapshot(*stage, 1.0);
-        for (const auto& [at, color] : samples) {
-            const QColor actual = image.pixelColor(int(at.x), int(at.y));
-            EXPECT_TRUE(near(actual, color)) << what << " at (" << at.x << ", " << at.y << "): "
-                                             << actual.name(QColor::HexArgb).toStdString();
-        }
+        for (const auto& [at, color] : samples)
+            EXPECT_TRUE(qmtest::pixelIs(image, int(at.x), int(at.y), color)) << what;
     }
 };
 
