@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <type_traits>
 
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/ca/Transaction.h"
@@ -51,17 +50,6 @@ std::shared_ptr<mtl::Texture> makeRenderTexture(mtl::Device& device, mtl::PixelF
                                                                   static_cast<std::size_t>(height), false);
     descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::renderTarget;
     return device.makeTexture(descriptor);
-}
-
-// TEMPORARY until the renderers report whether a texture pass drew.
-template <class Pass>
-bool drew(Pass&& pass) {
-    if constexpr (std::is_void_v<decltype(pass())>) {
-        pass();
-        return true;
-    } else {
-        return pass();
-    }
 }
 
 }  // namespace
@@ -283,7 +271,7 @@ void CanvasView::fitLayoutToImage() {
 
 void CanvasView::showBakedPicture() {
     auto upright = makeTarget(*bufferTexture, {1, 1});
-    if (!upright || !drew([&] { return textureRenderer->renderToTexture(upright, bufferTexture, false); })) return;
+    if (!upright || !textureRenderer->renderToTexture(upright, bufferTexture, false)) return;
     auto bitmap = Utility::makeImage(upright);
     auto picture = bitmap ? ui::Image::make(bitmap, 1, ui::Image::Orientation::up) : nullptr;
     if (!picture) return;
@@ -562,7 +550,7 @@ void CanvasView::renderCircle(const CircleTool& tool, bool bake, bool commit, do
         source, bake, commit, {1, 1},
         [&](const auto& drawable) { breastRenderer->drawToDrawable(drawable, source, centre, radius, amount); },
         [&](const auto& target, bool flip) {
-            return drew([&] { return breastRenderer->renderToTexture(target, source, flip, centre, radius, amount); });
+            return breastRenderer->renderToTexture(target, source, flip, centre, radius, amount);
         });
 }
 
@@ -593,7 +581,7 @@ void CanvasView::renderTurnedBox(TurnedBoxRenderer& renderer, const RotatingOutl
             renderer.drawToDrawable(drawable, source, centre, size, rotation, amount, curve, zoom);
         },
         [&](const auto& target, bool flip) {
-            return drew([&] { return renderer.renderToTexture(target, source, flip, centre, size, rotation, amount, curve, zoom); });
+            return renderer.renderToTexture(target, source, flip, centre, size, rotation, amount, curve, zoom);
         });
 }
 
@@ -625,7 +613,7 @@ void CanvasView::renderLips(bool bake, bool commit, double amount) {
             lipsRenderer->drawToDrawable(drawable, source, fromBottom, size, amount, curve, zoom);
         },
         [&](const auto& target, bool flip) {
-            return drew([&] { return lipsRenderer->renderToTexture(target, source, flip, fromBottom, size, amount, curve, zoom); });
+            return lipsRenderer->renderToTexture(target, source, flip, fromBottom, size, amount, curve, zoom);
         });
 }
 
@@ -635,7 +623,7 @@ void CanvasView::renderBand(const std::shared_ptr<mtl::Texture>& source, double 
         source, bake, commit, {1, amount},
         [&](const auto& drawable) { tallRenderer->drawToDrawable(drawable, source, top, bottom, amount); },
         [&](const auto& target, bool flip) {
-            return drew([&] { return tallRenderer->renderToTexture(target, source, flip, top, bottom, amount); });
+            return tallRenderer->renderToTexture(target, source, flip, top, bottom, amount);
         });
 }
 
@@ -671,7 +659,7 @@ void CanvasView::renderSlim(bool bake, bool commit, double amount) {
         source, bake, commit, {amount, 1},
         [&](const auto& drawable) { slimRenderer->drawToDrawable(drawable, source, left, right, amount); },
         [&](const auto& target, bool flip) {
-            return drew([&] { return slimRenderer->renderToTexture(target, source, flip, left, right, amount); });
+            return slimRenderer->renderToTexture(target, source, flip, left, right, amount);
         });
 }
 
@@ -682,7 +670,7 @@ void CanvasView::renderAdjust(const AdjustValues& values, bool bake, bool commit
     renderTool(
         source, bake, commit, {1, 1},
         [&](const auto& drawable) { adjustRenderer->drawToDrawable(drawable, source, values); },
-        [&](const auto& target, bool flip) { return drew([&] { return adjustRenderer->renderToTexture(target, source, values, flip); }); });
+        [&](const auto& target, bool flip) { return adjustRenderer->renderToTexture(target, source, values, flip); });
 }
 
 void CanvasView::commitChanges(bool keepImage) {
@@ -715,7 +703,7 @@ void CanvasView::renderStroke(const std::shared_ptr<mtl::Texture>& source, bool 
     strokeRendered_ = true;
     preview([&](const auto& drawable) { textureRenderer->drawToDrawable(drawable, stroke, TextureFitMode::aspectFit); });
     bakeAndCommit(source, bake, commit, {1, 1}, [&](const auto& target, bool flip) {
-        return drew([&] { return textureRenderer->renderToTexture(target, stroke, flip); });
+        return textureRenderer->renderToTexture(target, stroke, flip);
     });
 }
 
@@ -732,12 +720,11 @@ void CanvasView::renderMove(bool bake, bool commit) {
         // The last value change already applied the control's last step: the
         // end of a stroke renders the grid as it stands.
         if (!bake && !commit) reshapeRenderer->updateGrid(touch.x, touch.y, move.x, move.y, radius);
-        return drew([&] { return reshapeRenderer->renderToTexture(stroke, source); });
+        return reshapeRenderer->renderToTexture(stroke, source);
     });
 }
 
-template <class BrushRenderer>
-void CanvasView::renderCircleBrush(const CircleForceControl& control, BrushRenderer& renderer, bool bake,
+void CanvasView::renderCircleBrush(const CircleForceControl& control, BrushWarpRenderer& renderer, bool bake,
                                    bool commit) {
     VisibleImage visible;
     const auto source = beginRender(commit, visible);
@@ -748,7 +735,7 @@ void CanvasView::renderCircleBrush(const CircleForceControl& control, BrushRende
     // Every event starts again from the working texture: the control's
     // current place and strength, not a pile of earlier events.
     renderStroke(source, bake, commit, [&](const auto& stroke) {
-        return drew([&] { return renderer.renderToTexture(stroke, source, true, centre, radius, strength); });
+        return renderer.renderToTexture(stroke, source, true, centre, radius, strength);
     });
 }
 
@@ -774,7 +761,7 @@ void CanvasView::renderMirror() {
     // Until the stroke under way has drawn, the stroke texture holds an older
     // stroke (from before an undo, say): the loupe shows the working texture.
     const auto& shown = tempTextureForManual && strokeRendered_ ? tempTextureForManual : workingTexture();
-    if (!drew([&] { return regionRenderer->renderRegion(mirrorTexture, shown, region); })) return;
+    if (!regionRenderer->renderRegion(mirrorTexture, shown, region)) return;
     if (auto drawable = mirrorMetalLayer->nextDrawable()) {
         textureRenderer->drawToDrawable(drawable, mirrorTexture, TextureFitMode::stretch);
     }

@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/AdjustRendererNew.h"
 #include "Quillmoren/Canvas/BreastRendererNew.h"
+#include "Quillmoren/Canvas/BrushWarpRenderer.h"
 #include "Quillmoren/Canvas/CanvasDataSource.h"
 #include "Quillmoren/Canvas/CanvasGeometry.h"
 #include "Quillmoren/Canvas/CanvasRenderType.h"
@@ -310,8 +311,7 @@ private:
     // from its top); the image's height changes by `amount`.
     void renderBand(const std::shared_ptr<mtl::Texture>& source, double top, double bottom, bool bake, bool commit,
                     double amount);
-    template <class BrushRenderer>
-    void renderCircleBrush(const CircleForceControl& control, BrushRenderer& renderer, bool bake, bool commit);
+    void renderCircleBrush(const CircleForceControl& control, BrushWarpRenderer& renderer, bool bake, bool commit);
     // Renders one brush event into the stroke texture, then previews, bakes
     // and commits the stroke; nothing at all when the stroke pass drew nothing.
     void renderStroke(const std::shared_ptr<mtl::Texture>& source, bool bake, bool commit, const StrokePass& pass);
