@@ -16,6 +16,15 @@ using ui::ControlEvents;
 
 using CanvasViewTest = CanvasTest;
 
+// The thirteen controls in field order.
+std::vector<quillmoren::LimitControl*> controlsOf(const CanvasView& canvas) {
+    return {canvas.moveControl.get(),  canvas.shrinkControl.get(), canvas.growControl.get(),
+            canvas.headControl.get(),  canvas.noseControl.get(),   canvas.eyeControl.get(),
+            canvas.neckControl.get(),  canvas.lipsControl.get(),   canvas.tallControl.get(),
+            canvas.slimControl.get(),  canvas.breastControl.get(), canvas.waistControl.get(),
+            canvas.hipsControl.get()};
+}
+
 TEST_F(CanvasViewTest, BuildsItsViewsControlsAndRenderersOnce) {
     EXPECT_EQ(canvas->device, mtl::Device::systemDefault());
     EXPECT_EQ(canvas->context->pixelFormat, mtl::PixelFormat::bgra8Unorm);
@@ -33,18 +42,13 @@ TEST_F(CanvasViewTest, BuildsItsViewsControlsAndRenderersOnce) {
 
     // The scroll view at the back, then the thirteen controls in field order,
     // all hidden, all reporting to the canvas.
-    const std::vector<ui::View*> controls{
-        canvas->moveControl.get(),   canvas->shrinkControl.get(), canvas->growControl.get(),
-        canvas->headControl.get(),   canvas->noseControl.get(),   canvas->eyeControl.get(),
-        canvas->neckControl.get(),   canvas->lipsControl.get(),   canvas->tallControl.get(),
-        canvas->slimControl.get(),   canvas->breastControl.get(), canvas->waistControl.get(),
-        canvas->hipsControl.get()};
+    const auto controls = controlsOf(*canvas);
     const auto& subviews = canvas->subviews();
     ASSERT_EQ(subviews.size(), 14u);
     EXPECT_EQ(subviews[0], canvas->scrollView);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         EXPECT_EQ(subviews[i + 1].get(), controls[i]) << i;
-        auto* control = static_cast<quillmoren::LimitControl*>(controls[i]);
+        auto* control = controls[i];
         EXPECT_TRUE(control->isHidden());
         EXPECT_EQ(control->frame(), canvasFrame);
         EXPECT_EQ(control->dataSource.lock().get(), static_cast<quillmoren::LimitControlDataSource*>(canvas.get()));
@@ -135,12 +139,7 @@ TEST(CanvasViewDeathTest, NeitherClassBuildsFromAnArchive) {
 }
 
 TEST_F(CanvasViewTest, OnlyTheRenderTypesOfMoveToHipsShowAControl) {
-    const std::vector<ui::View*> controls{
-        canvas->moveControl.get(),   canvas->shrinkControl.get(), canvas->growControl.get(),
-        canvas->headControl.get(),   canvas->noseControl.get(),   canvas->eyeControl.get(),
-        canvas->neckControl.get(),   canvas->lipsControl.get(),   canvas->tallControl.get(),
-        canvas->slimControl.get(),   canvas->breastControl.get(), canvas->waistControl.get(),
-        canvas->hipsControl.get()};
+    const auto controls = controlsOf(*canvas);
     const auto shown = [&] {
         std::vector<int> out;
         for (std::size_t i = 0; i < controls.size(); ++i) {
