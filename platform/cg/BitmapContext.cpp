@@ -133,6 +133,7 @@ void BitmapContext::addEllipse(const Rect& rect) {
 
 void BitmapContext::paintRegion(const Rect& deviceBounds, const AffineTransform& toDevice,
                                 const std::function<void(QPainter&)>& paint) {
+    if (!unshare()) return;
     // The pixels the drawing can reach, with a pixel's margin for anti-aliasing.
     long x0 = 0, y0 = 0, x1 = static_cast<long>(width_), y1 = static_cast<long>(height_);
     if (!deviceBounds.isNull() && std::isfinite(deviceBounds.minX()) && std::isfinite(deviceBounds.maxX()) &&
@@ -256,6 +257,7 @@ bool BitmapContext::drawExactly(const Image& image, const AffineTransform& image
                            static_cast<long>(width_), static_cast<long>(height_));
     if (!draw) return false;
     if (draw->empty()) return true;
+    if (!unshare()) return true;
     const auto imageRow = static_cast<std::ptrdiff_t>(image.bytesPerRow());
     const auto deviceRow = static_cast<std::ptrdiff_t>(bytesPerRow_);
     const std::uint8_t* imagePixels = image.row(static_cast<std::size_t>(draw->v0)) +
@@ -298,7 +300,14 @@ void BitmapContext::drawWithPainter(const std::function<void(QPainter&)>& paint)
     paintRegion(Rect::null(), deviceTransform(), paint);
 }
 
+// ---- Images sharing the context's memory (copy on write) ----
+
 std::shared_ptr<const Image> BitmapContext::makeImage() const {
+    if (ownMemory_) {
+        const std::uint8_t* pixels = ownMemory_->data();
+        return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
+                           ownMemory_);
+    }
     auto copy = PixelStorage::allocate(height_ * bytesPerRow_);
     if (!copy) return nullptr;
     std::memcpy(copy->data(), data_, copy->size());
@@ -306,5 +315,23 @@ std::shared_ptr<const Image> BitmapContext::makeImage() const {
     return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
                        std::move(copy));
 }
+
+std::uint8_t* BitmapContext::data() { return unshare() ? data_ : nullptr; }
+
+bool BitmapContext::unshare() {
+    // Only this context holds its memory: no image can take a share now.
+    if (!ownMemory_ || ownMemory_.use_count() == 1) return true;
+    auto copy = PixelStorage::allocate(ownMemory_->size());
+    if (!copy) return false;
+    std::memcpy(copy->data(), ownMemory_->data(), copy->size());
+    ownMemory_ = std::move(copy);
+    data_ = ownMemory_->data();
+    if (direct_ && !direct_->isNull())
+        direct_ = std::make_unique<QImage>(data_, static_cast<int>(width_), static_cast<int>(height_),
+                                           static_cast<qsizetype>(bytesPerRow_), direct_->format());
+    return true;
+}
+
+// ---- end of images sharing the context's memory ----
 
 }  // namespace cg

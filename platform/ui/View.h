@@ -98,6 +98,9 @@ public:
     Window* window() const;
     // Called after the view moved to another superview (or to none).
     virtual void didMoveToSuperview() {}
+    // Called on this view after `subview` joined it (a reorder of its
+    // subviews calls nothing).
+    virtual void didAddSubview(View* subview) { (void)subview; }
 
     // Look.
     bool isHidden() const { return layer_->isHidden(); }
@@ -148,6 +151,21 @@ public:
     cg::Point convertTo(cg::Point point, const View* view) const;
     cg::Rect convertFrom(const cg::Rect& rect, const View* view) const;
     cg::Rect convertTo(const cg::Rect& rect, const View* view) const;
+
+    // ---- Views that draw themselves ----
+    // Marks the view for drawing: at the next display pass (when the current
+    // transaction commits, after layout) draw() paints the whole bounds into
+    // a fresh backing image that becomes the layer's contents.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    // Draws now when marked.
+    void displayIfNeeded();
+    // Paints `rect` (the bounds) into the current drawing context
+    // (ui::graphicsGetCurrentContext(): y down, in points at the screen's
+    // scale). A view that does not override it draws nothing, and its layer
+    // keeps whatever contents it was given.
+    virtual void draw(const cg::Rect& rect);
+    // ---- end of views that draw themselves ----
 
     // Touches delivered to this view. The view's own behaviour passes them
     // on to the next responder (the superview).
@@ -289,6 +307,11 @@ private:
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+    // Views that draw themselves.
+    void queueForDisplay();
+    bool needsDisplay_ = false;
+    bool queuedForDisplay_ = false;
+    bool drewItself_ = false;
 
     // ==== Layout constraints (defined in ViewLayout.cpp) ====
     friend class LayoutConstraint;
