@@ -6,6 +6,7 @@
 //   canvas preview   renderHead without bake or commit
 //   canvas bake      renderHead with bake
 //   canvas commit    renderHead with commit, then commitChanges into a history
+//                    (beside it, the conversion of a commit texture to an image)
 //   canvas move/shrink/grow event
 //                    one value change of the brush: its stroke pass, its
 //                    preview and the loupe
@@ -23,6 +24,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
+#include "platform/ns/Console.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -64,6 +66,8 @@ struct Canvas {
     std::shared_ptr<HistoryDelegate> delegate = std::make_shared<HistoryDelegate>();
 
     explicit Canvas(CanvasRenderType type) {
+        // The canvas's console lines (its drawable size) are not results.
+        ns::Console::setSink([](const std::string&) {});
         ui::Screen::main().setScale(3);
         view = CanvasView::make();
         view->setFrame({0, 0, 390, 600});
@@ -143,18 +147,22 @@ void registerHeadPasses() {
             qmbench::finishGpuWork();
         };
     });
-    // The commit's preview, its pass and its image, without the canvas.
+    // The commit's passes without the canvas: the preview and the texture pass.
     registerRow("bare commit", photo, qmbench::kPhoto, [] {
         auto renderer = std::make_shared<quillmoren::BreastRendererNew>(qmbench::context());
         auto layer = layerOf(kCanvasDrawable);
         auto source = qmbench::photoTexture(qmbench::kPhoto);
         return [=] {
             renderer->drawToDrawable(layer->nextDrawable(), source, kHeadCentre, kHeadRadius, kAmount);
-            auto target = qmbench::emptyTexture(qmbench::kPhoto);
-            renderer->renderToTexture(target, source, false, kHeadCentre, kHeadRadius, kAmount);
-            benchmark::DoNotOptimize(quillmoren::Utility::makeImage(target));
+            renderer->renderToTexture(qmbench::emptyTexture(qmbench::kPhoto), source, false, kHeadCentre,
+                                      kHeadRadius, kAmount);
             qmbench::finishGpuWork();
         };
+    });
+    // What commitChanges adds to the passes: the commit texture made an image.
+    registerRow("commit texture to image", photo, qmbench::kPhoto, [] {
+        auto texture = qmbench::photoTexture(qmbench::kPhoto);
+        return [=] { benchmark::DoNotOptimize(quillmoren::Utility::makeImage(texture)); };
     });
 }
 
