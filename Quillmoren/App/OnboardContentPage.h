@@ -63,8 +63,8 @@ protected:
     // The "Continue" button, sending didTapContinueButton to this page.
     std::shared_ptr<ui::Button> makeContinueButton();
     // The button near the bottom edge and the page mark above it.
-    std::vector<std::shared_ptr<ui::LayoutConstraint>> footerConstraints(const ui::ImageView& pageImageView,
-                                                                         const ui::Button& continuaButton) const;
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> footerConstraints(
+        const ui::ImageView& pageImageView, const ui::Button& continuaButton) const;
 };
 
 }  // namespace quillmoren

@@ -42,7 +42,8 @@ std::array<std::shared_ptr<ui::Label>*, 4> OnboardContentRecapView::texts() {
 }
 
 void OnboardContentRecapView::setupViews() {
-    titleLabel = makeOnboardLabel("Fine-tune face and body", ui::Color::black(), interBold()->withSize(titleFontSize));
+    titleLabel =
+        makeOnboardLabel("Fine-tune face and body", ui::Color::black(), interBold()->withSize(titleFontSize));
     addSubview(titleLabel);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         *icons()[i] = makeOnboardImageView(rows[i].image);
@@ -56,11 +57,11 @@ void OnboardContentRecapView::setupViews() {
 }
 
 void OnboardContentRecapView::setupConstraints() {
-    std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
+    ui::LayoutConstraint::activate({
         titleLabel->topAnchor().constraint(topAnchor()),
         titleLabel->leadingAnchor().constraint(leadingAnchor(), sideInset),
         titleLabel->heightAnchor().constraint(titleHeight),
-    };
+    });
     const auto iconViews = icons();
     const auto textViews = texts();
     for (std::size_t i = 0; i < iconViews.size(); ++i) {
@@ -68,7 +69,7 @@ void OnboardContentRecapView::setupConstraints() {
         const ui::Label& text = **textViews[i];
         // The last row sits on the bottom edge; each other one just above the next.
         const bool last = i + 1 == iconViews.size();
-        constraints.insert(constraints.end(), {
+        ui::LayoutConstraint::activate({
             icon.leadingAnchor().constraint(leadingAnchor(), sideInset),
             icon.widthAnchor().constraint(iconSide),
             icon.heightAnchor().constraint(iconSide),
@@ -80,7 +81,6 @@ void OnboardContentRecapView::setupConstraints() {
             text.trailingAnchor().constraint(trailingAnchor()),
         });
     }
-    ui::LayoutConstraint::activate(constraints);
 }
 
 }  // namespace quillmoren

@@ -22,7 +22,8 @@ public:
     static constexpr double nameSpacing = 9;
     static constexpr double fontSize = 17;
     static constexpr const char* reviewerName = "Ingrid";
-    static constexpr const char* reviewText = "Using this App for years,\nit\u2019s a wonderful one! Thanks \U0001F44D";
+    static constexpr const char* reviewText =
+        "Using this App for years,\nit\u2019s a wonderful one! Thanks \U0001F44D";
 
     explicit OnboardContentReviewView(const cg::Rect& frame = cg::Rect::zero());
     // Stops the program.

@@ -64,9 +64,13 @@ void OnboardingViewController::scrollToPage(std::size_t index) {
     scrollView->setContentOffset({scrollView->frame().width() * double(index), 0}, true);
 }
 
-void OnboardingViewController::onboardContentViewADidTapContinue(OnboardContentViewA&) { scrollToPage(1); }
+void OnboardingViewController::onboardContentViewADidTapContinue(OnboardContentViewA&) {
+    scrollToPage(1);
+}
 
-void OnboardingViewController::onboardContentViewBDidTapContinue(OnboardContentViewB&) { scrollToPage(2); }
+void OnboardingViewController::onboardContentViewBDidTapContinue(OnboardContentViewB&) {
+    scrollToPage(2);
+}
 
 void OnboardingViewController::onboardContentViewCDidTapContinue(OnboardContentViewC&) {
     // The last page: the delegate ends the onboarding; nothing scrolls.
@@ -76,7 +80,8 @@ void OnboardingViewController::onboardContentViewCDidTapContinue(OnboardContentV
 std::shared_ptr<OnboardingViewController> makeOnboardingViewController(
     std::shared_ptr<Resolver> resolver, const std::weak_ptr<OnboardingViewControllerDelegate>& delegate) {
     auto controller = std::make_shared<OnboardingViewController>(
-        std::make_shared<OnboardingViewModel>(), std::make_shared<OnboardingViewWireframe>(std::move(resolver)));
+        std::make_shared<OnboardingViewModel>(),
+        std::make_shared<OnboardingViewWireframe>(std::move(resolver)));
     controller->delegate = delegate;
     return controller;
 }

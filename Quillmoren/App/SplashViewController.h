@@ -36,7 +36,8 @@ public:
     static constexpr double spacing = 10;
     static constexpr double titleFontSize = 28;
 
-    SplashViewController(std::shared_ptr<SplashViewModel> model, std::shared_ptr<SplashViewWireframe> wireframe);
+    SplashViewController(std::shared_ptr<SplashViewModel> model,
+                         std::shared_ptr<SplashViewWireframe> wireframe);
     // Stops the program.
     explicit SplashViewController(const ns::Coder& coder);
 

@@ -21,6 +21,8 @@ FreshPreferences::~FreshPreferences() {
     }
 }
 
-ns::UserDefaults& FreshPreferences::store() const { return *ns::UserDefaults::standard(); }
+ns::UserDefaults& FreshPreferences::store() const {
+    return *ns::UserDefaults::standard();
+}
 
 }  // namespace quillmoren::testing

@@ -27,7 +27,9 @@ namespace {
 
 constexpr double W = 390, H = 844;
 
-std::optional<ui::Color> asset(const char* name) { return ui::AssetCatalog::color(name); }
+std::optional<ui::Color> asset(const char* name) {
+    return ui::AssetCatalog::color(name);
+}
 
 QColor qcolor(const std::optional<ui::Color>& colour) {
     double r = 0, g = 0, b = 0, a = 0;
@@ -36,7 +38,9 @@ QColor qcolor(const std::optional<ui::Color>& colour) {
 }
 
 // A view's frame in the coordinates of the page it lies on.
-cg::Rect in(const ui::View& view, const ui::View& page) { return view.convertTo(view.bounds(), &page); }
+cg::Rect in(const ui::View& view, const ui::View& page) {
+    return view.convertTo(view.bounds(), &page);
+}
 
 struct Text {
     const ui::Label* label;
@@ -70,19 +74,23 @@ TEST_F(OnboardingTest, EveryTextIsShownInItsFontAndColour) {
     const auto black = ui::Color::black();
     for (const Text& t : {
              Text{a.titleLabel.get(), "7,5 million users", "Inter-Bold", 36, asset("app_acColor")},
-             Text{a.subtitleLabel.get(), "30 million photos edited", "Inter-Bold", 24, asset("app_acDarkColor")},
+             Text{a.subtitleLabel.get(), "30 million photos edited", "Inter-Bold", 24,
+                  asset("app_acDarkColor")},
              Text{recap.titleLabel.get(), "Fine-tune face and body", "Inter-Bold", 18, black},
              Text{recap.titleLabel1.get(), "Flexible nose, eyes, neck tuning", "Inter-Medium", 16, gray},
              Text{recap.titleLabel2.get(), "Increase your height", "Inter-Medium", 16, gray},
              Text{recap.titleLabel3.get(), "Adjust your body shape", "Inter-Medium", 16, gray},
              Text{recap.titleLabel4.get(), "Crop, edit and share your photo", "Inter-Medium", 16, gray},
              Text{review.titleLabel.get(), "Ingrid", "Inter-Bold", 17, black},
-             Text{review.subtitleLabel.get(), "Using this App for years,\nit\xE2\x80\x99s a wonderful one! Thanks \xF0\x9F\x91\x8D",
+             Text{review.subtitleLabel.get(),
+                  "Using this App for years,\nit\xE2\x80\x99s a wonderful one! Thanks \xF0\x9F\x91\x8D",
                   "Inter-Regular", 17, black},
              Text{face.titleLabel.get(), "Face tools", "Inter-Bold", 40, black},
-             Text{face.subtitleLabel.get(), "Flexible and accurate face tune", "Inter-Bold", 18, ui::Color::systemGray()},
+             Text{face.subtitleLabel.get(), "Flexible and accurate face tune", "Inter-Bold", 18,
+                  ui::Color::systemGray()},
              Text{body.titleLabel.get(), "Body tools", "Inter-Bold", 40, black},
-             Text{body.subtitleLabel.get(), "Adjust your body shape", "Inter-Bold", 18, ui::Color::systemGray()},
+             Text{body.subtitleLabel.get(), "Adjust your body shape", "Inter-Bold", 18,
+                  ui::Color::systemGray()},
          })
         expectText(t);
     // The reviewer's name on one line; the review on as many as it takes.
@@ -110,8 +118,9 @@ TEST_F(OnboardingTest, ThePagesShowTheirImagesInTheirPlaces) {
     ASSERT_FALSE(a.layer()->sublayers().empty());
     EXPECT_EQ(a.layer()->sublayers().front(), a.gradientLayer);  // beneath every subview
     EXPECT_EQ(a.gradientLayer->frame(), (cg::Rect{0, 0, W, H}));
-    EXPECT_EQ(a.gradientLayer->colors(), (std::vector<cg::Color>{ui::Color::white(),
-                                                                 ui::Color(0xEC / 255.0, 0xEC / 255.0, 0xEC / 255.0, 1)}));
+    EXPECT_EQ(
+        a.gradientLayer->colors(),
+        (std::vector<cg::Color>{ui::Color::white(), ui::Color(0xEC / 255.0, 0xEC / 255.0, 0xEC / 255.0, 1)}));
 
     // The first page, top to bottom.
     EXPECT_EQ(a.backgroundImageView->image(), image("background_image_1"));
@@ -151,8 +160,8 @@ TEST_F(OnboardingTest, ThePagesShowTheirImagesInTheirPlaces) {
         EXPECT_EQ(page.backgroundColor(), ui::Color::white());
         EXPECT_EQ(page.backgroundImageView->image(), image(t.background));
         const cg::Size art = image(t.background)->size();
-        qmtest::expectNear(page.backgroundImageView->frame(),
-                           {t.backgroundOnLeading ? 0 : W - art.width, H - art.height, art.width, art.height});
+        qmtest::expectNear(page.backgroundImageView->frame(), {t.backgroundOnLeading ? 0 : W - art.width,
+                                                               H - art.height, art.width, art.height});
         EXPECT_EQ(page.itemListImageView->image(), image(t.list));
         EXPECT_EQ(page.titleLabel->frame().minY(), 69);
         EXPECT_DOUBLE_EQ(page.subtitleLabel->frame().minY(), page.titleLabel->frame().maxY() + 4);
@@ -227,7 +236,8 @@ TEST_F(OnboardingTest, PicturesOfTheThreePages) {
     EXPECT_TRUE(qmtest::pixelIs(image, 3, int(H * scale) - 3, QColor(0xEC, 0xEC, 0xEC)));
     EXPECT_TRUE(qmtest::regionHas(image, px({45, H - 138, 60, 60}), accent, 0.9));
     EXPECT_TRUE(qmtest::regionHas(image, px(pageA().titleLabel->frame()), accent, 0.1));
-    EXPECT_TRUE(qmtest::regionHas(image, px(in(*pageA().reviewView->subtitleLabel, pageA())), Qt::black, 0.02, 40));
+    EXPECT_TRUE(
+        qmtest::regionHas(image, px(in(*pageA().reviewView->subtitleLabel, pageA())), Qt::black, 0.02, 40));
 
     // Pages 2 and 3: white pages with the black title and the button.
     tapContinue(0);

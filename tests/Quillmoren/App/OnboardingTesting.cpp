@@ -33,6 +33,8 @@ void OnboardingTest::tapContinue(std::size_t page) {
     finger->tap(button.convertTo(cg::Point{bounds.midX(), bounds.midY()}, nullptr));
 }
 
-cg::Point OnboardingTest::offset() const { return onboarding->scrollView->contentOffset(); }
+cg::Point OnboardingTest::offset() const {
+    return onboarding->scrollView->contentOffset();
+}
 
 }  // namespace quillmoren::testing

@@ -18,7 +18,9 @@ namespace quillmoren::testing {
 // Counts the onboarding's reports that its last page is done.
 class FinishRecorder : public OnboardingViewControllerDelegate {
 public:
-    void onboardingDidFinish(OnboardingViewController& controller) override { finished.push_back(&controller); }
+    void onboardingDidFinish(OnboardingViewController& controller) override {
+        finished.push_back(&controller);
+    }
     std::vector<OnboardingViewController*> finished;
 };
 

@@ -8,6 +8,8 @@
 
 #include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/SplashViewController.h"
+#include "platform/cg/Image.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillmoren/App/FreshPreferences.h"
 
@@ -89,8 +92,8 @@ TEST_F(SplashViewControllerTest, HandsOverOnceAfterThreeSecondsByWhetherTheOnboa
         std::optional<bool> didPassOnboarding;
         const char* expected;
     };
-    for (const Case& c : {Case{true, "showWelcome"}, Case{false, "showOnboarding"},
-                          Case{std::nullopt, "showOnboarding"}}) {
+    for (const Case& c :
+         {Case{true, "showWelcome"}, Case{false, "showOnboarding"}, Case{std::nullopt, "showOnboarding"}}) {
         SCOPED_TRACE(c.didPassOnboarding ? (*c.didPassOnboarding ? "true" : "false") : "missing");
         recorder->handOvers.clear();
         setPassedOnboarding(c.didPassOnboarding);
@@ -184,9 +187,17 @@ TEST_F(SplashViewControllerTest, ShowsTheNameInSemiboldGreyAndABlackSpinnerOnWhi
     // The icon's teal tile, the grey name, the black spokes.
     EXPECT_TRUE(qmtest::regionHas(picture, qmtest::pixelsOf(splash->imageView->frame(), scale),
                                   QColor(0x27, 0xC2, 0xD8), 0.2, 40));
-    EXPECT_TRUE(qmtest::regionHas(picture, qmtest::pixelsOf(title.frame(), scale), QColor(0x8A, 0x8F, 0x98), 0.05));
+    EXPECT_TRUE(
+        qmtest::regionHas(picture, qmtest::pixelsOf(title.frame(), scale), QColor(0x8A, 0x8F, 0x98), 0.05));
     EXPECT_TRUE(qmtest::regionHas(picture, qmtest::pixelsOf(splash->indicatorView->frame(), scale), Qt::black,
                                   0.05, 60));
+
+    // The picture the hand-over to the onboarding keeps on screen meanwhile
+    // is this same painting.
+    const auto kept = ui::snapshotImage(*window);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(cg::toQImage(*kept->cgImage()).convertToFormat(QImage::Format_ARGB32),
+              picture.convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

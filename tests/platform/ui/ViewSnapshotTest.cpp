@@ -17,7 +17,9 @@ namespace {
 
 constexpr double scale = qmtest::Harness::screenScale;
 
-ui::Color rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0, 1}; }
+ui::Color rgb(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0, 1};
+}
 
 class ViewSnapshotTest : public qmtest::HarnessTest {};
 
@@ -48,7 +50,8 @@ TEST_F(ViewSnapshotTest, AWindowsPictureIsItsPaintingAtTheScreensScale) {
     EXPECT_TRUE(qmtest::pixelIs(picture, 5, 5, Qt::white));
     EXPECT_EQ(qAlpha(picture.pixel(100, 1500)), 0);  // not opaque: the bare half stays clear
     // Pixel for pixel what the window shows, text included.
-    for (const QPoint p : {QPoint(30, 60), QPoint(119, 179), QPoint(150, 360), QPoint(400, 300), QPoint(100, 1500)})
+    for (const QPoint p :
+         {QPoint(30, 60), QPoint(119, 179), QPoint(150, 360), QPoint(400, 300), QPoint(100, 1500)})
         EXPECT_EQ(picture.pixel(p), painting.pixel(p)) << p.x() << "," << p.y();
     EXPECT_EQ(picture.copy(qmtest::pixelsOf({50, 100, 200, 40}, scale)),
               painting.copy(qmtest::pixelsOf({50, 100, 200, 40}, scale)));
