@@ -28,7 +28,7 @@ void OnboardingViewController::setupViews() {
     scrollView->setTranslatesAutoresizingMaskIntoConstraints(false);
     view()->addSubview(scrollView);
 
-    const auto self = std::static_pointer_cast<OnboardingViewController>(shared_from_this());
+    const auto self = std::static_pointer_cast<OnboardingViewController>(weak_from_this().lock());
     auto first = OnboardContentPage::make<OnboardContentViewA>();
     first->delegate = self;
     auto second = OnboardContentPage::make<OnboardContentViewB>();

@@ -29,8 +29,8 @@ void SplashViewController::viewDidLoad() {
 }
 
 void SplashViewController::scheduleHandOver(bool didPassOnboarding) {
-    std::weak_ptr<SplashViewController> weakSelf =
-        std::static_pointer_cast<SplashViewController>(shared_from_this());
+    const std::weak_ptr<SplashViewController> weakSelf =
+        std::static_pointer_cast<SplashViewController>(weak_from_this().lock());
     ns::MainQueue::shared().asyncAfter(ns::Clock::now() + handOverDelay, [weakSelf, didPassOnboarding] {
         const auto self = weakSelf.lock();
         if (!self) return;
