@@ -44,6 +44,12 @@ std::shared_ptr<NavigationController> ViewController::navigationController() con
 
 // ---- end of navigation controller ----
 
+void ViewController::setView(std::shared_ptr<View> view) {
+    if (view_) view_->viewController_.reset();
+    view_ = std::move(view);
+    if (view_) view_->viewController_ = weak_from_this();
+}
+
 // Appearance
 
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
