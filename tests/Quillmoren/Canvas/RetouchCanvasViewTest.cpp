@@ -252,9 +252,13 @@ TEST_F(RetouchCanvasViewTest, ASecondFingerEndsAndAppliesTheStrokeThenThePinchZo
     EXPECT_EQ(commandCount(), 1u);
     EXPECT_GT(editor->zooms, 0);
 
-    // Two fingers from the start never begin a stroke.
+    // Two fingers from the start never begin a stroke, even dragged together.
     editor->calls.clear();
-    fingers.pinch({195, 300}, 100, 160);
+    fingers.pinchDown({200, 300}, 100);
+    fingers.pinchMove({200, 320}, 100, 1);  // both 20 points down, as far apart
+    EXPECT_FALSE(loupeShown());
+    fingers.pinchMove({200, 360}, 100, 2);
+    fingers.pinchUp();
     EXPECT_EQ(commandCount(), 1u);
     EXPECT_TRUE(editor->calls.empty());
 }
