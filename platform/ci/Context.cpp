@@ -21,7 +21,7 @@ std::shared_ptr<const cg::Image> Context::createCGImage(const std::shared_ptr<co
         auto storage = cg::PixelStorage::allocate(height * bytesPerRow);
         if (!storage) return nullptr;
         std::uint8_t* pixels = storage->data();
-#pragma omp parallel for schedule(static) if (region.pixelCount() > parallelPixels)
+#pragma omp parallel for schedule(static) if (region.pixelCount() > parallelWork)
         for (std::int64_t y = region.y; y < region.maxY(); ++y) {
             const float* in = tile.row(y);
             std::uint8_t* out = pixels + static_cast<std::size_t>(region.maxY() - 1 - y) * bytesPerRow;
