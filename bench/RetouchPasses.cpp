@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Canvas/RetouchImageView.h"
 #include "Quillmoren/Canvas/RetouchPathView.h"
 #include "Quillmoren/Canvas/RetouchUtility.h"
 #include "bench/BenchSupport.h"
-#include "platform/ci/Filter.h"
+#include "platform/ci/Image.h"
 #include "platform/ns/Console.h"
 #include "platform/ui/Screen.h"
 #include "platform/vimage/Convolution.h"
@@ -61,21 +62,11 @@ struct HealStroke {
     }
 };
 
-// The photo blurred and mixed into itself through blurred noise, blended
-// over it through the stroke's mask in the stroke's region.
+// The canvas's heal effect blended over the photo through the stroke's mask
+// in the stroke's region.
 std::shared_ptr<const cg::Image> healPatch(const std::shared_ptr<const ci::Image>& photo,
                                            const std::shared_ptr<const ci::Image>& mask, const HealStroke& stroke) {
-    auto blur = ci::gaussianBlurFilter();
-    blur.inputImage = photo;
-    blur.radius = 15;
-    auto noise = ci::gaussianBlurFilter();
-    noise.inputImage = ci::randomGeneratorFilter().outputImage();
-    noise.radius = 1;
-    auto mix = ci::blendWithMaskFilter();
-    mix.inputImage = blur.outputImage();
-    mix.backgroundImage = photo;
-    mix.maskImage = noise.outputImage();
-    const auto effect = mix.outputImage()->cropped(photo->extent());
+    const auto effect = quillmoren::RetouchCanvasView::makeHealEffect(photo);
     return quillmoren::RetouchUtility::blendWithMask(photo->cropped(stroke.crop), effect->cropped(stroke.crop),
                                                      mask->cropped(stroke.crop), 1.0);
 }

@@ -307,21 +307,8 @@ void RetouchCanvasView::applySpotHeal() {
     const auto output = imageView->outputImage;
     const auto photo = output ? ci::Image::make(output->cgImage()) : nullptr;
     if (!photo) return;
-
-    // The effect: the photo blurred, mixed into it through fine noise.
-    auto blur = ci::gaussianBlurFilter();
-    blur.inputImage = photo;
-    blur.radius = 15;
-    auto noiseBlur = ci::gaussianBlurFilter();
-    noiseBlur.inputImage = ci::randomGeneratorFilter().outputImage();
-    noiseBlur.radius = 1;
-    auto mix = ci::blendWithMaskFilter();
-    mix.inputImage = blur.outputImage();
-    mix.backgroundImage = photo;
-    mix.maskImage = noiseBlur.outputImage();
-    const auto mixed = mix.outputImage();
-    if (!mixed) return;
-    const auto effect = mixed->cropped(photo->extent());
+    const auto effect = makeHealEffect(photo);
+    if (!effect) return;
 
     const cg::Size outputSize = output->size();
     const PhotoStroke stroke = strokeInPhoto(outputSize);
@@ -342,6 +329,21 @@ void RetouchCanvasView::applySpotHeal() {
                                                      maskImage->cropped(crop), lineOpacity / 100);
     if (!patch) return;
     imageView->addImageCommand(patch, area);
+}
+
+std::shared_ptr<const ci::Image> RetouchCanvasView::makeHealEffect(const std::shared_ptr<const ci::Image>& photo) {
+    auto blur = ci::gaussianBlurFilter();
+    blur.inputImage = photo;
+    blur.radius = 15;
+    auto noiseBlur = ci::gaussianBlurFilter();
+    noiseBlur.inputImage = ci::randomGeneratorFilter().outputImage();
+    noiseBlur.radius = 1;
+    auto mix = ci::blendWithMaskFilter();
+    mix.inputImage = blur.outputImage();
+    mix.backgroundImage = photo;
+    mix.maskImage = noiseBlur.outputImage();
+    const auto mixed = mix.outputImage();
+    return mixed ? mixed->cropped(photo->extent()) : nullptr;
 }
 
 // The loupe

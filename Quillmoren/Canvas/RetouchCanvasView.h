@@ -14,6 +14,7 @@
 #include "platform/cg/Geometry.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/Path.h"
+#include "platform/ci/Image.h"
 #include "platform/ns/Coder.h"
 #include "platform/ui/EdgeInsets.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -127,6 +128,11 @@ public:
     void setRedoButtonEnabled(bool enabled) override;
     void setRecoverButtonEnabled(bool enabled) override;
     void setEraseButtonEnabled(bool enabled) override;
+
+    // The spot heal's effect on `photo`: the photo blurred, mixed into it
+    // through fine noise, over the photo's extent. Absent when a filter
+    // gives nothing.
+    static std::shared_ptr<const ci::Image> makeHealEffect(const std::shared_ptr<const ci::Image>& photo);
 
     // The stroke recogniser's action.
     void handlePanGesture(ui::GestureRecognizer& recognizer);
