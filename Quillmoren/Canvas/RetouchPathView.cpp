@@ -118,7 +118,9 @@ std::shared_ptr<const cg::Image> RetouchPathView::boxBlur(const std::shared_ptr<
     // The image's own bytes are the source: an image never changes, so they
     // need no copy.
     const std::size_t width = image->width(), height = image->height(), bytesPerRow = image->bytesPerRow();
-    auto blurred = cg::PixelStorage::allocate(ns::checkedMultiply(height, bytesPerRow));
+    // The convolution writes every pixel; rows with padding start zeroed.
+    const std::size_t bytes = ns::checkedMultiply(height, bytesPerRow);
+    auto blurred = bytesPerRow == width * 4 ? cg::PixelStorage::allocateForOverwrite(bytes) : cg::PixelStorage::allocate(bytes);
     if (!blurred) return nullptr;
 
     if (!(radius > -1 && radius < 4294967296.0)) ns::fatalError("box blur radius out of range");

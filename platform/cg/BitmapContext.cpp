@@ -26,7 +26,7 @@ struct BGRACopy {
     // Absent storage when the memory cannot be had.
     static BGRACopy of(const PixelLayout& layout, const std::uint8_t* pixels, std::size_t rowBytes,
                        std::size_t width, std::size_t height) {
-        BGRACopy copy{PixelStorage::allocate(width * height * 4), width, height, width * 4};
+        BGRACopy copy{PixelStorage::allocateForOverwrite(width * height * 4), width, height, width * 4};
         if (!copy.storage) return copy;
         std::uint8_t* target = copy.data();
 #pragma omp parallel for schedule(static) if (width * height > parallelPixels)
@@ -393,7 +393,7 @@ std::shared_ptr<const Image> BitmapContext::makeImage() const {
         return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
                            ownMemory_);
     }
-    auto copy = PixelStorage::allocate(height_ * bytesPerRow_);
+    auto copy = PixelStorage::allocateForOverwrite(height_ * bytesPerRow_);
     if (!copy) return nullptr;
     std::memcpy(copy->data(), data_, copy->size());
     const std::uint8_t* pixels = copy->data();
@@ -406,7 +406,7 @@ std::uint8_t* BitmapContext::data() { return unshare() ? data_ : nullptr; }
 bool BitmapContext::unshare() {
     // Only this context holds its memory: no image can take a share now.
     if (!ownMemory_ || ownMemory_.use_count() == 1) return true;
-    auto copy = PixelStorage::allocate(ownMemory_->size());
+    auto copy = PixelStorage::allocateForOverwrite(ownMemory_->size());
     if (!copy) return false;
     std::memcpy(copy->data(), ownMemory_->data(), copy->size());
     ownMemory_ = std::move(copy);
