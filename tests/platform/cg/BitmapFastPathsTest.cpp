@@ -1,16 +1,18 @@
-// Two faster ways of the bitmap context that must not change a pixel: a
-// large stroke of many subpaths painted in strips of rows, and source-over of
-// an image's rows side by side.
+// Faster ways of the bitmap stand-in that must not change a pixel: a large
+// stroke of many subpaths painted in strips of rows, source-over of an
+// image's rows side by side, and large blocks of memory used again.
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "platform/cg/BitmapContext.h"
+#include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QtConversions.h"
 
 namespace {
@@ -96,6 +98,22 @@ TEST(SourceOver, AnImageOfEveryAlphaBlendsByTheFormula) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+TEST(PixelStorage, ALargeBlockUsedAgainComesBackZeroed) {
+    const std::size_t bytes = std::size_t{3} << 20;
+    for (int round = 0; round < 3; ++round) {
+        auto block = cg::PixelStorage::allocate(bytes);
+        ASSERT_TRUE(block);
+        ASSERT_EQ(block->size(), bytes);
+        EXPECT_TRUE(std::all_of(block->data(), block->data() + bytes, [](std::uint8_t b) { return b == 0; })) << round;
+        std::fill(block->data(), block->data() + bytes, std::uint8_t{0xab});
+    }
+    // One to be overwritten has the size asked for, whatever it holds.
+    auto overwritten = cg::PixelStorage::allocateForOverwrite(bytes + 5);
+    ASSERT_TRUE(overwritten);
+    EXPECT_EQ(overwritten->size(), bytes + 5);
+    std::fill(overwritten->data(), overwritten->data() + bytes + 5, std::uint8_t{1});
 }
 
 }  // namespace
