@@ -64,9 +64,12 @@ void RetouchImageView::setInputImage(std::shared_ptr<ui::Image> image) {
 void RetouchImageView::layoutSubviews() {
     ui::View::layoutSubviews();
     const cg::Rect b = bounds();
-    contentLayer->setFrame(b);
-    backgroundLayer->setFrame(b);
-    drawCommandLayer->setFrame(b);
+    // Like every layer change of the view, without an implicit slide.
+    withoutLayerAnimation([&] {
+        contentLayer->setFrame(b);
+        backgroundLayer->setFrame(b);
+        drawCommandLayer->setFrame(b);
+    });
 }
 
 void RetouchImageView::didMoveToSuperview() {

@@ -501,12 +501,16 @@ TEST_F(RetouchCanvasViewTest, AFitAtZeroSizeWaitsUntilTheCanvasHasASize) {
     unsized->setInputImage(dottedPhoto());
     EXPECT_FALSE(unsized->didSetupInitialLayout);
     EXPECT_EQ(unsized->imageView->bounds(), cg::Rect::zero());
+    harness.runUntilIdle();
 
     unsized->setFrame({0, 0, 390, 600});
     unsized->layoutIfNeeded();
     EXPECT_TRUE(unsized->didSetupInitialLayout);
     EXPECT_EQ(unsized->imageView->frame(), (cg::Rect{0, 50, 390, 500}));
     EXPECT_EQ(unsized->pathView->frame(), (cg::Rect{0, 50, 390, 500}));
+    // The photo's layers take the new bounds at once, without sliding there.
+    EXPECT_FALSE(unsized->imageView->contentLayer->hasRunningAnimations());
+    EXPECT_EQ(unsized->imageView->backgroundLayer->presentation()->frame(), (cg::Rect{0, 0, 780, 1000}));
 }
 
 TEST_F(RetouchCanvasViewTest, WithoutAPhotoOrItsBitmapStrokesRecordNothing) {
