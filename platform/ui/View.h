@@ -24,6 +24,7 @@ namespace ui {
 class Event;
 class GestureRecognizer;
 class Touch;
+class ViewController;
 class ViewLayout;
 class Window;
 
@@ -225,6 +226,17 @@ public:
     // where it asks nothing (the default).
     static constexpr double noIntrinsicMetric = -1;
     virtual cg::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    // How strongly layout keeps the view from growing past its intrinsic
+    // size along an axis: the default hugging priority, or, where a view
+    // class returns less, one weaker level that yields to the default (so a
+    // slider pinned between a label and a strip takes up the room while the
+    // label keeps its text's height). Compression resistance is 750 for all.
+    enum class LayoutAxis { horizontal, vertical };
+    static constexpr double defaultHuggingPriority = 250;
+    virtual double contentHuggingPriority(LayoutAxis axis) const {
+        (void)axis;
+        return defaultHuggingPriority;
+    }
     // Tells layout that the intrinsic size changed: marks the superview for
     // layout, and has the tree's constraints solved again.
     void invalidateIntrinsicContentSize();
@@ -307,6 +319,13 @@ private:
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+    // ---- The controller whose root view this is ----
+    // Told before and after this view's layoutSubviews; set by the
+    // controller's setView.
+    friend class ViewController;
+    std::weak_ptr<ViewController> viewController_;
+    // ---- end of the controller whose root view this is ----
+
     // Views that draw themselves.
     void queueForDisplay();
     bool needsDisplay_ = false;
