@@ -11,6 +11,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewLayout.h"
 #include "platform/ui/Window.h"
 
@@ -252,7 +253,10 @@ void View::layoutSubtree() {
     const auto keep = weak_from_this().lock();  // layout may drop the last other owner
     if (needsLayout_) {
         needsLayout_ = false;
+        const auto controller = viewController_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
     }
     const auto subviews = subviews_;
     for (const auto& subview : subviews)

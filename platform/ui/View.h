@@ -24,6 +24,7 @@ namespace ui {
 class Event;
 class GestureRecognizer;
 class Touch;
+class ViewController;
 class ViewLayout;
 class Window;
 
@@ -318,6 +319,13 @@ private:
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+    // ---- The controller whose root view this is ----
+    // Told before and after this view's layoutSubviews; set by the
+    // controller's setView.
+    friend class ViewController;
+    std::weak_ptr<ViewController> viewController_;
+    // ---- end of the controller whose root view this is ----
+
     // Views that draw themselves.
     void queueForDisplay();
     bool needsDisplay_ = false;

@@ -27,6 +27,12 @@ std::shared_ptr<View> ViewController::view() {
 
 void ViewController::loadView() { setView(std::make_shared<View>()); }
 
+void ViewController::setView(std::shared_ptr<View> view) {
+    if (view_) view_->viewController_.reset();
+    view_ = std::move(view);
+    if (view_) view_->viewController_ = weak_from_this();
+}
+
 // Appearance
 
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {

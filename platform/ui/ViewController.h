@@ -65,7 +65,7 @@ public:
     std::shared_ptr<View> view();
     bool isViewLoaded() const { return view_ != nullptr; }
     // Sets the root view without loading (what a loadView override calls).
-    void setView(std::shared_ptr<View> view) { view_ = std::move(view); }
+    void setView(std::shared_ptr<View> view);
 
     // Makes the root view; the default is a plain view. Overrides set it with setView().
     virtual void loadView();
@@ -79,6 +79,14 @@ public:
 
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+
+    // ---- Layout of the root view ----
+    // Around each layout pass of the root view's own layoutSubviews: before
+    // it, and after it (the root's frame and its constraints' frames are
+    // final then; its subviews' own layoutSubviews come after).
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+    // ---- end of layout of the root view ----
 
     // ---- Navigation item ----
     NavigationItem& navigationItem() { return navigationItem_; }
