@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <string>
 
@@ -20,6 +21,11 @@ public:
     std::string path() const;
     // Its album folder (which writes make when missing).
     std::string albumPath() const;
+
+    // Writes `bytes` to `relative` below the Pictures folder (making its
+    // folders), last modified `age` seconds before a fixed time, so that the
+    // oldest file has the largest age. Returns its path.
+    std::string write(const std::string& relative, const QByteArray& bytes, int age = 0) const;
 
     // Names an image file for the front camera (empty: none).
     void setFrontCamera(const std::string& imagePath);

@@ -26,18 +26,8 @@ constexpr Orientation exifOrientations[] = {Orientation::up,           Orientati
 
 class PhotoLibraryTest : public ::testing::Test {
 protected:
-    // Writes a file below the Pictures folder, modified `age` seconds before
-    // a fixed time (so the oldest has the largest age).
     std::string write(const std::string& relative, const QByteArray& bytes, int age = 0) {
-        const fs::path path = fs::path(pictures.path()) / relative;
-        fs::create_directories(path.parent_path());
-        QFile file(QString::fromStdString(path.string()));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        const auto time = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000 - age));
-        fs::last_write_time(path, std::chrono::file_clock::from_sys(time));
-        return path.string();
+        return pictures.write(relative, bytes, age);
     }
 
     std::vector<std::string> listed(const ui::PhotoLibrary& library) const {
