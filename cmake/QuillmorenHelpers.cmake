@@ -17,8 +17,11 @@ function(qm_add_test_folder dir)
   if(DEFINED qm_test_runner_${name})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${qm_test_runner_${name}}")
   endif()
+  # Tests run many programs at once: idle pass threads sleep rather than spin,
+  # as they do in the app (scripts/run), or all-core passes stall each other.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "OMP_WAIT_POLICY=passive")
   add_dependencies(${name} qm_bundle)
 endfunction()

@@ -1,6 +1,7 @@
 #include "Quillmoren/App/AppConfig.h"
 
 #include "Quillmoren/App/AppRemoteConfig.h"
+#include "platform/ns/Bundle.h"
 #include "platform/ns/Date.h"
 #include "platform/sdk/RemoteConfig.h"
 
@@ -52,6 +53,11 @@ bool AppConfig::isAdExecutionAllowed() const {
 void AppConfig::markAdExecution() {
     defaults().set(ns::Date(), lastAdExecutionKey);
     defaults().synchronize();
+}
+
+bool AppConfig::isSandboxReceipt() const {
+    const auto receipt = ns::Bundle::main().appStoreReceiptURL();
+    return receipt && receipt->lastPathComponent() == "sandboxReceipt";
 }
 
 }  // namespace quillmoren

@@ -52,6 +52,11 @@ public:
     // Records now as the time of the last full-screen ad, and flushes.
     void markAdExecution();
 
+    // Whether this copy was installed for testing: the main bundle's store
+    // receipt URL exists and ends in "sandboxReceipt". The ad provider then
+    // loads the test units. Only the URL is looked at, never the file.
+    bool isSandboxReceipt() const;
+
     // The preference store this settings object reads and writes.
     ns::UserDefaults& defaults() const;
 

@@ -1,33 +1,26 @@
 #include "Quillmoren/App/AppLaunch.h"
 
-#include <QGuiApplication>
-#include <QPainter>
-#include <QRasterWindow>
-
-#include "platform/ns/RunLoop.h"
+#include "Quillmoren/App/ViewController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace quillmoren {
-namespace {
 
-// Until the screens exist, the portrait window shows an empty white screen.
-class BlankWindow : public QRasterWindow {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    }
-};
+bool AppLaunch::applicationDidFinishLaunching(ui::Application&) {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    auto blank = std::make_shared<ViewController>();
+    blank->view()->setBackgroundColor(ui::Color::white());
+    window->setRootViewController(blank);
+    window->makeKeyAndVisible();
+    return true;
+}
 
-}  // namespace
+ui::InterfaceOrientationMask AppLaunch::supportedInterfaceOrientations(ui::Application&, ui::Window*) {
+    return ui::InterfaceOrientationMask::portrait;
+}
 
 int runApplication(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName("Quillmoren");
-    BlankWindow window;
-    window.setTitle("Quillmoren");
-    window.resize(390, 844);
-    window.show();
-    return ns::RunLoop::runMain();
+    return ui::Application::main(argc, argv, [] { return std::make_shared<AppLaunch>(); });
 }
 
 }  // namespace quillmoren

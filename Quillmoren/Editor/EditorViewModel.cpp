@@ -16,7 +16,8 @@ bool hasCurrentEntry(const HistoryProvider& provider) {
 
 }  // namespace
 
-EditorViewModel::EditorViewModel(HistoryMode historyMode, std::shared_ptr<HistoryProvider> globalHistoryProvider,
+EditorViewModel::EditorViewModel(HistoryMode historyMode,
+                                 std::shared_ptr<HistoryProvider> globalHistoryProvider,
                                  std::shared_ptr<HistoryProvider> localHistoryProvider,
                                  std::shared_ptr<EventProvider> eventProvider,
                                  std::shared_ptr<AdProvider> adProvider)
@@ -35,7 +36,9 @@ HistoryProvider& EditorViewModel::currentHistoryProvider() const {
     return historyMode_ == HistoryMode::local ? *localHistoryProvider : *globalHistoryProvider;
 }
 
-bool EditorViewModel::canUndo() const { return currentHistoryProvider().currentIndex > 0; }
+bool EditorViewModel::canUndo() const {
+    return currentHistoryProvider().currentIndex > 0;
+}
 
 bool EditorViewModel::canRedo() const {
     const HistoryProvider& provider = currentHistoryProvider();

@@ -2,8 +2,12 @@
 
 namespace quillmoren {
 
-std::string_view name(HistoryMode mode) { return mode == HistoryMode::local ? "local" : "global"; }
+std::string_view name(HistoryMode mode) {
+    return mode == HistoryMode::local ? "local" : "global";
+}
 
-std::ostream& operator<<(std::ostream& out, HistoryMode mode) { return out << name(mode); }
+std::ostream& operator<<(std::ostream& out, HistoryMode mode) {
+    return out << name(mode);
+}
 
 }  // namespace quillmoren

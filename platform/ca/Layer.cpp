@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ca/AnimationScope.h"
+#include "platform/ca/Renderer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/FatalError.h"
 
@@ -213,6 +214,17 @@ void Layer::setMasksToBounds(bool masks) {
     changed();
     masksToBounds_ = masks;
 }
+
+// ---- Masks and drawing into bitmap contexts ----
+
+void Layer::setMask(std::shared_ptr<Layer> mask) {
+    changed();
+    mask_ = std::move(mask);
+}
+
+void Layer::render(cg::BitmapContext& context) const { Renderer::render(context, *this); }
+
+// ---- end of masks and drawing into bitmap contexts ----
 
 // Conversion
 

@@ -12,6 +12,7 @@
 #include "platform/cg/Geometry.h"
 
 namespace cg {
+class BitmapContext;
 class Image;
 }
 
@@ -127,6 +128,19 @@ public:
     bool hasRunningAnimations() const;
     void removeAllAnimations();
 
+    // ---- Masks and drawing into bitmap contexts ----
+    // A layer whose alpha decides how much of this layer (with its
+    // sublayers) shows; its colours do not count. It lies in this layer's
+    // space and belongs to no superlayer. Absent unless set.
+    const std::shared_ptr<Layer>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask);
+    // Draws this layer's tree into `context` with the model values (running
+    // animations aside): the layer in its own space at the context's origin,
+    // the context taken to run y down (flip it first), contents upright.
+    // Hidden layers are skipped and masks honoured.
+    void render(cg::BitmapContext& context) const;
+    // ---- end of masks and drawing into bitmap contexts ----
+
     // Set by the view that this layer backs: such layers never animate
     // implicitly.
     bool backsView() const { return backsView_; }
@@ -187,6 +201,7 @@ private:
     bool hidden_ = false;
     bool masksToBounds_ = false;
     bool backsView_ = false;
+    std::shared_ptr<Layer> mask_;
 
     Layer* superlayer_ = nullptr;
     std::vector<std::shared_ptr<Layer>> sublayers_;

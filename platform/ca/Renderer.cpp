@@ -4,10 +4,12 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/ca/ShapeLayer.h"
+#include "platform/cg/BitmapContext.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/cg/qt/QtConversions.h"
@@ -110,6 +112,8 @@ void paintContents(QPainter& painter, const cg::Image& image, const cg::Rect& bo
 }
 
 void paintLayer(QPainter& painter, const Layer& model);
+bool showsAnimations();
+void paintApart(QPainter& painter, const Layer& model, const Layer& shown, double opacity);
 
 // Background, contents, sublayers and border, in the layer's own space.
 void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
@@ -141,7 +145,7 @@ void paintLayer(QPainter& painter, const Layer& model) {
     if (model.isHidden()) return;
     std::shared_ptr<Layer> presentation;
     const Layer* shown = &model;
-    if (model.hasRunningAnimations()) {
+    if (showsAnimations() && model.hasRunningAnimations()) {
         presentation = model.presentation();
         shown = presentation.get();
     }
@@ -150,31 +154,55 @@ void paintLayer(QPainter& painter, const Layer& model) {
 
     painter.save();
     painter.setTransform(cg::qt::transform(shown->transformToSuperlayer()), true);
-    if (opacity >= 1) {
+    if (opacity >= 1 && !model.mask()) {
         paintContent(painter, model, *shown);
         painter.restore();
         return;
     }
-    // A translucent layer fades as a whole: paint it apart, then blend.
-    const QPaintDevice* target = painter.device();
-    const QRect device = painter.transform().mapRect(subtreeExtent(*shown)).toAlignedRect().intersected(
-        QRect(0, 0, int(target->width() * target->devicePixelRatio()),
-              int(target->height() * target->devicePixelRatio())));
-    if (!device.isEmpty()) {
-        QImage layerImage(device.size(), QImage::Format_ARGB32_Premultiplied);
-        layerImage.fill(Qt::transparent);
-        {
-            QPainter offscreen(&layerImage);
-            offscreen.setRenderHints(painter.renderHints());
-            offscreen.setTransform(painter.transform() * QTransform::fromTranslate(-device.x(), -device.y()));
-            paintContent(offscreen, model, *shown);
-        }
-        painter.resetTransform();
-        painter.setOpacity(painter.opacity() * opacity);
-        painter.drawImage(device.topLeft(), layerImage);
-    }
+    // A translucent or masked layer is painted apart, then blended as a whole.
+    paintApart(painter, model, *shown, opacity);
     painter.restore();
 }
+
+// ---- Masks and drawing into bitmap contexts ----
+
+// Set while a tree is drawn into a bitmap context, which shows model values.
+thread_local bool modelValuesOnly = false;
+
+bool showsAnimations() { return !modelValuesOnly; }
+
+void paintApart(QPainter& painter, const Layer& model, const Layer& shown, double opacity) {
+    const QPaintDevice* target = painter.device();
+    const QRect device = painter.transform().mapRect(subtreeExtent(shown)).toAlignedRect().intersected(
+        QRect(0, 0, int(target->width() * target->devicePixelRatio()),
+              int(target->height() * target->devicePixelRatio())));
+    if (device.isEmpty()) return;
+    const QTransform toImage = painter.transform() * QTransform::fromTranslate(-device.x(), -device.y());
+    auto paintInto = [&](QImage& image, const std::function<void(QPainter&)>& paint) {
+        image.fill(Qt::transparent);
+        QPainter offscreen(&image);
+        offscreen.setRenderHints(painter.renderHints());
+        offscreen.setTransform(toImage);
+        paint(offscreen);
+    };
+    QImage layerImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+    paintInto(layerImage, [&](QPainter& offscreen) { paintContent(offscreen, model, shown); });
+    if (const auto& mask = model.mask()) {
+        // Only the mask's alpha counts: keep the layer where the mask covers it.
+        QImage maskImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        paintInto(maskImage, [&](QPainter& offscreen) { paintLayer(offscreen, *mask); });
+        QPainter combine(&layerImage);
+        combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        combine.drawImage(0, 0, maskImage);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(device.topLeft(), layerImage);
+    painter.restore();
+}
+
+// ---- end of masks and drawing into bitmap contexts ----
 
 }  // namespace
 
@@ -206,15 +234,26 @@ void Renderer::paintTree(QPainter& painter, const Layer& root) {
     if (root.isHidden()) return;
     std::shared_ptr<Layer> presentation;
     const Layer* shown = &root;
-    if (root.hasRunningAnimations()) {
+    if (showsAnimations() && root.hasRunningAnimations()) {
         presentation = root.presentation();
         shown = presentation.get();
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintContent(painter, root, *shown);
+    if (root.mask()) {
+        paintApart(painter, root, *shown, 1.0);
+    } else {
+        paintContent(painter, root, *shown);
+    }
     painter.restore();
+}
+
+void Renderer::render(cg::BitmapContext& context, const Layer& root) {
+    const bool outer = modelValuesOnly;
+    modelValuesOnly = true;
+    context.drawWithPainter([&](QPainter& painter) { paintTree(painter, root); });
+    modelValuesOnly = outer;
 }
 
 }  // namespace ca

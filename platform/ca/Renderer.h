@@ -4,6 +4,10 @@
 
 class QPainter;
 
+namespace cg {
+class BitmapContext;
+}
+
 namespace ca {
 
 class Layer;
@@ -22,6 +26,9 @@ public:
     // paintTree into a new transparent image of root's bounds size × scale
     // pixels, root's bounds origin at the top left.
     static QImage render(const Layer& root, double scale);
+    // paintTree into a bitmap context with the model values; see
+    // Layer::render.
+    static void render(cg::BitmapContext& context, const Layer& root);
     // Whether an implicit animation runs anywhere in the tree of `root`.
     static bool hasRunningAnimations(const Layer& root);
 };

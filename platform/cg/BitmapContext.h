@@ -16,6 +16,7 @@
 
 class QImage;
 class QPainter;
+class QPen;
 
 namespace cg {
 
@@ -54,7 +55,9 @@ public:
     const std::shared_ptr<const ColorSpace>& colorSpace() const { return colorSpace_; }
     std::uint32_t bitmapInfo() const { return bitmapInfo_; }
     ImageAlphaInfo alphaInfo() const { return static_cast<ImageAlphaInfo>(bitmapInfo_ & BitmapInfo::alphaInfoMask); }
-    std::uint8_t* data() { return data_; }
+    // Writable pixels (the context first moves off memory an image still
+    // shares; see makeImage).
+    std::uint8_t* data();
     const std::uint8_t* data() const { return data_; }
 
     // Graphics state.
@@ -99,7 +102,9 @@ public:
     // onto the bitmap, with the context's blend mode and switches set.
     void drawWithPainter(const std::function<void(QPainter&)>& paint);
 
-    // A copy of the bitmap as it stands.
+    // An image of the bitmap as it stands. Over memory of its own the image
+    // shares the pixels, and the context moves to a copy before it next
+    // changes them (copy on write); over caller memory it is a copy.
     std::shared_ptr<const Image> makeImage() const;
 
 private:
@@ -128,6 +133,15 @@ private:
     bool drawExactly(const Image& image, const AffineTransform& imageToDevice);
     // Fills a path given in the bitmap's bottom-up space.
     void fillBottomUp(const Path& path, bool evenOdd);
+    // ---- Stroking in strips of rows ----
+    // Strokes `userPath` with `pen` in strips of rows spread over the cores,
+    // when the region is large enough to gain; false when it is not (the
+    // caller then strokes in one piece).
+    bool strokeInStrips(const Path& userPath, const QPen& pen, const Rect& deviceBounds, double reach);
+    // ---- end of stroking in strips of rows ----
+    // Before the pixels change: moves off memory that an image still shares.
+    // False when no copy can be had (the change is then dropped).
+    bool unshare();
 
     std::size_t width_ = 0, height_ = 0, bytesPerRow_ = 0;
     std::shared_ptr<const ColorSpace> colorSpace_;

@@ -54,6 +54,9 @@ void CommandBuffer::commit() {
         if (status_ != CommandBufferStatus::notEnqueued) return;
         status_ = CommandBufferStatus::committed;
     }
+    // Committed, the passes no longer change; the GPU thread takes them only
+    // after the submit below.
+    if (passObserver_) passObserver_(passes_);
     detail::GpuThread::shared().submit(shared_from_this());
 }
 

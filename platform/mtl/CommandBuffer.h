@@ -52,6 +52,11 @@ public:
     CommandBufferStatus status() const;
     bool retainedReferences() const { return retainedReferences_; }
 
+    // ---- For tests (see CommandQueue::setPassObserverForTesting) ----
+    using PassObserver = std::function<void(const std::vector<detail::PassRecord>& passes)>;
+    void setPassObserverForTesting(PassObserver observer) { passObserver_ = std::move(observer); }
+    // ---- end of the testing block ----
+
     // Called by an encoder when it ends (with its pass) or is dropped (without).
     void encoderFinished(std::optional<detail::PassRecord> pass);
     // Called by the GPU thread.
@@ -69,6 +74,7 @@ private:
     std::vector<detail::PassRecord> passes_;
     std::vector<std::shared_ptr<Drawable>> drawables_;
     std::vector<CompletedHandler> handlers_;
+    PassObserver passObserver_;  // for tests
 };
 
 }  // namespace mtl

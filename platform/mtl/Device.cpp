@@ -109,12 +109,21 @@ std::shared_ptr<Texture> Device::makeTexture(const TextureDescriptor& d) {
         d.width == 0 || d.height == 0 || d.width > Texture::maximumSide || d.height > Texture::maximumSide) {
         return nullptr;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (refusesTexture_ && refusesTexture_(d)) return nullptr;
+    }
     return std::make_shared<Texture>(d);
 }
 
 void Device::setHiddenFunctionNamesForTesting(std::set<std::string> names) {
     std::lock_guard lock(mutex_);
     hidden_ = std::move(names);
+}
+
+void Device::setTextureRefusalForTesting(std::function<bool(const TextureDescriptor&)> refuses) {
+    std::lock_guard lock(mutex_);
+    refusesTexture_ = std::move(refuses);
 }
 
 void Device::holdCommandBuffersForTesting(bool holding) { detail::GpuThread::shared().setHolding(holding); }

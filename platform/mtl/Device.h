@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -63,6 +64,9 @@ public:
     // Threads each pass spreads over; 0 for every core (the default).
     void setThreadCount(int threads);
     int threadCount() const;
+    // makeTexture() refuses every descriptor `refuses` holds for (an empty
+    // function: none), as a device out of memory would.
+    void setTextureRefusalForTesting(std::function<bool(const TextureDescriptor&)> refuses);
 
     Device() = default;
     Device(const Device&) = delete;
@@ -71,6 +75,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::set<std::string> hidden_;
+    std::function<bool(const TextureDescriptor&)> refusesTexture_;
 };
 
 }  // namespace mtl

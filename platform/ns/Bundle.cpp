@@ -46,4 +46,20 @@ std::optional<std::string> Bundle::pathForResource(const std::string& name, cons
 
 void Bundle::setResourcePathForTesting(const std::string& path) { overridePath_ = path; }
 
+// ---- Store receipt ----
+
+std::optional<URL> Bundle::appStoreReceiptURL() const {
+    if (!receiptPath_) return std::nullopt;
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(*receiptPath_, error);
+    return URL::fileURL(error ? *receiptPath_ : absolute.string());
+}
+
+void Bundle::setAppStoreReceiptPath(std::optional<std::string> path) {
+    if (path && path->empty()) path.reset();
+    receiptPath_ = std::move(path);
+}
+
+// ---- end of store receipt ----
+
 }  // namespace ns

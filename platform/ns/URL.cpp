@@ -166,6 +166,53 @@ bool isURIReference(std::string_view s) {
     return allEncoded(rest, isPathChar);
 }
 
+// ---- File URLs and path components ----
+
+URL URL::fileURL(std::string_view absolutePath) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text = "file://";
+    if (absolutePath.empty() || absolutePath[0] != '/') text += '/';
+    for (const char c : absolutePath) {
+        if (isPathChar(c)) {
+            text += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            text += '%';
+            text += hex[byte >> 4];
+            text += hex[byte & 0xF];
+        }
+    }
+    return URL(std::move(text));
+}
+
+std::string URL::lastPathComponent() const {
+    // The path: after the scheme and the authority, before the query and the fragment.
+    std::string_view path = string_;
+    path = path.substr(0, path.find_first_of("?#"));
+    const std::size_t colon = path.find(':');
+    if (colon != std::string_view::npos && colon < path.find('/')) path = path.substr(colon + 1);
+    if (path.substr(0, 2) == "//") {
+        const std::size_t pathStart = path.find('/', 2);
+        path = pathStart == std::string_view::npos ? std::string_view() : path.substr(pathStart);
+    }
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const std::string_view segment = path.substr(path.rfind('/') + 1);
+
+    const auto hexValue = [](char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string decoded;
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] == '%' && i + 2 < segment.size()) {
+            decoded += static_cast<char>(hexValue(segment[i + 1]) * 16 + hexValue(segment[i + 2]));
+            i += 2;
+        } else {
+            decoded += segment[i];
+        }
+    }
+    return decoded;
+}
+
+// ---- end of file URLs and path components ----
+
 std::optional<URL> URL::fromString(std::string_view string) {
     if (string.empty() || !isURIReference(string)) return std::nullopt;
     return URL(std::string(string));

@@ -19,6 +19,15 @@ public:
     // The URL's text, as given (a relative reference has no base to resolve against).
     const std::string& absoluteString() const { return string_; }
 
+    // ---- File URLs and path components ----
+    // The "file://" URL of an absolute file-system path, each byte that may
+    // not stand in a URL path percent-encoded.
+    static URL fileURL(std::string_view absolutePath);
+    // The last non-empty segment of the URL's path, its percent escapes
+    // decoded; empty when the path has none ("https://example.com/").
+    std::string lastPathComponent() const;
+    // ---- end of file URLs and path components ----
+
     friend bool operator==(const URL&, const URL&) = default;
 
 private:

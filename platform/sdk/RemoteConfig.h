@@ -5,12 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace sdk {
+#include "platform/sdk/Error.h"
 
-// What went wrong in an SDK call.
-struct Error {
-    std::string message;
-};
+namespace sdk {
 
 enum class RemoteConfigFetchStatus { noFetchYet, success, failure, throttled };
 

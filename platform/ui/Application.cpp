@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <optional>
 
+#include "platform/ns/MainQueue.h"
 #include "platform/ns/RunLoop.h"
 
 namespace ui {
@@ -12,10 +14,39 @@ Application& Application::shared() {
     return application;
 }
 
-int Application::main(int argc, char** argv, const std::function<void()>& didFinishLaunching) {
-    QGuiApplication app(argc, argv);
-    if (didFinishLaunching) didFinishLaunching();
-    return ns::RunLoop::runMain();
+int Application::main(int argc, char** argv,
+                      const std::function<std::shared_ptr<ApplicationDelegate>()>& delegateFactory) {
+    // Test programs make their own application object first.
+    std::optional<QGuiApplication> ownApp;
+    if (!QCoreApplication::instance()) ownApp.emplace(argc, argv);
+    auto& application = shared();
+    application.active_ = false;
+    application.delegate_ = delegateFactory ? delegateFactory() : nullptr;
+    const auto states = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
+                                         [&application](Qt::ApplicationState state) {
+                                             application.setActive(state == Qt::ApplicationActive);
+                                         });
+    if (const auto delegate = application.delegate_) delegate->applicationDidFinishLaunching(application);
+    // A phone's application is active as soon as its launch is over, whether
+    // or not the window system gives this one the focus.
+    ns::MainQueue::shared().async([&application] { application.setActive(true); });
+    const int status = ns::RunLoop::runMain();
+    QObject::disconnect(states);
+    application.delegate_.reset();
+    application.active_ = false;
+    return status;
+}
+
+InterfaceOrientationMask Application::supportedInterfaceOrientations(Window* window) {
+    if (const auto delegate = delegate_) return delegate->supportedInterfaceOrientations(*this, window);
+    return InterfaceOrientationMask::allButUpsideDown;
+}
+
+void Application::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (!active) return;
+    if (const auto delegate = delegate_) delegate->applicationDidBecomeActive(*this);
 }
 
 void Application::windowBecameKey(Window* window) {

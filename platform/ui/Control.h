@@ -87,10 +87,12 @@ public:
     // slides a little off a small button before lifting still taps it.
     static constexpr double touchInsideMargin = 70;
 
+    // The three state setters are overridable, so that a control whose look
+    // follows its state (a button) can redraw; overrides call these.
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled);
+    virtual void setEnabled(bool enabled);
     bool isSelected() const { return selected_; }
-    void setSelected(bool selected) { selected_ = selected; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     bool isTracking() const { return tracking_; }

@@ -91,8 +91,12 @@ std::shared_ptr<const Font> Font::withSize(double pointSize) const {
 }
 
 QFont qt::font(const Font& font) {
-    return makeQFont({QString::fromStdString(font.familyName()), QString::fromStdString(font.styleName())},
-                     font.pointSize());
+    const QString family = QString::fromStdString(font.familyName());
+    QFont qfont = makeQFont({family, QString::fromStdString(font.styleName())}, font.pointSize());
+    // Characters the face lacks (emoji) are drawn and measured with the
+    // system's colour emoji font, rather than whatever else Qt would find.
+    qfont.setFamilies({family, QStringLiteral("Noto Color Emoji")});
+    return qfont;
 }
 
 }  // namespace ui

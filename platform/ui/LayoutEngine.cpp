@@ -19,10 +19,12 @@ using Relation = LayoutSolver::Relation;
 using Expression = LayoutSolver::Expression;
 
 // The solver's levels: compression resistance (750) above hugging (250),
-// and the probe for free variables below both.
+// above the weaker hugging of views that ask for less, and the probe for
+// free variables below them all.
 constexpr int compressionLevel = 0;
 constexpr int huggingLevel = 1;
-constexpr int probeLevel = 2;
+constexpr int weakHuggingLevel = 2;
+constexpr int probeLevel = 3;
 static_assert(probeLevel < LayoutSolver::levelCount);
 
 // The parts of what the engine makes for one item.
@@ -216,10 +218,13 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
             const auto keepTo = [&](Variable var, double value, int compress, int hug) {
                 if (!(value >= 0)) return;
                 const Axis axis = compress == compressWidth ? Axis::horizontal : Axis::vertical;
+                const double hugging = view->contentHuggingPriority(
+                    axis == Axis::horizontal ? View::LayoutAxis::horizontal : View::LayoutAxis::vertical);
                 make({nullptr, item->id(), compress}, Kind::intrinsic, {{var, 1}}, -value, Relation::greaterOrEqual,
                      compressionLevel, axis, item, nullptr, value);
                 make({nullptr, item->id(), hug}, Kind::intrinsic, {{var, 1}}, -value, Relation::lessOrEqual,
-                     huggingLevel, axis, item, nullptr, value);
+                     hugging < View::defaultHuggingPriority ? weakHuggingLevel : huggingLevel, axis, item, nullptr,
+                     value);
             };
             keepTo(v.width, size.width, compressWidth, hugWidth);
             keepTo(v.height, size.height, compressHeight, hugHeight);

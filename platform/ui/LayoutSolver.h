@@ -25,8 +25,8 @@ public:
     using Variable = std::uint32_t;
     using ConstraintId = std::uint64_t;
 
-    // Enough for compression resistance, hugging and the ambiguity probe.
-    static constexpr int levelCount = 3;
+    // Enough for compression resistance, hugging, weaker hugging and the ambiguity probe.
+    static constexpr int levelCount = 4;
     static constexpr int required = -1;
 
     enum class Relation { equal, lessOrEqual, greaterOrEqual };

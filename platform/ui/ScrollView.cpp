@@ -155,6 +155,7 @@ cg::Point ScrollView::clampedOffset(cg::Point offset) const {
 void ScrollView::moveOffset(cg::Point offset) {
     if (offset == contentOffset()) return;
     setBounds({offset, bounds().size});
+    contentOffsetDidChange();
     if (const auto delegate = this->delegate()) delegate->scrollViewDidScroll(*this);
 }
 

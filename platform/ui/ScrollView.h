@@ -79,10 +79,12 @@ public:
     void setContentOffset(cg::Point offset);
     // Animated: moves there over ScrollMotion::animatedOffsetDuration.
     void setContentOffset(cg::Point offset, bool animated);
+    // Overridable, so that a subclass that keeps its offset in step with
+    // them (a collection view) hears of every change; overrides call these.
     cg::Size contentSize() const { return contentSize_; }
-    void setContentSize(cg::Size size) { contentSize_ = size; }
+    virtual void setContentSize(cg::Size size) { contentSize_ = size; }
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+    virtual void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
     // Safe areas are zero here, so the adjusted inset is the inset.
     EdgeInsets adjustedContentInset() const { return contentInset_; }
     ContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return insetAdjustment_; }
@@ -130,6 +132,11 @@ public:
     // any other pan attached to the scroll view to fail.
     std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const;
     std::shared_ptr<PinchGestureRecognizer> pinchGestureRecognizer() const;
+
+protected:
+    // After the offset moved by code, a drag, a glide or a zoom, before
+    // scrollViewDidScroll; not after a subclass set the bounds itself.
+    virtual void contentOffsetDidChange() {}
 
 private:
     friend class ScrollViewPan;

@@ -9,6 +9,9 @@
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/GraphicsImageContext.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/ViewLayout.h"
 #include "platform/ui/Window.h"
 
@@ -170,8 +173,10 @@ void View::adopt(const std::shared_ptr<View>& view, std::size_t index) {
     if (moved) {
         keep->layoutDidJoinSuperview();
         keep->setNeedsLayout();
+        if (keep->needsDisplay_) keep->queueForDisplay();
         keep->didMoveToSuperview();
         keep->notifyTintChange();
+        didAddSubview(keep.get());
     }
 }
 
@@ -248,7 +253,10 @@ void View::layoutSubtree() {
     const auto keep = weak_from_this().lock();  // layout may drop the last other owner
     if (needsLayout_) {
         needsLayout_ = false;
+        const auto controller = viewController_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
     }
     const auto subviews = subviews_;
     for (const auto& subview : subviews)
@@ -288,6 +296,83 @@ cg::Rect View::convertFrom(const cg::Rect& rect, const View* view) const {
 cg::Rect View::convertTo(const cg::Rect& rect, const View* view) const {
     return layer_->convertTo(rect, view ? view->layer_.get() : nullptr);
 }
+
+// ---- Views that draw themselves ----
+
+namespace {
+
+// Views marked for drawing since the last display pass, oldest first.
+std::vector<std::weak_ptr<View>>& displayQueue() {
+    static std::vector<std::weak_ptr<View>> queue;
+    return queue;
+}
+
+// Draws the marked views at every commit, once layout has settled: each
+// view's tree is laid out first, whichever commit observer runs first. Views
+// marked while drawing are drawn in the same pass, for a few rounds; a view
+// that keeps marking itself waits for the next commit.
+void displayMarkedViews() {
+    auto& queue = displayQueue();
+    for (int round = 0; round < 4 && !queue.empty(); ++round) {
+        const auto views = std::move(queue);
+        queue.clear();
+        for (const auto& weak : views) {
+            const auto view = weak.lock();
+            if (!view) continue;
+            View* root = view.get();
+            while (root->superview()) root = root->superview();
+            root->layoutIfNeeded();
+            view->displayIfNeeded();
+        }
+    }
+}
+
+void scheduleLeftovers() {
+    if (!displayQueue().empty()) ca::Transaction::noteChange();
+}
+
+}  // namespace
+
+void View::queueForDisplay() {
+    static const ca::Transaction::ObserverId observer =
+        ca::Transaction::addCommitObserver(displayMarkedViews, scheduleLeftovers);
+    (void)observer;
+    auto self = weak_from_this();
+    // A view still being made is queued when it joins a superview.
+    if (queuedForDisplay_ || self.expired()) return;
+    queuedForDisplay_ = true;
+    displayQueue().push_back(std::move(self));
+    ca::Transaction::noteChange();
+}
+
+void View::setNeedsDisplay() {
+    needsDisplay_ = true;
+    queueForDisplay();
+}
+
+void View::displayIfNeeded() {
+    queuedForDisplay_ = false;
+    if (!needsDisplay_) return;
+    needsDisplay_ = false;
+    const cg::Rect b = bounds();
+    const double scale = Screen::main().scale();
+    graphicsBeginImageContext(b.size, false, scale);
+    const auto context = graphicsGetCurrentContext();
+    // Without a context (a view of no size) draw() finds none and paints
+    // nothing; the base draw() says the view does not draw itself.
+    if (context) context->translateBy(-b.origin.x, -b.origin.y);
+    drewItself_ = true;
+    draw(b);
+    const auto image = drewItself_ && context ? graphicsGetImageFromCurrentImageContext() : nullptr;
+    graphicsEndImageContext();
+    if (!drewItself_) return;
+    layer_->setContentsScale(scale);
+    layer_->setContents(image ? image->cgImage() : nullptr);
+}
+
+void View::draw(const cg::Rect&) { drewItself_ = false; }
+
+// ---- end of views that draw themselves ----
 
 // Touches
 

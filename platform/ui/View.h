@@ -24,6 +24,7 @@ namespace ui {
 class Event;
 class GestureRecognizer;
 class Touch;
+class ViewController;
 class ViewLayout;
 class Window;
 
@@ -98,6 +99,9 @@ public:
     Window* window() const;
     // Called after the view moved to another superview (or to none).
     virtual void didMoveToSuperview() {}
+    // Called on this view after `subview` joined it (a reorder of its
+    // subviews calls nothing).
+    virtual void didAddSubview(View* subview) { (void)subview; }
 
     // Look.
     bool isHidden() const { return layer_->isHidden(); }
@@ -148,6 +152,21 @@ public:
     cg::Point convertTo(cg::Point point, const View* view) const;
     cg::Rect convertFrom(const cg::Rect& rect, const View* view) const;
     cg::Rect convertTo(const cg::Rect& rect, const View* view) const;
+
+    // ---- Views that draw themselves ----
+    // Marks the view for drawing: at the next display pass (when the current
+    // transaction commits, after layout) draw() paints the whole bounds into
+    // a fresh backing image that becomes the layer's contents.
+    void setNeedsDisplay();
+    bool needsDisplay() const { return needsDisplay_; }
+    // Draws now when marked.
+    void displayIfNeeded();
+    // Paints `rect` (the bounds) into the current drawing context
+    // (ui::graphicsGetCurrentContext(): y down, in points at the screen's
+    // scale). A view that does not override it draws nothing, and its layer
+    // keeps whatever contents it was given.
+    virtual void draw(const cg::Rect& rect);
+    // ---- end of views that draw themselves ----
 
     // Touches delivered to this view. The view's own behaviour passes them
     // on to the next responder (the superview).
@@ -207,6 +226,17 @@ public:
     // where it asks nothing (the default).
     static constexpr double noIntrinsicMetric = -1;
     virtual cg::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    // How strongly layout keeps the view from growing past its intrinsic
+    // size along an axis: the default hugging priority, or, where a view
+    // class returns less, one weaker level that yields to the default (so a
+    // slider pinned between a label and a strip takes up the room while the
+    // label keeps its text's height). Compression resistance is 750 for all.
+    enum class LayoutAxis { horizontal, vertical };
+    static constexpr double defaultHuggingPriority = 250;
+    virtual double contentHuggingPriority(LayoutAxis axis) const {
+        (void)axis;
+        return defaultHuggingPriority;
+    }
     // Tells layout that the intrinsic size changed: marks the superview for
     // layout, and has the tree's constraints solved again.
     void invalidateIntrinsicContentSize();
@@ -289,6 +319,18 @@ private:
     // Animations, tint, content mode: see the block above.
     std::optional<Color> tintColor_;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+    // ---- The controller whose root view this is ----
+    // Told before and after this view's layoutSubviews; set by the
+    // controller's setView.
+    friend class ViewController;
+    std::weak_ptr<ViewController> viewController_;
+    // ---- end of the controller whose root view this is ----
+
+    // Views that draw themselves.
+    void queueForDisplay();
+    bool needsDisplay_ = false;
+    bool queuedForDisplay_ = false;
+    bool drewItself_ = false;
 
     // ==== Layout constraints (defined in ViewLayout.cpp) ====
     friend class LayoutConstraint;

@@ -15,6 +15,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/PresentationQueue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -53,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { mouse(event, Touch::Phase::ended); }
 
     void touchEvent(QTouchEvent* event) override {
+        runDueBlocks();
         if (event->type() == QEvent::TouchCancel) {
             owner_.cancelAllTouches();
             return;
@@ -78,6 +80,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override {
         // Only Ctrl + wheel means something here: a zoom step.
         if (!(event->modifiers() & Qt::ControlModifier)) return;
+        runDueBlocks();
         const QPoint delta = event->angleDelta();
         const double turn = delta.y() != 0 ? delta.y() : delta.x();
         if (turn == 0) return;
@@ -87,6 +90,7 @@ protected:
 
     bool event(QEvent* event) override {
         if (event->type() != QEvent::NativeGesture) return QRasterWindow::event(event);
+        runDueBlocks();
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {
             case Qt::BeginNativeGesture:
@@ -106,9 +110,18 @@ protected:
 private:
     static constexpr std::int64_t mouseFinger = 0;
 
+    // ---- Main-queue blocks before input ----
+    // Blocks already due run before an input event is handled, as a phone's
+    // run loop drains the main queue before it takes the next event: a
+    // notification posted for one tap arrives before the next tap. The Qt
+    // event loop alone may hand over a waiting input event first.
+    static void runDueBlocks() { ns::MainQueue::shared().runDue(); }
+    // ---- end of main-queue blocks before input ----
+
     void mouse(QMouseEvent* event, Touch::Phase phase) {
         // Mouse events made up from touches were delivered as touches.
         if (event->source() != Qt::MouseEventNotSynthesized) return;
+        runDueBlocks();
         const cg::Point at{event->position().x(), event->position().y()};
         if (phase == Touch::Phase::ended) {
             if (event->button() == Qt::LeftButton) owner_.handleTouches({{mouseFinger, phase, at}});
@@ -129,7 +142,7 @@ private:
 
 Window::Window() : Window(Screen::main().bounds()) {}
 
-Window::Window(const cg::Rect& frame) : View(frame) {
+Window::Window(const cg::Rect& frame) : View(frame), presentations_(std::make_shared<PresentationQueue>(*this)) {
     observer_ = ca::Transaction::addCommitObserver([this] { layoutIfNeeded(); },
                                                    [this] {
                                                        if (native_) native_->scheduleUpdate();
@@ -138,6 +151,7 @@ Window::Window(const cg::Rect& frame) : View(frame) {
 
 Window::~Window() {
     Application::shared().windowWentAway(this);
+    if (rootViewController_) rootViewController_->window_ = nullptr;
     ca::Transaction::removeCommitObserver(observer_);
     if (zoomTimeout_) zoomTimeout_->cancel();
     // Recognisers outlive the window's touches only as possible ones.
@@ -154,24 +168,50 @@ void Window::makeKeyAndVisible() {
         native_->setTitle(QGuiApplication::applicationDisplayName());
     }
     Application::shared().windowBecameKey(this);
+    // The first showing makes the controllers on screen appear.
+    std::vector<std::shared_ptr<ViewController>> appearing;
+    if (!shown_) appearing = presentations_->shownControllers();
+    shown_ = true;
+    for (const auto& controller : appearing) controller->beginAppearanceTransition(true, false);
     layoutIfNeeded();
     native_->show();
     native_->scheduleUpdate();
+    for (const auto& controller : appearing) controller->endAppearanceTransition();
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
-    if (rootViewController_ && rootViewController_->isViewLoaded()) {
-        const auto old = rootViewController_->view();
-        if (old->superview() == this) old->removeFromSuperview();
+    if (controller == rootViewController_) return;
+    const auto keep = weak_from_this().lock();
+    // The old root and what it presents go at once.
+    auto leaving = presentations_->shownControllers();
+    if (shown_)
+        for (const auto& c : leaving) c->beginAppearanceTransition(false, false);
+    presentations_->tearDown();
+    auto old = std::move(rootViewController_);
+    if (old) {
+        if (old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
+        old->window_ = nullptr;
     }
+    if (shown_)
+        for (const auto& c : leaving) c->endAppearanceTransition();
+    leaving.clear();
+    old.reset();
+
     rootViewController_ = std::move(controller);
     if (!rootViewController_) return;
-    const auto view = rootViewController_->view();
+    const auto root = rootViewController_;
+    root->window_ = this;
+    const auto view = root->view();
     view->setFrame(bounds());
     view->setAutoresizingMask(AutoresizingMask::flexibleWidth | AutoresizingMask::flexibleHeight);
-    addSubview(view);
+    if (shown_) root->beginAppearanceTransition(true, false);
+    insertSubview(view, 0);
+    if (shown_) {
+        view->layoutIfNeeded();
+        root->endAppearanceTransition();
+    }
 }
 
 QImage Window::snapshot() const { return ca::Renderer::render(*layer(), Screen::main().scale()); }
@@ -184,6 +224,8 @@ Window::TrackedTouch* Window::find(std::int64_t id) {
 }
 
 void Window::handleTouches(const std::vector<TouchInput>& inputs) {
+    // Presentations: no touch is delivered during a transition.
+    if (auto admitted = admitTouches(inputs)) return handleTouches(*admitted);
     // A location that is not finite has no place on the screen: such an input
     // is dropped, but a touch that ends or is cancelled there still does so,
     // where it last was, so that it does not stay down.
@@ -356,6 +398,7 @@ std::shared_ptr<PinchGestureRecognizer> Window::pinchUnder(cg::Point location) {
 
 void Window::handleZoomStep(cg::Point location, double factor) {
     if (!std::isfinite(location.x) || !std::isfinite(location.y) || !std::isfinite(factor) || factor <= 0) return;
+    if (isIgnoringTouches()) return;  // presentations: no zoom during a transition either
     auto target = zoomTarget_.lock();
     if (!target || !target->isZoomingByPointer()) {
         target = pinchUnder(location);
@@ -375,5 +418,58 @@ void Window::endZoom() {
     zoomTarget_.reset();
     if (target) target->endPointerZoom();
 }
+
+// ---- Presentations and touches during transitions ----
+
+bool Window::isIgnoringTouches() const { return *touchHolds_ > 0 || presentations_->isBusy(); }
+
+std::shared_ptr<void> Window::beginIgnoringTouches() {
+    ++*touchHolds_;
+    std::weak_ptr<int> holds = touchHolds_;
+    return std::shared_ptr<void>(nullptr, [holds](void*) {
+        if (const auto count = holds.lock()) --*count;
+    });
+}
+
+std::optional<std::vector<Window::TouchInput>> Window::admitTouches(const std::vector<TouchInput>& inputs) {
+    const bool ignoring = isIgnoringTouches();
+    if (!ignoring && ignoredTouchIds_.empty()) return std::nullopt;
+    std::vector<TouchInput> admitted;
+    bool changed = false;
+    for (TouchInput input : inputs) {
+        const bool lifts = input.phase == Touch::Phase::ended || input.phase == Touch::Phase::cancelled;
+        const auto ignored = std::find(ignoredTouchIds_.begin(), ignoredTouchIds_.end(), input.id);
+        if (ignored != ignoredTouchIds_.end()) {
+            // A finger that comes down again is a new touch (the lift of the
+            // ignored one never came).
+            const bool again = input.phase == Touch::Phase::began;
+            if (lifts || again) ignoredTouchIds_.erase(ignored);
+            if (!again) {
+                changed = true;
+                continue;
+            }
+        }
+        if (ignoring) {
+            if (input.phase == Touch::Phase::began) {
+                if (!find(input.id)) ignoredTouchIds_.push_back(input.id);
+                changed = true;
+                continue;
+            }
+            if (input.phase == Touch::Phase::moved) {
+                changed = true;
+                continue;
+            }
+            if (input.phase == Touch::Phase::ended) {
+                input.phase = Touch::Phase::cancelled;
+                changed = true;
+            }
+        }
+        admitted.push_back(input);
+    }
+    if (!changed) return std::nullopt;
+    return admitted;
+}
+
+void Window::didAddSubview(View* subview) { presentations_->keepContainersOnTop(subview); }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ca/Transaction.h"
@@ -17,6 +18,7 @@ namespace ui {
 class GestureRecognizer;
 class NativeWindow;
 class PinchGestureRecognizer;
+class PresentationQueue;
 class ViewController;
 
 // The root of a view tree on the screen. It lays its tree out whenever a
@@ -31,11 +33,17 @@ public:
     ~Window() override;
 
     // Opens the native window (needs the Qt application object); it shows
-    // the application's name as its title.
+    // the application's name as its title. The first call lays out the root
+    // controller's view and makes the root (and what it presents) appear.
     void makeKeyAndVisible();
     bool isKeyWindow() const;
 
-    // The controller whose view fills the window and follows its size.
+    // The controller whose view fills the window and follows its size,
+    // beneath the views added to the window itself. Setting another
+    // replaces it at once, with no transition: the old root and what it
+    // presents disappear (when the window is shown), leave the window and
+    // are let go; the new root's view is loaded and, in a shown window, laid
+    // out between its will- and did-appear.
     const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
@@ -81,8 +89,38 @@ public:
     // The window of the window system that shows this one, once shown.
     QWindow* nativeWindow() const;
 
+    // ---- Presentations and touches during transitions ----
+    // No touch is delivered while the window ignores touches: while a
+    // presentation or dismissal runs or waits to run, and while a hold from
+    // beginIgnoringTouches lives. A touch that comes down then is dropped
+    // for its whole life; one that was down already is held still (its
+    // moves are dropped) and cancelled if it lifts meanwhile.
+    bool isIgnoringTouches() const;
+    // Ignores touches until the returned hold is let go (a transition of a
+    // navigation controller holds one while it runs).
+    [[nodiscard]] std::shared_ptr<void> beginIgnoringTouches();
+    // Whether makeKeyAndVisible has shown the window.
+    bool isShown() const { return shown_; }
+
+protected:
+    // Keeps presented controllers' views above views added to the window.
+    void didAddSubview(View* subview) override;
+    // ---- end of presentations ----
+
 private:
     friend class GestureRecognizer;
+    // ---- Presentations ----
+    friend class ViewController;
+    PresentationQueue& presentations() { return *presentations_; }
+    // What is left of `inputs` to handle while touches are ignored (see
+    // isIgnoringTouches); none when they pass unchanged.
+    std::optional<std::vector<TouchInput>> admitTouches(const std::vector<TouchInput>& inputs);
+    std::shared_ptr<PresentationQueue> presentations_;
+    std::shared_ptr<int> touchHolds_ = std::make_shared<int>(0);
+    std::vector<std::int64_t> ignoredTouchIds_;
+    bool shown_ = false;
+    // ---- end of presentations ----
+
     struct TrackedTouch {
         std::int64_t id;
         std::shared_ptr<Touch> touch;  // null for a touch that was dropped

@@ -12,7 +12,8 @@ namespace ui::qt {
 // The face as a Qt font for layout and painting. A point of the window is one
 // logical pixel, so the Qt font is sized in pixels (Qt keeps whole pixels:
 // fractional sizes round to the nearest, at least 1), which keeps text the
-// same size on devices of any resolution.
+// same size on devices of any resolution. Characters the face lacks fall
+// back to the system's colour emoji font ("Noto Color Emoji").
 QFont font(const Font& font);
 
 }  // namespace ui::qt

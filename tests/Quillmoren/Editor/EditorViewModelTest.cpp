@@ -18,7 +18,9 @@ using quillmoren::EditorViewModel;
 using quillmoren::HistoryMode;
 using quillmoren::HistoryProvider;
 
-std::shared_ptr<ui::Image> makeImage() { return ui::Image::makeWithoutBitmap({4, 4}); }
+std::shared_ptr<ui::Image> makeImage() {
+    return ui::Image::makeWithoutBitmap({4, 4});
+}
 
 class EditorViewModelTest : public qmtest::HarnessTest {
 protected:
@@ -73,8 +75,9 @@ TEST_F(EditorViewModelTest, UndoAndRedoWalkTheActiveHistoryAndStopAtItsEnds) {
 }
 
 TEST_F(EditorViewModelTest, CommitAddsTheLocalCurrentImageUnlessItIsEntryZeroItself) {
-    auto bitmap = cg::Image::make(1, 1, 8, 32, 4, cg::ColorSpace::deviceRGB(),
-                                  cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0), {9, 9, 9, 255});
+    auto bitmap =
+        cg::Image::make(1, 1, 8, 32, 4, cg::ColorSpace::deviceRGB(),
+                        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0), {9, 9, 9, 255});
     ASSERT_NE(bitmap, nullptr);
     auto photo = ui::Image::make(bitmap);
     auto samePixels = ui::Image::make(bitmap);  // another object with the same pixels

@@ -381,3 +381,71 @@ TEST(BitmapContext, RefusesWhatItCannotDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// An erase stroke: opaque white, then a round-capped line cleared along a
+// top-down path, in the grey-with-alpha, grey and RGBA contexts.
+TEST(BitmapContext, ClearBlendedStrokeClearsAlongThePath) {
+    for (const Format& f : {drawableFormats()[11], drawableFormats()[10], drawableFormats()[0]}) {
+        SCOPED_TRACE(f.name);
+        auto context = BitmapContext::make(nullptr, 16, 10, 8, 0, f.space(), f.bitmapInfo);
+        ASSERT_TRUE(context);
+        context->translateBy(0, 10);
+        context->scaleBy(1, -1);
+        context->setFillColor(Color::white());
+        context->fill(Rect(0, 0, 16, 10));
+        context->setBlendMode(cg::BlendMode::clear);
+        context->setStrokeColor(Color::clear());
+        context->setLineWidth(4);
+        context->setLineCap(cg::LineCap::round);
+        context->setLineJoin(cg::LineJoin::round);
+        cg::Path stroke;
+        stroke.move({4, 3});
+        stroke.addLine({12, 3});
+        context->addPath(stroke);
+        context->strokePath();
+        const auto cleared = bytesOf(f, {0, 0, 0, 0}), white = bytesOf(f, {255, 255, 255, 255});
+        EXPECT_EQ(pixelBytes(*context, 8, 3), cleared);   // memory row 3 is top-down y 3..4
+        EXPECT_EQ(pixelBytes(*context, 3, 2), cleared);   // inside the round cap before the start
+        EXPECT_EQ(pixelBytes(*context, 8, 7), white);     // below the stroke
+        EXPECT_EQ(pixelBytes(*context, 15, 3), white);    // past the end cap
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// An image shares the context's own memory until the context changes: every
+// way of changing it (painting, an exact copy, writing through data()) moves
+// the context to a copy first, so images taken earlier keep their pixels.
+TEST(BitmapContext, ImagesKeepTheirPixelsWhateverChangesTheContextLater) {
+    auto context = BitmapContext::make(nullptr, 2, 2, 8, 0, ColorSpace::deviceRGB(), 8194);
+    ASSERT_TRUE(context);
+    context->setFillColor(Color::white());
+    context->fill(Rect(0, 0, 2, 2));
+    const auto white = context->makeImage();
+    EXPECT_EQ(white->data().data(), static_cast<const BitmapContext&>(*context).data());  // no copy yet
+
+    context->data()[0] = 7;  // a direct write
+    EXPECT_EQ(white->row(0)[0], 255);
+    const auto written = context->makeImage();
+    context->setFillColor(Color::black());
+    context->fill(Rect(0, 0, 1, 1));  // painting
+    EXPECT_EQ(written->row(0)[0], 7);
+    EXPECT_EQ(written->row(1)[0], 255);
+    const auto painted = context->makeImage();
+    context->draw(white, Rect(0, 0, 2, 2));  // an exact copy of an earlier image into the context
+    EXPECT_EQ(painted->row(1)[0], 0);
+    EXPECT_EQ(context->data()[4 * 2], 255);  // the bottom-left pixel is white again
+
+    // Over caller memory an image is always a copy.
+    std::vector<std::uint8_t> memory(16, 0);
+    auto borrowed = BitmapContext::make(memory.data(), 2, 2, 8, 8, ColorSpace::deviceRGB(), 8194);
+    const auto copy = borrowed->makeImage();
+    memory[0] = 9;
+    EXPECT_EQ(copy->row(0)[0], 0);
+}
+
+}  // namespace

@@ -103,3 +103,26 @@ TEST(Path, MiterLimitIsARatioToTheLineWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box of a stroked outline holds the whole stroke, round caps included;
+// an empty path strokes to nothing, whose null box meets no rectangle.
+TEST(Path, StrokedOutlineBoxCoversTheCaps) {
+    Path curve;
+    curve.move({10, 10});
+    curve.addCurve({40, 10}, {20, 30}, {30, -10});
+    const Rect box = curve.copyStroking(8, LineCap::round, LineJoin::round, 10).boundingBox();
+    EXPECT_LE(box.minX(), 6.0);   // the start cap reaches 4 left of (10, 10)
+    EXPECT_GE(box.maxX(), 44.0);  // the end cap 4 right of (40, 10)
+    EXPECT_LT(box.minY(), 10 - 4.0);
+    EXPECT_GT(box.maxY(), 10 + 4.0);
+
+    const Path nothing = Path().copyStroking(8, LineCap::round, LineJoin::round, 10);
+    EXPECT_TRUE(nothing.isEmpty());
+    EXPECT_TRUE(nothing.boundingBox().isNull());
+    EXPECT_TRUE(Rect(0, 0, 100, 100).intersection(nothing.boundingBox()).isNull());
+    EXPECT_FALSE(Rect::infinite().intersects(nothing.boundingBox()));
+}
+
+}  // namespace

@@ -9,8 +9,9 @@ namespace {
 class SizeRecorder : public mtk::ViewDelegate {
 public:
     void drawableSizeWillChange(mtk::View&, cg::Size size) override { sizes.push_back(size); }
-    void draw(mtk::View&) override {}
+    void draw(mtk::View&) override { ++draws; }
     std::vector<cg::Size> sizes;
+    int draws = 0;
 };
 
 using MtkViewTest = qmtest::HarnessTest;
@@ -30,6 +31,22 @@ TEST_F(MtkViewTest, TellsItsDelegateWhenLayoutChangesTheDrawableSize) {
     recorder.reset();
     view->setFrame({0, 0, 10, 10});  // the delegate is gone: nothing happens
     ui::Screen::main().setScale(0);
+}
+
+TEST_F(MtkViewTest, AZoomedSuperviewChangesNoSizeAndNothingDrawsOnTheClock) {
+    // A hidden view of a zoomed content view, as a canvas holds one.
+    auto content = std::make_shared<ui::View>();
+    auto view = std::make_shared<mtk::View>(cg::Rect::zero(), mtl::Device::systemDefault());
+    view->setHidden(true);
+    content->addSubview(view);
+    auto recorder = std::make_shared<SizeRecorder>();
+    view->setDelegate(recorder);
+    view->setFrame({0, 0, 390, 600});
+    content->setTransform(cg::AffineTransform::makeScale(2, 2));
+    harness.advance(1);
+    ASSERT_EQ(recorder->sizes.size(), 1u);
+    EXPECT_EQ(recorder->sizes[0], (cg::Size{1170, 1800}));  // the harness's screen scale is 3
+    EXPECT_EQ(recorder->draws, 0);
 }
 
 }  // namespace

@@ -56,3 +56,26 @@ TEST(URLTest, FormsAURLExactlyForURIReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(URLTest, LastPathComponentIsTheLastSegmentOfThePathDecoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"file:///var/mobile/StoreKit/sandboxReceipt", "sandboxReceipt"},
+        {"file:///var/mobile/StoreKit/receipt", "receipt"},
+        {"https://example.com/a/sandboxReceipt/", "sandboxReceipt"},  // a trailing slash ends no segment
+        {"https://example.com/a/b?c=sandboxReceipt#sandboxReceipt", "b"},
+        {"https://example.com", ""},  // the host is not a path
+        {"https://example.com/", ""},
+        {"file:///a/sandbox%52eceipt", "sandboxReceipt"},
+        {"0", "0"},
+    };
+    for (const auto& [text, component] : cases) {
+        SCOPED_TRACE(text);
+        const auto url = ns::URL::fromString(text);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_EQ(url->lastPathComponent(), component);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/Harness.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -11,11 +12,12 @@ namespace {
 
 using StackViewTest = qmtest::HarnessTest;
 
-std::shared_ptr<ui::Label> title(const std::string& text, double size) {
-    auto label = std::make_shared<ui::Label>();
-    label->setText(text);
-    label->setFont(ui::Font::named("Inter-SemiBold", size));
-    return label;
+// A button showing a title alone, as the export screen's are.
+std::shared_ptr<ui::Button> title(const std::string& text, double size) {
+    auto button = std::make_shared<ui::Button>(ui::Button::ButtonType::system);
+    button->setTitle(text, ui::ControlState::normal);
+    button->titleLabel()->setFont(ui::Font::named("Inter-SemiBold", size));
+    return button;
 }
 
 TEST_F(StackViewTest, TakesItsSizeFromItsArrangedViewsAndCentres) {
