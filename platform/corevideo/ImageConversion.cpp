@@ -10,7 +10,7 @@ namespace corevideo {
 std::shared_ptr<const cg::Image> createImage(const PixelBuffer& pixelBuffer) {
     const std::size_t stride = pixelBuffer.bytesPerRow(), height = pixelBuffer.height(), width = pixelBuffer.width();
     // One pass: each row copied with its skipped bytes set.
-    auto bytes = cg::PixelStorage::allocate(stride * height);
+    auto bytes = cg::PixelStorage::allocateForOverwrite(stride * height);
     if (!bytes) return nullptr;
     const auto rows = static_cast<long long>(height);
 #pragma omp parallel for schedule(static) if (stride * height >= (std::size_t{1} << 22))

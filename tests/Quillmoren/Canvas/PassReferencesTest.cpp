@@ -36,7 +36,7 @@ const std::filesystem::path kReferences = std::filesystem::path(__FILE__).parent
 // The fixture's size: odd sides, so no scale is a round number.
 constexpr std::size_t kWidth = 67, kHeight = 45;
 
-class PassReferencesTest : public pixels::RendererTest {
+class PassReferencesTest : public qmtest::RendererTest {
 protected:
     Texture fixture() {
         const auto picture = qmtest::referenceFixture(kWidth, kHeight);

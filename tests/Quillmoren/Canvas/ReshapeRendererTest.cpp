@@ -11,12 +11,12 @@
 
 namespace {
 
-using pixels::Image;
-using pixels::Pixel;
+using Image = qmtest::PixelImage;
+using qmtest::Pixel;
 using quillmoren::ReshapeRenderer;
 using Vertex = ReshapeRenderer::Vertex;
 
-class ReshapeRendererTest : public pixels::RendererTest {
+class ReshapeRendererTest : public qmtest::RendererTest {
 protected:
     std::vector<Vertex> gridOf(const ReshapeRenderer& renderer) const {
         finishGpu();
@@ -83,7 +83,7 @@ TEST_F(ReshapeRendererTest, GridsFollowTheSourceSizeAndFitTheTargetBox) {
 }
 
 TEST_F(ReshapeRendererTest, AnUntouchedGridCopiesTheSourceExactly) {
-    const Image image = pixels::noise(37, 23);
+    const Image image = qmtest::noise(37, 23);
     const auto source = makeTexture(image);
     renderer->configureGrid(37, 23, 37, 23);
     EXPECT_EQ(render(*renderer, source), image);
@@ -153,7 +153,7 @@ TEST_F(ReshapeRendererTest, LongStrokesNeverFoldTheGridOrOpenItsBorderAndResetRe
     // images; each stroke in finger events of a fifth of the radius.
     // Many small passes: on one GPU thread they cost less than the fan-out.
     device->setThreadCount(1);
-    const Image image = pixels::noise(320, 240);
+    const Image image = qmtest::noise(320, 240);
     const auto source = makeTexture(image);
     renderer->configureGrid(320, 240, 320, 240);
     const auto built = ReshapeRenderer::makeGridVertices(320, 240, 320, 240, 4);
@@ -253,7 +253,7 @@ TEST_F(ReshapeRendererTest, RedrawingOnlyWhatTheBrushMovedGivesTheBytesOfAFullRe
 }
 
 TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
-    const Image image = pixels::noise(600, 400);
+    const Image image = qmtest::noise(600, 400);
     const auto source = makeTexture(image);
     renderer->configureGrid(600, 400, 600, 400);
     const auto target = makeTexture(600, 400);
@@ -302,7 +302,7 @@ TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
 }
 
 TEST_F(ReshapeRendererTest, ARenderInFlightKeepsTheGridItWasGivenWhenTheGridIsRebuilt) {
-    const Image image = pixels::noise(40, 30);
+    const Image image = qmtest::noise(40, 30);
     const auto source = makeTexture(image);
     const auto target = makeTexture(40, 30);
     renderer->configureGrid(40, 30, 40, 30);
@@ -319,7 +319,7 @@ TEST_F(ReshapeRendererTest, ARenderInFlightKeepsTheGridItWasGivenWhenTheGridIsRe
 }
 
 TEST_F(ReshapeRendererTest, OneRenderIsInFlightAtATime) {
-    const Image image = pixels::noise(24, 16);
+    const Image image = qmtest::noise(24, 16);
     const auto source = makeTexture(image);
     const auto first = makeTexture(24, 16), second = makeTexture(24, 16);
     renderer->configureGrid(24, 16, 24, 16);
@@ -339,7 +339,7 @@ TEST_F(ReshapeRendererTest, OneRenderIsInFlightAtATime) {
 }
 
 TEST_F(ReshapeRendererTest, ARendererReleasedMidFrameIsSafe) {
-    const auto source = makeTexture(pixels::noise(24, 16));
+    const auto source = makeTexture(qmtest::noise(24, 16));
     const auto target = makeTexture(24, 16);
     renderer->configureGrid(24, 16, 24, 16);
     device->holdCommandBuffersForTesting(true);
@@ -352,9 +352,9 @@ TEST_F(ReshapeRendererTest, ARendererReleasedMidFrameIsSafe) {
 }
 
 TEST_F(ReshapeRendererTest, MissingFunctionsDrawNothingAndBlockNothing) {
-    const Image image = pixels::noise(24, 16);
+    const Image image = qmtest::noise(24, 16);
     const auto source = makeTexture(image);
-    const Image before = pixels::noise(24, 16, 7);
+    const Image before = qmtest::noise(24, 16, 7);
 
     // Without the render functions nothing is drawn, and the frame is given back.
     for (const char* name : {"reshape_vertex", "reshape_fragment"}) {

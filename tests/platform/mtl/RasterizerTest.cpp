@@ -14,7 +14,7 @@ namespace {
 using mtl::shader::float2;
 using mtl::shader::float4;
 
-class RasterizerTest : public mtltest::GpuTest {
+class RasterizerTest : public qmtest::GpuTest {
 protected:
     // Draws triangles of a solid colour (bytes 0) into `target` (cleared to
     // `clear` first), indexed when `indices` is non-empty.

@@ -10,9 +10,19 @@
 #include "platform/mtl/Device.h"
 #include "platform/mtl/ShaderInterface.h"
 
-namespace mtltest {
+namespace qmtest {
 
-using namespace mtl::shader;
+using mtl::shader::Arguments;
+using mtl::shader::Binding;
+using mtl::shader::BindingKind;
+using mtl::shader::float2;
+using mtl::shader::float4;
+using mtl::shader::FragmentSpan;
+using mtl::shader::FunctionDescription;
+using mtl::shader::GridSpan;
+using mtl::shader::kInterfaceVersion;
+using mtl::shader::LibraryTable;
+using mtl::shader::packColor;
 
 // Buffer 0: float2 positions (clip space) per vertex; buffer 1: float4
 // colours per vertex, passed on as four varyings.
@@ -79,4 +89,4 @@ inline std::shared_ptr<mtl::Library> testLibrary() {
     return mtl::Device::systemDefault()->makeLibrary(table);
 }
 
-}  // namespace mtltest
+}  // namespace qmtest
