@@ -2,9 +2,6 @@
 
 #include "platform/mtl/GpuThread.h"
 
-#include <chrono>
-#include <thread>
-
 namespace mtl {
 
 CommandBuffer::CommandBuffer(bool retainedReferences) : retainedReferences_(retainedReferences) {}
@@ -61,16 +58,8 @@ void CommandBuffer::commit() {
 }
 
 void CommandBuffer::waitUntilCompleted() {
-    {
-        std::lock_guard lock(mutex_);
-        if (status_ == CommandBufferStatus::notEnqueued) return;
-    }
-    // A short pass completes sooner than the scheduler wakes a sleeper: look
-    // for a moment before sleeping.
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
-    while (!done_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
-        std::this_thread::yield();
     std::unique_lock lock(mutex_);
+    if (status_ == CommandBufferStatus::notEnqueued) return;
     completed_.wait(lock, [this] { return status_ == CommandBufferStatus::completed; });
 }
 
@@ -102,7 +91,6 @@ void CommandBuffer::run(int threads) {
         std::lock_guard lock(mutex_);
         status_ = CommandBufferStatus::completed;
     }
-    done_.store(true, std::memory_order_release);
     completed_.notify_all();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -69,7 +68,6 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable completed_;
     CommandBufferStatus status_ = CommandBufferStatus::notEnqueued;
-    std::atomic<bool> done_{false};  // completed, for waiters that spin
     bool encoderOpen_ = false;
     std::vector<detail::PassRecord> passes_;
     std::vector<std::shared_ptr<Drawable>> drawables_;

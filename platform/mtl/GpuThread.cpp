@@ -2,8 +2,6 @@
 
 #include <omp.h>
 
-#include <chrono>
-
 #include "platform/mtl/CommandBuffer.h"
 
 namespace mtl::detail {
@@ -28,7 +26,6 @@ void GpuThread::submit(std::shared_ptr<CommandBuffer> commandBuffer) {
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(commandBuffer));
-        submitted_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
 }
@@ -69,19 +66,12 @@ void GpuThread::loop() {
     for (;;) {
         std::shared_ptr<CommandBuffer> next;
         int threads = 1;
-        // Work often follows work at once (a pass, then the buffer a caller
-        // waits on): a short spin answers it without a trip through the
-        // scheduler; then the thread sleeps.
-        const auto spinUntil = std::chrono::steady_clock::now() + kSpin;
-        while (submitted_.load(std::memory_order_acquire) == taken_ && std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || (!pending_.empty() && (!holding_ || released_ > 0)); });
             if (stopping_) return;
             next = std::move(pending_.front());
             pending_.pop_front();
-            ++taken_;
             if (holding_) --released_;
             threads = threads_ > 0 ? threads_ : omp_get_num_procs();
         }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -39,14 +36,8 @@ private:
     GpuThread();
     void loop();
 
-    // How long the thread looks for more work before it sleeps.
-    static constexpr std::chrono::microseconds kSpin{200};
-
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    // Buffers submitted and taken so far, for the spin before sleeping.
-    std::atomic<std::uint64_t> submitted_{0};
-    std::uint64_t taken_ = 0;
     std::deque<std::shared_ptr<CommandBuffer>> pending_;
     bool holding_ = false;
     std::size_t released_ = 0;
