@@ -31,17 +31,13 @@ CropViewController::CropViewController(std::shared_ptr<CropViewModel> model,
 
 CropViewController::CropViewController(const ns::Coder& coder) : ViewController(coder) {}
 
-std::shared_ptr<CropViewController> CropViewController::self() {
-    return std::static_pointer_cast<CropViewController>(shared_from_this());
-}
-
 void CropViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setupViews();
     setupConstraints();
     // Only this screen's own model counts: another crop flow's changes do not.
     ns::NotificationCenter::defaultCenter().addObserver(
-        self(), quillmoren::didChangeCropFormatNotification, model,
+        sharedSelf<CropViewController>(), quillmoren::didChangeCropFormatNotification, model,
         [this](const ns::Notification& notification) { didChangeCropFormatNotification(notification); });
     // "Free", without telling anyone: nothing was selected before.
     collectionView->selectItem(ui::IndexPath{0, 0}, false);
@@ -52,7 +48,7 @@ void CropViewController::viewDidLoad() {
 
 void CropViewController::setupViews() {
     const auto root = view();
-    const auto me = self();
+    const auto me = sharedSelf<CropViewController>();
 
     setTitle("Crop");
     auto close = std::make_shared<ui::BarButtonItem>(ui::AssetCatalog::image("cancel-button"),
@@ -130,13 +126,12 @@ std::size_t CropViewController::numberOfItemsInSection(ui::CollectionView&, std:
 }
 
 std::shared_ptr<ui::CollectionViewCell> CropViewController::cellForItemAt(ui::CollectionView& strip,
-                                                                        const ui::IndexPath& indexPath) {
+                                                                          const ui::IndexPath& indexPath) {
     auto cell = strip.dequeueReusableCell(cellReuseIdentifier, indexPath);
-    if (const auto cropCell = std::dynamic_pointer_cast<CropCell>(cell); cropCell && indexPath.item < model->items.size()) {
-        const auto& item = model->items[indexPath.item];
-        cropCell->imageView->setImage(item->image);
-        cropCell->titleLabel->setText(item->title);
-    }
+    const auto& item = model->items.at(indexPath.item);
+    const auto& cropCell = static_cast<CropCell&>(*cell);
+    cropCell.imageView->setImage(item->image);
+    cropCell.titleLabel->setText(item->title);
     return cell;
 }
 
@@ -150,13 +145,15 @@ void CropViewController::didSelectItemAt(ui::CollectionView&, const ui::IndexPat
     if (type != CropType::aspect_free) cropView->scrollView->setZoomScale(1, false);
 }
 
-void CropViewController::didChangeCropFormatNotification(const ns::Notification&) { didChangeCropFormat = true; }
+void CropViewController::didChangeCropFormatNotification(const ns::Notification&) {
+    didChangeCropFormat = true;
+}
 
 // ---- Next and Close ----
 
 void CropViewController::didTapNextButton() {
-    const std::weak_ptr<CropViewController> weakSelf = self();
-    model->adProvider->showInterstitial(self(), [weakSelf](bool) {
+    const std::weak_ptr<CropViewController> weakSelf = sharedSelf<CropViewController>();
+    model->adProvider->showInterstitial(sharedSelf<CropViewController>(), [weakSelf](bool) {
         if (const auto screen = weakSelf.lock()) screen->proceedToEditor();
     });
 }

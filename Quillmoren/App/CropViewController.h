@@ -70,9 +70,6 @@ protected:
     virtual void setupConstraints();
     // What Next does once the interstitial is out of the way.
     virtual void proceedToEditor();
-
-private:
-    std::shared_ptr<CropViewController> self();
 };
 
 }  // namespace quillmoren

@@ -5,7 +5,8 @@
 
 namespace quillmoren {
 
-ns::TimeInterval CustomPresentationAnimator::transitionDuration(const ui::ViewControllerContextTransitioning*) const {
+ns::TimeInterval CustomPresentationAnimator::transitionDuration(
+    const ui::ViewControllerContextTransitioning*) const {
     return duration;
 }
 

@@ -17,9 +17,13 @@ std::shared_ptr<const cg::Image> bitmapOf(const std::shared_ptr<ui::Image>& imag
 
 }  // namespace
 
-ExportContentView::ExportContentView(const cg::Rect& frame) : ui::View(frame) { setupLayers(); }
+ExportContentView::ExportContentView(const cg::Rect& frame) : ui::View(frame) {
+    setupLayers();
+}
 
-ExportContentView::ExportContentView(const ns::Coder& coder) : ui::View(coder) { setupLayers(); }
+ExportContentView::ExportContentView(const ns::Coder& coder) : ui::View(coder) {
+    setupLayers();
+}
 
 void ExportContentView::setupLayers() {
     originalLayer->setContentsGravity(ca::ContentsGravity::resizeAspect);

@@ -31,10 +31,6 @@ ExportViewController::ExportViewController(std::shared_ptr<ExportViewModel> mode
 
 ExportViewController::ExportViewController(const ns::Coder& coder) : ViewController(coder) {}
 
-std::shared_ptr<ExportViewController> ExportViewController::self() {
-    return std::static_pointer_cast<ExportViewController>(shared_from_this());
-}
-
 std::shared_ptr<ui::Image> ExportViewController::currentImage() const {
     const HistoryProvider& history = *model->historyProvider;
     if (history.history.empty() || history.currentIndex < 0) return nullptr;
@@ -68,7 +64,7 @@ std::shared_ptr<ui::Button> ExportViewController::makeButton(const std::string& 
 
 void ExportViewController::setupViews() {
     const auto root = view();
-    const auto me = self();
+    const auto me = sharedSelf<ExportViewController>();
 
     auto close = std::make_shared<ui::BarButtonItem>(ui::AssetCatalog::image("cancel-button"),
                                                      ui::BarButtonItem::Style::plain, me,
@@ -93,7 +89,8 @@ void ExportViewController::setupViews() {
     beforeAfterButton->addTarget(me, &ExportViewController::didTapBeforeAfterButton,
                                  ui::ControlEvents::touchUpInside);
 
-    stackView = std::make_shared<ui::StackView>(std::vector<std::shared_ptr<ui::View>>{singleButton, beforeAfterButton});
+    stackView = std::make_shared<ui::StackView>(
+        std::vector<std::shared_ptr<ui::View>>{singleButton, beforeAfterButton});
     stackView->setSpacing(layoutButtonSpacing);
     stackView->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(stackView);
@@ -150,9 +147,13 @@ void ExportViewController::selectLayout(ExportContentViewStyle style) {
     contentView->layoutIfNeeded();
 }
 
-void ExportViewController::selectSingleLayout() { selectLayout(ExportContentViewStyle::singleLayout); }
+void ExportViewController::selectSingleLayout() {
+    selectLayout(ExportContentViewStyle::singleLayout);
+}
 
-void ExportViewController::selectDoubleLayout() { selectLayout(ExportContentViewStyle::doubleLayout); }
+void ExportViewController::selectDoubleLayout() {
+    selectLayout(ExportContentViewStyle::doubleLayout);
+}
 
 // ---- Save, Share, Close ----
 
@@ -162,7 +163,7 @@ void ExportViewController::saveImage() {
     if (!image) return;
     // The completion holds the screen weakly: a screen closed before the
     // write ends shows nothing.
-    ui::imageWriteToSavedPhotosAlbum(image, self(),
+    ui::imageWriteToSavedPhotosAlbum(image, sharedSelf<ExportViewController>(),
                                      [](ExportViewController& screen, const std::shared_ptr<ui::Image>& saved,
                                         const std::optional<ui::PhotoAlbumError>& error) {
                                          screen.didFinishSavingImage(saved, error, nullptr);
@@ -189,7 +190,8 @@ void ExportViewController::shareImage() {
     ui::SelectionFeedbackGenerator().selectionChanged();
     const auto image = currentImage();
     if (!image) return;
-    present(std::make_shared<ui::ActivityViewController>(std::vector<std::shared_ptr<ui::Image>>{image}), true);
+    present(std::make_shared<ui::ActivityViewController>(std::vector<std::shared_ptr<ui::Image>>{image}),
+            true);
     model->eventProvider->logExportShare();
 }
 

@@ -33,7 +33,8 @@ public:
     static constexpr const char* warningTitle = "Warning";
     static constexpr const char* warningMessage = "Quillmoren requires access to gallery to save your photo";
 
-    ExportViewController(std::shared_ptr<ExportViewModel> model, std::shared_ptr<ExportViewWireframe> wireframe);
+    ExportViewController(std::shared_ptr<ExportViewModel> model,
+                         std::shared_ptr<ExportViewWireframe> wireframe);
     // Stops the program: the screen is built in code only.
     explicit ExportViewController(const ns::Coder& coder);
 
@@ -71,7 +72,6 @@ protected:
     virtual void shareImage();
 
 private:
-    std::shared_ptr<ExportViewController> self();
     // The current entry of the global history; none when it is empty.
     std::shared_ptr<ui::Image> currentImage() const;
     void showSaveResultAlert(const std::optional<ui::PhotoAlbumError>& error);

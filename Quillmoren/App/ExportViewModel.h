@@ -12,8 +12,8 @@ namespace quillmoren {
 // shared services. Set once.
 class ExportViewModel {
 public:
-    ExportViewModel(std::shared_ptr<HistoryProvider> historyProvider, std::shared_ptr<EventProvider> eventProvider,
-                    std::shared_ptr<AdProvider> adProvider)
+    ExportViewModel(std::shared_ptr<HistoryProvider> historyProvider,
+                    std::shared_ptr<EventProvider> eventProvider, std::shared_ptr<AdProvider> adProvider)
         : historyProvider(std::move(historyProvider)),
           eventProvider(std::move(eventProvider)),
           adProvider(std::move(adProvider)) {}

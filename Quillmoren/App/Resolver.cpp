@@ -41,8 +41,8 @@ Resolver::Resolver()
       eventProvider(std::make_shared<EventProvider>()),
       adProvider(std::make_shared<AdProvider>()) {}
 
-std::shared_ptr<AdViewController> Resolver::makeCrop(std::shared_ptr<ui::Image> image,
-                                                     const std::weak_ptr<CropViewControllerDelegate>& delegate) {
+std::shared_ptr<AdViewController> Resolver::makeCrop(
+    std::shared_ptr<ui::Image> image, const std::weak_ptr<CropViewControllerDelegate>& delegate) {
     auto model = std::make_shared<CropViewModel>(std::move(image), eventProvider, adProvider);
     auto crop = std::make_shared<CropViewController>(std::move(model),
                                                      std::make_shared<CropViewWireframe>(shared_from_this()));
@@ -51,8 +51,8 @@ std::shared_ptr<AdViewController> Resolver::makeCrop(std::shared_ptr<ui::Image> 
 }
 
 std::shared_ptr<ui::ViewController> Resolver::makeEditor(std::shared_ptr<ui::Image> image) {
-    auto model = std::make_shared<EditorViewModel>(HistoryMode::global, globalHistoryProvider, localHistoryProvider,
-                                                   eventProvider, adProvider);
+    auto model = std::make_shared<EditorViewModel>(HistoryMode::global, globalHistoryProvider,
+                                                   localHistoryProvider, eventProvider, adProvider);
     // A new session on the cut photo.
     globalHistoryProvider->removeAll();
     globalHistoryProvider->add(std::move(image));

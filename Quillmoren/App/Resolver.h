@@ -48,7 +48,8 @@ public:
     std::shared_ptr<ui::ViewController> makeEditor(std::shared_ptr<ui::Image> image);
     // A new navigation controller whose root is the export screen on the
     // global history, reporting its close to `delegate` (held weakly).
-    std::shared_ptr<ui::NavigationController> makeExport(const std::weak_ptr<ExportViewControllerDelegate>& delegate);
+    std::shared_ptr<ui::NavigationController> makeExport(
+        const std::weak_ptr<ExportViewControllerDelegate>& delegate);
 
     // The look of the crop and export screens' bars: an opaque "app_bgColor"
     // background with a white title, as the scroll-edge, compact and

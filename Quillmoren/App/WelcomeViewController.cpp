@@ -36,17 +36,14 @@ WelcomeViewController::WelcomeViewController(std::shared_ptr<WelcomeViewModel> m
 
 WelcomeViewController::WelcomeViewController(const ns::Coder& coder) : ViewController(coder) {}
 
-std::shared_ptr<WelcomeViewController> WelcomeViewController::self() {
-    return std::static_pointer_cast<WelcomeViewController>(shared_from_this());
-}
-
 void WelcomeViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     setupViews();
     setupConstraints();
 }
 
-std::shared_ptr<ui::Button> WelcomeViewController::makeButton(const std::string& title, const std::string& imageName,
+std::shared_ptr<ui::Button> WelcomeViewController::makeButton(const std::string& title,
+                                                              const std::string& imageName,
                                                               std::optional<ui::Color> background) {
     auto button = std::make_shared<ui::Button>(ui::Button::ButtonType::system);
     button->layer()->setCornerRadius(cornerRadius);
@@ -62,9 +59,20 @@ std::shared_ptr<ui::Button> WelcomeViewController::makeButton(const std::string&
     return button;
 }
 
+std::shared_ptr<ui::Label> WelcomeViewController::makeLabel(const std::string& text,
+                                                            std::shared_ptr<const ui::Font> font) {
+    auto label = std::make_shared<ui::Label>();
+    label->setText(text);
+    label->setTextColor(ui::Color::white());
+    label->setFont(std::move(font));
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    view()->addSubview(label);
+    return label;
+}
+
 void WelcomeViewController::setupViews() {
     const auto root = view();
-    const auto me = self();
+    const auto me = sharedSelf<WelcomeViewController>();
     root->setBackgroundColor(ui::AssetCatalog::color("app_bgColor"));
     const auto accent = ui::AssetCatalog::color("app_acColor");
 
@@ -77,24 +85,15 @@ void WelcomeViewController::setupViews() {
     imageView->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(imageView);
 
-    titleLabel = std::make_shared<ui::Label>();
-    titleLabel->setText("Choose photo to edit");
-    titleLabel->setTextColor(ui::Color::white());
-    titleLabel->setFont(interSemiBold()->withSize(titleFontSize));
-    titleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(titleLabel);
-
-    subtitleLabel = std::make_shared<ui::Label>();
-    subtitleLabel->setText("or take a new one");
-    subtitleLabel->setTextColor(ui::Color::white());
-    subtitleLabel->setFont(interMedium()->withSize(subtitleFontSize));
-    subtitleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(subtitleLabel);
+    titleLabel = makeLabel("Choose photo to edit", interSemiBold()->withSize(titleFontSize));
+    subtitleLabel = makeLabel("or take a new one", interMedium()->withSize(subtitleFontSize));
 
     galleryButton = makeButton("Gallery", "welcome-gallery", accent);
-    galleryButton->addTarget(me, &WelcomeViewController::didTapGalleryButton, ui::ControlEvents::touchUpInside);
-    cameraButton = makeButton("Camera", "welcome-camera",
-                              accent ? std::optional(accent->withAlphaComponent(cameraBackgroundAlpha)) : std::nullopt);
+    galleryButton->addTarget(me, &WelcomeViewController::didTapGalleryButton,
+                             ui::ControlEvents::touchUpInside);
+    cameraButton =
+        makeButton("Camera", "welcome-camera",
+                   accent ? std::optional(accent->withAlphaComponent(cameraBackgroundAlpha)) : std::nullopt);
     cameraButton->addTarget(me, &WelcomeViewController::didTapCameraButton, ui::ControlEvents::touchUpInside);
 }
 
@@ -129,7 +128,7 @@ void WelcomeViewController::setupConstraints() {
 void WelcomeViewController::openPicker(WelcomePickerMode mode) {
     pickerMode = mode;
     ui::ImpactFeedbackGenerator(ui::ImpactFeedbackGenerator::FeedbackStyle::medium).impactOccurred();
-    const std::weak_ptr<WelcomeViewController> weakSelf = self();
+    const std::weak_ptr<WelcomeViewController> weakSelf = sharedSelf<WelcomeViewController>();
     ns::MainQueue::shared().async([weakSelf, mode] {
         const auto screen = weakSelf.lock();
         if (!screen) return;
@@ -143,7 +142,8 @@ void WelcomeViewController::openPicker(WelcomePickerMode mode) {
 
 void WelcomeViewController::presentGalleryPicker() {
     auto picker = std::make_shared<ui::ImagePickerController>();
-    picker->setDelegate(std::weak_ptr<ui::ImagePickerControllerDelegate>(self()));
+    picker->setDelegate(
+        std::weak_ptr<ui::ImagePickerControllerDelegate>(sharedSelf<WelcomeViewController>()));
     picker->setSourceType(ui::ImagePickerController::SourceType::photoLibrary);
     picker->setAllowsEditing(false);
     present(picker, true);
@@ -151,8 +151,10 @@ void WelcomeViewController::presentGalleryPicker() {
 
 void WelcomeViewController::presentCameraPicker() {
     auto picker = std::make_shared<ui::ImagePickerController>();
-    if (!ui::ImagePickerController::isCameraDeviceAvailable(ui::ImagePickerController::CameraDevice::front)) return;
-    picker->setDelegate(std::weak_ptr<ui::ImagePickerControllerDelegate>(self()));
+    if (!ui::ImagePickerController::isCameraDeviceAvailable(ui::ImagePickerController::CameraDevice::front))
+        return;
+    picker->setDelegate(
+        std::weak_ptr<ui::ImagePickerControllerDelegate>(sharedSelf<WelcomeViewController>()));
     picker->setSourceType(ui::ImagePickerController::SourceType::camera);
     picker->setAllowsEditing(false);
     picker->setCameraDevice(ui::ImagePickerController::CameraDevice::front);
@@ -174,18 +176,25 @@ std::shared_ptr<ui::Image> WelcomeViewController::preparedPhoto(const std::share
     return scaledToFit(uprightPhoto(photo), maxPhotoSide);
 }
 
-void WelcomeViewController::imagePickerController(ui::ImagePickerController& picker, const ui::ImagePickerInfo& info) {
+void WelcomeViewController::imagePickerController(ui::ImagePickerController& picker,
+                                                  const ui::ImagePickerInfo& info) {
     picker.dismiss(true);
     const auto photo = info.originalImage;
     if (!photo) return;
     switch (pickerMode) {
-        case WelcomePickerMode::gallery: model->eventProvider->logWelcomeGallery(); break;
-        case WelcomePickerMode::camera: model->eventProvider->logWelcomeCamera(); break;
-        case WelcomePickerMode::none: break;
+        case WelcomePickerMode::gallery:
+            model->eventProvider->logWelcomeGallery();
+            break;
+        case WelcomePickerMode::camera:
+            model->eventProvider->logWelcomeCamera();
+            break;
+        case WelcomePickerMode::none:
+            break;
     }
     const auto prepared = preparedPhoto(photo);
     if (!prepared) return;
-    const auto crop = wireframe->resolver->makeCrop(prepared, std::weak_ptr<CropViewControllerDelegate>(self()));
+    const auto crop = wireframe->resolver->makeCrop(
+        prepared, std::weak_ptr<CropViewControllerDelegate>(sharedSelf<WelcomeViewController>()));
     crop->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     // Asked for while the picker's dismissal runs: it goes ahead right after.
     present(crop, true);

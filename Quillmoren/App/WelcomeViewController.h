@@ -11,6 +11,7 @@
 
 namespace ui {
 class Button;
+class Font;
 class ImageView;
 class Label;
 }  // namespace ui
@@ -32,7 +33,8 @@ public:
     // Neither side of the photo handed to the crop flow exceeds this (points).
     static constexpr double maxPhotoSide = 4000;
 
-    WelcomeViewController(std::shared_ptr<WelcomeViewModel> model, std::shared_ptr<WelcomeViewWireframe> wireframe);
+    WelcomeViewController(std::shared_ptr<WelcomeViewModel> model,
+                          std::shared_ptr<WelcomeViewWireframe> wireframe);
     // Stops the program: the screen is built in code only.
     explicit WelcomeViewController(const ns::Coder& coder);
 
@@ -77,7 +79,9 @@ protected:
     virtual void presentCameraPicker();
 
 private:
-    std::shared_ptr<WelcomeViewController> self();
+    // A white label in `font`, added to the view.
+    std::shared_ptr<ui::Label> makeLabel(const std::string& text, std::shared_ptr<const ui::Font> font);
+    // A system button with an icon before a white title, added to the view.
     std::shared_ptr<ui::Button> makeButton(const std::string& title, const std::string& imageName,
                                            std::optional<ui::Color> background);
 };

@@ -64,7 +64,8 @@ private:
 
 // How far `after` is from `before` darkened by black at 0.4, channel by channel.
 int shadeError(const QColor& before, const QColor& after) {
-    return std::max({std::abs(after.red() - before.red() * 6 / 10), std::abs(after.green() - before.green() * 6 / 10),
+    return std::max({std::abs(after.red() - before.red() * 6 / 10),
+                     std::abs(after.green() - before.green() * 6 / 10),
                      std::abs(after.blue() - before.blue() * 6 / 10)});
 }
 
@@ -95,7 +96,8 @@ protected:
 
 TEST_F(CropWindowTest, AHandleDragAZoomAPanAndNextThroughTheXServer) {
     const auto container = resolver->makeCrop(photo, presenter);
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(container->rootViewController);
+    const auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(container->rootViewController);
     const auto crop = std::dynamic_pointer_cast<CropViewController>(navigation->viewControllers().front());
     qmtest::RealWindow real(harness, windowSize, container);
     auto& cropView = *crop->cropView;

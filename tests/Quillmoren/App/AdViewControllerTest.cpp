@@ -1,9 +1,8 @@
-#include "Quillmoren/App/AdViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "Quillmoren/App/AdViewController.h"
 #include "platform/ns/Coder.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"

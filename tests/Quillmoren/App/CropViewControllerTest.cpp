@@ -1,19 +1,18 @@
-#include "Quillmoren/App/CropViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "Quillmoren/App/CropCell.h"
+#include "Quillmoren/App/CropViewController.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/sdk/Error.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Portrait.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/Quillmoren/App/CropTesting.h"
@@ -234,7 +233,9 @@ TEST_F(CropViewControllerTest, OnlyTheSelectedTileShowsABorderAndAReusedCellIsCl
     auto& free = dynamic_cast<CropCell&>(*cell(0));
     auto& square = dynamic_cast<CropCell&>(*cell(1));
     const auto border = [](const CropCell& c) { return c.borderView->layer()->borderColor(); };
-    const auto asset = [](const char* name) { return std::optional<cg::Color>(*ui::AssetCatalog::color(name)); };
+    const auto asset = [](const char* name) {
+        return std::optional<cg::Color>(*ui::AssetCatalog::color(name));
+    };
     EXPECT_EQ(border(free), asset("app_acColor"));
     // The tile's own colour: no border shows.
     EXPECT_EQ(border(square), asset("app_bgColor"));
@@ -271,7 +272,8 @@ TEST_F(CropViewControllerTest, PicturesOfTheScreenInFreeAndSquareShadeOnlyOutsid
     // at 0.4; inside the square: untouched.
     const cg::Rect grid = crop->cropView->convertTo(gridFrame(), nullptr);
     const cg::Rect area = crop->cropView->convertTo(crop->cropView->imageFrame(), nullptr);
-    const QPoint above = qmtest::pixelsOf({area.midX(), (area.minY() + grid.minY()) / 2, 1, 1}, scale).topLeft();
+    const QPoint above =
+        qmtest::pixelsOf({area.midX(), (area.minY() + grid.minY()) / 2, 1, 1}, scale).topLeft();
     const QColor lit = free.pixelColor(above), shaded = square.pixelColor(above);
     EXPECT_NEAR(shaded.red(), lit.red() * 0.6, 2);
     EXPECT_NEAR(shaded.green(), lit.green() * 0.6, 2);

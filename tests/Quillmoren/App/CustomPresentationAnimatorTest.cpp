@@ -1,10 +1,9 @@
-#include "Quillmoren/App/CustomPresentationAnimator.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "Quillmoren/App/CustomPresentationAnimator.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/View.h"

@@ -1,5 +1,3 @@
-#include "Quillmoren/App/ExportViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Quillmoren/App/ExportViewController.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Coder.h"
 #include "platform/testing/GeometryChecks.h"
@@ -69,7 +68,9 @@ protected:
         screen = std::dynamic_pointer_cast<ExportViewController>(navigation->viewControllers().front());
     }
     Style style() const { return screen->contentView->style; }
-    std::shared_ptr<ui::AlertController> alert() const { return qmtest::topPresented<ui::AlertController>(*window); }
+    std::shared_ptr<ui::AlertController> alert() const {
+        return qmtest::topPresented<ui::AlertController>(*window);
+    }
     void answerAlert() {
         ASSERT_TRUE(alert());
         tap(*alert()->actionButtons().at(0));
@@ -77,7 +78,8 @@ protected:
     std::vector<fs::path> albumFiles() const {
         std::vector<fs::path> files;
         if (fs::is_directory(pictures.albumPath()))
-            for (const auto& entry : fs::directory_iterator(pictures.albumPath())) files.push_back(entry.path());
+            for (const auto& entry : fs::directory_iterator(pictures.albumPath()))
+                files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         return files;
     }
@@ -113,7 +115,8 @@ TEST(ExportContentViewTest, TheTwoLayoutsFitTheFramesToTheBeforeImageIn390By600)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.before->width << " x " << c.before->height);
         auto view = std::make_shared<ExportContentView>(cg::Rect{0, 0, 390, 600});
-        view->setOriginalImage(picture(static_cast<int>(c.before->width), static_cast<int>(c.before->height), Qt::red));
+        view->setOriginalImage(
+            picture(static_cast<int>(c.before->width), static_cast<int>(c.before->height), Qt::red));
         view->setRelevantImage(picture(40, 40, Qt::blue));
         view->style = c.style;
         view->layoutIfNeeded();
@@ -144,7 +147,8 @@ TEST_F(ExportViewControllerTest, ALayoutChangeIsFinalInTheModelAtOnceAndAnimates
     EXPECT_EQ(screen->contentView->originalImage(), before);
     EXPECT_EQ(screen->contentView->relevantImage(), after);
     const cg::Rect single = screen->contentView->relevantLayer->frame();
-    EXPECT_EQ(screen->singleButton->titleColor(ui::ControlState::normal), ui::AssetCatalog::color("app_acColor"));
+    EXPECT_EQ(screen->singleButton->titleColor(ui::ControlState::normal),
+              ui::AssetCatalog::color("app_acColor"));
 
     finger.tap(*screen->beforeAfterButton);
     const auto& relevant = *screen->contentView->relevantLayer;
@@ -153,7 +157,8 @@ TEST_F(ExportViewControllerTest, ALayoutChangeIsFinalInTheModelAtOnceAndAnimates
     EXPECT_DOUBLE_EQ(doubled.width(), single.width() / 2);
     EXPECT_DOUBLE_EQ(doubled.minX(), 195);
     EXPECT_EQ(screen->contentView->originalLayer->opacity(), 1);
-    EXPECT_EQ(screen->beforeAfterButton->titleColor(ui::ControlState::normal), ui::AssetCatalog::color("app_acColor"));
+    EXPECT_EQ(screen->beforeAfterButton->titleColor(ui::ControlState::normal),
+              ui::AssetCatalog::color("app_acColor"));
     EXPECT_EQ(screen->singleButton->titleColor(ui::ControlState::normal), ui::Color::white());
     harness.advance(0.05);
     const cg::Rect moving = relevant.presentation()->frame();
@@ -325,8 +330,9 @@ TEST_F(ExportViewControllerTest, AResultOfAnotherAspectIsLetterboxedInTheFrameOf
     const cg::Rect square{frame.minX(), frame.midY() - frame.width() / 2, frame.width(), frame.width()};
     EXPECT_TRUE(qmtest::regionIs(shot, qmtest::pixelsOf(square.insetBy(4, 4), scale), QColor(220, 120, 40)));
     const QColor background = QColor::fromRgbF(0x20 / 255.0, 0x23 / 255.0, 0x27 / 255.0);
-    for (const cg::Rect band : {cg::Rect{frame.minX(), frame.minY(), frame.width(), square.minY() - frame.minY()},
-                                cg::Rect{frame.minX(), square.maxY(), frame.width(), frame.maxY() - square.maxY()}})
+    for (const cg::Rect band :
+         {cg::Rect{frame.minX(), frame.minY(), frame.width(), square.minY() - frame.minY()},
+          cg::Rect{frame.minX(), square.maxY(), frame.width(), frame.maxY() - square.maxY()}})
         EXPECT_TRUE(qmtest::regionIs(shot, qmtest::pixelsOf(band.insetBy(2, 2), scale), background));
 }
 
@@ -334,9 +340,10 @@ TEST_F(ExportViewControllerTest, PicturesOfBothLayoutsTheAlertAndTheShareSheet) 
     const auto portrait = qmtest::findPortrait();
     ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
     const QImage photo(QString::fromStdString(portrait.string()));
-    fillHistory(ui::Image::make(cg::imageFromQImage(photo)),
-                ui::Image::make(cg::imageFromQImage(
-                    photo.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32))));
+    fillHistory(
+        ui::Image::make(cg::imageFromQImage(photo)),
+        ui::Image::make(cg::imageFromQImage(
+            photo.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32))));
     open();
     EXPECT_FALSE(qmtest::writeSnapshot(qmtest::snapshot(*window), "export-screen-single").empty());
     tap(*screen->beforeAfterButton);

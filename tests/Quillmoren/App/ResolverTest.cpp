@@ -1,5 +1,3 @@
-#include "Quillmoren/App/Resolver.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/ExportViewController.h"
+#include "Quillmoren/App/Resolver.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -77,7 +76,8 @@ TEST_F(ResolverTest, MakeExportReturnsANavigationControllerWhoseRootIsTheExportS
     const auto navigation = resolver->makeExport(closer);
     ASSERT_TRUE(navigation);
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
-    const auto exportScreen = std::dynamic_pointer_cast<ExportViewController>(navigation->viewControllers()[0]);
+    const auto exportScreen =
+        std::dynamic_pointer_cast<ExportViewController>(navigation->viewControllers()[0]);
     ASSERT_TRUE(exportScreen);
     EXPECT_EQ(exportScreen->model->historyProvider, resolver->globalHistoryProvider);
     EXPECT_EQ(exportScreen->model->eventProvider, resolver->eventProvider);

@@ -68,7 +68,8 @@ protected:
         return std::dynamic_pointer_cast<ui::NavigationController>(container.rootViewController);
     }
     static std::shared_ptr<CropViewController> cropOf(const AdViewController& container) {
-        return std::dynamic_pointer_cast<CropViewController>(navigationOf(container)->viewControllers().front());
+        return std::dynamic_pointer_cast<CropViewController>(
+            navigationOf(container)->viewControllers().front());
     }
 
     FreshPreferences preferences;
@@ -76,8 +77,9 @@ protected:
     qmtest::ScriptedAds ads;
     qmtest::HapticRecorder haptics;
     std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();
-    std::shared_ptr<WelcomeViewController> welcome = std::make_shared<WelcomeViewController>(
-        std::make_shared<WelcomeViewModel>(resolver->eventProvider), std::make_shared<WelcomeViewWireframe>(resolver));
+    std::shared_ptr<WelcomeViewController> welcome =
+        std::make_shared<WelcomeViewController>(std::make_shared<WelcomeViewModel>(resolver->eventProvider),
+                                                std::make_shared<WelcomeViewWireframe>(resolver));
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
     qmtest::TouchInjector finger{*window};
 };

@@ -1,5 +1,3 @@
-#include "Quillmoren/App/WelcomeViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -11,6 +9,7 @@
 #include <memory>
 
 #include "Quillmoren/App/CropViewController.h"
+#include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Coder.h"
 #include "platform/testing/GeometryChecks.h"
@@ -46,13 +45,16 @@ QByteArray sidewaysPortraitJpeg() {
     const char exif[] = {'E', 'x', 'i', 'f', 0, 0,
                          // TIFF header (little-endian, directory at 8), one entry:
                          // tag 0x0112 (orientation), SHORT, count 1, value 6
-                         'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+                         'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0,
+                         0};
     QByteArray segment("\xFF\xE1", 2);
     segment.append(static_cast<char>(0)).append(static_cast<char>(sizeof exif + 2)).append(exif, sizeof exif);
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+bool isRed(const QColor& c) {
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
 
 class WelcomeViewControllerTest : public ScreenFlowTest {
 protected:
