@@ -109,11 +109,13 @@ TEST_F(CropViewControllerTest, ACropNextIsLoggedOnceForEachChangeOfFormatBeforeA
     next();
     EXPECT_EQ(events("crop_next"), 1);
     EXPECT_FALSE(crop->didChangeCropFormat);
+    const auto firstCut = resolver->globalHistoryProvider->history.at(0).image;
     back();
     EXPECT_EQ(navigation->topViewController(), crop);
     next();  // a new session on a new cut, no new change
     EXPECT_EQ(events("crop_next"), 1);
     EXPECT_EQ(stackSize(), 2u);
+    EXPECT_NE(resolver->globalHistoryProvider->history.at(0).image, firstCut);
     back();
 
     // "Free", "1:1", "Free": two changes, one event at the next Next.
@@ -175,6 +177,22 @@ TEST_F(CropViewControllerTest, TwoQuickTapsOnNextPushOneEditorAndStartOneSession
     EXPECT_EQ(stackSize(), 2u);
     ASSERT_EQ(resolver->globalHistoryProvider->history.size(), 1u);
     EXPECT_EQ(resolver->globalHistoryProvider->history[0].image, session);
+}
+
+TEST_F(CropViewControllerTest, ARectangleDraggedFlatGivesNoCutSoNextLogsItsChangeAndStays) {
+    open();
+    choose(1);
+    choose(0);
+    // The free rectangle's bottom side dragged up onto its top side.
+    const cg::Rect grid = crop->cropView->convertTo(gridFrame(), nullptr);
+    finger.drag({grid.midX(), grid.maxY()}, {grid.midX(), grid.minY()});
+    settle();
+    EXPECT_EQ(gridFrame().height(), 0);
+    next();
+    EXPECT_EQ(events("crop_next"), 1);
+    EXPECT_FALSE(crop->didChangeCropFormat);
+    EXPECT_EQ(stackSize(), 1u);
+    EXPECT_TRUE(resolver->globalHistoryProvider->history.empty());
 }
 
 TEST_F(CropViewControllerTest, CloseReturnsToThePhotoChoiceAndReleasesTheWholeFlow) {

@@ -5,6 +5,8 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/ExportViewController.h"
+#include "Quillmoren/Editor/EditorViewModel.h"
+#include "platform/ns/NotificationCenter.h"
 #include "Quillmoren/App/Resolver.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/NavigationBar.h"
@@ -91,6 +93,10 @@ TEST_F(ResolverTest, EachEditorStartsANewSessionOnTheGlobalHistoryAlone) {
     const auto local = tiledPhoto({100, 100});
     resolver->localHistoryProvider->add(local);
     const auto first = tiledPhoto({3000, 4000}), second = tiledPhoto({4000, 3000});
+    int modeNotes = 0;
+    const auto observer = std::make_shared<int>();
+    ns::NotificationCenter::defaultCenter().addObserver(observer, didUpdateHistoryModeNotification, nullptr,
+                                                        [&](const ns::Notification&) { ++modeNotes; });
     ASSERT_TRUE(resolver->makeEditor(first));
     resolver->globalHistoryProvider->add(tiledPhoto({300, 400}));  // an edit of the first session
     ASSERT_TRUE(resolver->makeEditor(second));
@@ -100,6 +106,7 @@ TEST_F(ResolverTest, EachEditorStartsANewSessionOnTheGlobalHistoryAlone) {
     EXPECT_EQ(global.currentIndex, 0);
     ASSERT_EQ(resolver->localHistoryProvider->history.size(), 1u);
     EXPECT_EQ(resolver->localHistoryProvider->history[0].image, local);
+    EXPECT_EQ(modeNotes, 0);  // the editor's model is made in global mode without a word
 }
 
 }  // namespace
