@@ -33,7 +33,10 @@ ExportViewController::ExportViewController(const ns::Coder& coder) : ViewControl
 
 std::shared_ptr<ui::Image> ExportViewController::currentImage() const {
     const HistoryProvider& history = *model->historyProvider;
-    if (history.history.empty() || history.currentIndex < 0) return nullptr;
+    // An index past the entries (never the case while the history keeps its
+    // rules) is taken as no current entry rather than read.
+    if (history.currentIndex < 0 || history.currentIndex >= static_cast<std::int64_t>(history.history.size()))
+        return nullptr;
     return history.history[static_cast<std::size_t>(history.currentIndex)].image;
 }
 
@@ -75,11 +78,10 @@ void ExportViewController::setupViews() {
     root->setBackgroundColor(ui::AssetCatalog::color("app_fgColor"));
 
     // The preview's images are read once, now.
-    const HistoryProvider& history = *model->historyProvider;
-    const bool hasCurrent = !history.history.empty() && history.currentIndex >= 0;
+    const auto current = currentImage();
     contentView = std::make_shared<ExportContentView>();
-    contentView->setOriginalImage(hasCurrent ? history.history.front().image : nullptr);
-    contentView->setRelevantImage(currentImage());
+    contentView->setOriginalImage(current ? model->historyProvider->history.front().image : nullptr);
+    contentView->setRelevantImage(current);
     contentView->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(contentView);
 
