@@ -203,7 +203,7 @@ void EditorViewController::setupViews() {
     opacityPopupView->setAlpha(0);
 
     // The order is the z-order.
-    for (const std::shared_ptr<ui::View> subview : std::initializer_list<std::shared_ptr<ui::View>>{
+    for (const std::shared_ptr<ui::View>& subview : std::initializer_list<std::shared_ptr<ui::View>>{
              canvasView, toolbar, gradientView, undoButton, redoButton, recoverButton, eraseButton,
              widthPopupView, opacityPopupView}) {
         subview->setTranslatesAutoresizingMaskIntoConstraints(false);

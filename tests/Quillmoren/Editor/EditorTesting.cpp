@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Screen.h"
 
 namespace quillmoren::testing {
 
@@ -59,6 +60,8 @@ EditorTest::EditorTest() {
     ns::UserDefaults::resetStandard();
     sdk::AppServices::configure();
     sdk::Analytics::setShared(analytics);
+    // Points are pixels: the canvas's drawables stay small.
+    ui::Screen::main().setScale(1);
 }
 
 EditorTest::~EditorTest() {
@@ -75,10 +78,15 @@ EditorTest::~EditorTest() {
 }
 
 void EditorTest::makeEditor(AdState adState, bool everyTap) {
+    releaseEditor();
     auto& interstitial = ads.script(sdk::AdFormat::interstitial);
-    if (adState == AdState::none) interstitial.loadError = sdk::Error{"No fill"};
+    interstitial.loadError =
+        adState == AdState::none ? std::optional<sdk::Error>(sdk::Error{"No fill"}) : std::nullopt;
     interstitial.presentationFails = adState == AdState::failing;
     AppConfig::shared().shouldShowInterstitialAdForEveryTap = everyTap;
+    ns::UserDefaults::standard()->removeObject(AppConfig::lastAdExecutionKey);
+    analytics = std::make_shared<sdk::LocalAnalytics>();
+    sdk::Analytics::setShared(analytics);
 
     adProvider = std::make_shared<CountingAdProvider>();
     global->removeAll();
@@ -179,6 +187,18 @@ EditorState EditorTest::openedState(ToolType group) const {
         default:
             break;
     }
+    return s;
+}
+
+EditorState EditorTest::idleState(std::size_t count, std::int64_t index, ToolType group) {
+    EditorState s;
+    s.globalCount = count;
+    s.globalIndex = index;
+    s.localCount = group == ToolType::none ? 0 : 1;
+    s.tool = group;
+    s.saveItem = index > 0;
+    s.undoTint = s.compareTint = index > 0 ? 1 : 0.3;
+    s.redoTint = index + 1 < std::int64_t(count) ? 1 : 0.3;
     return s;
 }
 
@@ -299,6 +319,26 @@ std::shared_ptr<CanvasView> EditorTest::referenceCanvas(std::shared_ptr<ui::Imag
     reference->reloadRelevantImage();
     referenceWindows_.push_back(host);
     return reference;
+}
+
+std::shared_ptr<ui::Image> EditorTest::commitOf(CanvasView& canvas) {
+    struct Catcher : CanvasViewDelegate {
+        std::shared_ptr<ui::Image> image;
+        void canvasViewDidCommit(std::shared_ptr<ui::Image> committed) override {
+            image = std::move(committed);
+        }
+        void canvasViewDidEndMove() override {}
+        void canvasViewDidEndShrink() override {}
+        void canvasViewDidEndGrow() override {}
+        void canvasViewWillEditFaceControl() override {}
+        void canvasViewWillEditBodyControl() override {}
+    };
+    const auto catcher = std::make_shared<Catcher>();
+    const auto previous = canvas.delegate;
+    canvas.delegate = catcher;
+    canvas.commitChanges(true);
+    canvas.delegate = previous;
+    return catcher->image;
 }
 
 }  // namespace quillmoren::testing

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -51,10 +52,13 @@ public:
         bool withCompletion;
     };
     std::vector<Request> requests;
+    // Runs as each request arrives, before the provider answers it.
+    std::function<void()> onRequest;
 
     void showInterstitial(const std::shared_ptr<ui::ViewController>& controller,
                           DismissHandler completion = {}) override {
         requests.push_back({bool(completion)});
+        if (onRequest) onRequest();
         AdProvider::showInterstitial(controller, std::move(completion));
     }
 };
@@ -128,6 +132,9 @@ protected:
     // The state after opening a group from Idle on the seeded photo: the
     // base a session's rows are written from.
     EditorState openedState(ToolType group) const;
+    // Idle on a global history of `count` entries at `index`, after a
+    // session of `group` (none before the first).
+    static EditorState idleState(std::size_t count, std::int64_t index, ToolType group);
 
     // ---- Fingers ----
     // The middle of `view` in window points.
@@ -176,6 +183,8 @@ protected:
     // A canvas of the editor's size, outside the editor, that renders the
     // same effects for comparison; it starts on `image`.
     std::shared_ptr<CanvasView> referenceCanvas(std::shared_ptr<ui::Image> image);
+    // What `canvas` commits, through a delegate of the test's.
+    static std::shared_ptr<ui::Image> commitOf(CanvasView& canvas);
 
     QTemporaryDir preferences;
     std::optional<std::string> savedConfigHome;
