@@ -195,6 +195,7 @@ EditorState EditorTest::idleState(std::size_t count, std::int64_t index, ToolTyp
     s.globalCount = count;
     s.globalIndex = index;
     s.localCount = group == ToolType::none ? 0 : 1;
+    s.localIndex = std::int64_t(s.localCount) - 1;
     s.tool = group;
     s.saveItem = index > 0;
     s.undoTint = s.compareTint = index > 0 ? 1 : 0.3;
