@@ -38,10 +38,14 @@ const ToolCase everyTool[] = {
 
 const char* openEvent(ToolType group) {
     switch (group) {
-    case ToolType::manual: return "home_manual";
-    case ToolType::face: return "home_face";
-    case ToolType::body: return "home_body";
-    default: return "home_adjust";
+        case ToolType::manual:
+            return "home_manual";
+        case ToolType::face:
+            return "home_face";
+        case ToolType::body:
+            return "home_body";
+        default:
+            return "home_adjust";
     }
 }
 
@@ -49,10 +53,14 @@ class EditorApplyEventsTest : public EditorTest {
 protected:
     GroupToolbar& bar(ToolType group) {
         switch (group) {
-        case ToolType::manual: return *editor->manualToolbar;
-        case ToolType::face: return *editor->faceToolbar;
-        case ToolType::body: return *editor->bodyToolbar;
-        default: return *editor->adjustToolbar;
+            case ToolType::manual:
+                return *editor->manualToolbar;
+            case ToolType::face:
+                return *editor->faceToolbar;
+            case ToolType::body:
+                return *editor->bodyToolbar;
+            default:
+                return *editor->adjustToolbar;
         }
     }
 
@@ -63,29 +71,62 @@ protected:
         auto& body = *editor->bodyToolbar;
         auto& adjust = *editor->adjustToolbar;
         switch (c.tool) {
-        case ToolType::move:
-        case ToolType::grow: stroke(); break;
-        case ToolType::shrink:
-            fingers->down(centreOf(canvas()));
-            harness.advance(0.2);
-            fingers->up();
-            break;
-        case ToolType::head: drag(*face.headSlider, 1.2f); break;
-        case ToolType::nose: drag(*face.noseSlider, 0.5f); break;
-        case ToolType::eye: drag(*face.eyeSlider, 1.2f); break;
-        case ToolType::neck: drag(*face.neckSlider, 1.03f); break;
-        case ToolType::lips: drag(*face.lipsSlider, 0.5f); break;
-        case ToolType::tall: drag(*body.tallSlider, 1.03f); break;
-        case ToolType::slim: drag(*body.slimSlider, 1.03f); break;
-        case ToolType::breast: drag(*body.headSlider, 1.2f); break;
-        case ToolType::waist: drag(*body.waistSlider, 0.5f); break;
-        case ToolType::hips: drag(*body.hipsSlider, 0.5f); break;
-        case ToolType::brightness: drag(*adjust.brightnessSlider, 1.05f); break;
-        case ToolType::contrast: drag(*adjust.contrastSlider, 1.2f); break;
-        case ToolType::saturation: drag(*adjust.saturationSlider, 1.5f); break;
-        case ToolType::shadows: drag(*adjust.shadowsSlider, 0.2f); break;
-        case ToolType::highlights: drag(*adjust.highlightsSlider, 0.2f); break;
-        default: FAIL() << "no way to use tool " << int(c.tool);
+            case ToolType::move:
+            case ToolType::grow:
+                stroke();
+                break;
+            case ToolType::shrink:
+                fingers->down(centreOf(canvas()));
+                harness.advance(0.2);
+                fingers->up();
+                break;
+            case ToolType::head:
+                drag(*face.headSlider, 1.2f);
+                break;
+            case ToolType::nose:
+                drag(*face.noseSlider, 0.5f);
+                break;
+            case ToolType::eye:
+                drag(*face.eyeSlider, 1.2f);
+                break;
+            case ToolType::neck:
+                drag(*face.neckSlider, 1.03f);
+                break;
+            case ToolType::lips:
+                drag(*face.lipsSlider, 0.5f);
+                break;
+            case ToolType::tall:
+                drag(*body.tallSlider, 1.03f);
+                break;
+            case ToolType::slim:
+                drag(*body.slimSlider, 1.03f);
+                break;
+            case ToolType::breast:
+                drag(*body.headSlider, 1.2f);
+                break;
+            case ToolType::waist:
+                drag(*body.waistSlider, 0.5f);
+                break;
+            case ToolType::hips:
+                drag(*body.hipsSlider, 0.5f);
+                break;
+            case ToolType::brightness:
+                drag(*adjust.brightnessSlider, 1.05f);
+                break;
+            case ToolType::contrast:
+                drag(*adjust.contrastSlider, 1.2f);
+                break;
+            case ToolType::saturation:
+                drag(*adjust.saturationSlider, 1.5f);
+                break;
+            case ToolType::shadows:
+                drag(*adjust.shadowsSlider, 0.2f);
+                break;
+            case ToolType::highlights:
+                drag(*adjust.highlightsSlider, 0.2f);
+                break;
+            default:
+                FAIL() << "no way to use tool " << int(c.tool);
         }
     }
 };

@@ -38,19 +38,18 @@ protected:
     }
 };
 
-TEST_F(EditorMendedFaultsTest, ACompareHeldWhileAnotherFingerUndoesEndsOnTheUndoneImage) {
+TEST_F(EditorMendedFaultsTest, ACompareHeldWhileAnotherFingerUndoesToEntryZeroStillEnds) {
     makeEditor();
     openGroup(ToolType::face);
     drag(*editor->faceToolbar->headSlider, 1.2f);
-    drag(*editor->faceToolbar->headSlider, 1.3f);
     clearRecords();
 
     pressCompare(0);
     ASSERT_TRUE(layerHidden());
-    undo(1);  // now the first step is current, and entry 0 is no longer far away
+    undo(1);  // back to entry 0: the release finds nothing to compare
     releaseCompare(0);
     EXPECT_FALSE(layerHidden());
-    EXPECT_EQ(shownImage(), localImage(1));
+    EXPECT_EQ(shownImage(), localImage(0));
     EXPECT_EQ(selectionHaptics(), 3u) << "press, undo, release";
 
     // And a preview after it shows on the live layer.
@@ -124,8 +123,8 @@ TEST_F(EditorMendedFaultsTest, ASliderHeldThroughApplyLeavesNothingBehind) {
         SCOPED_TRACE(group == ToolType::face ? "face" : "adjust");
         makeEditor();
         openGroup(group);
-        DoubleSlider& slider =
-            group == ToolType::face ? *editor->faceToolbar->headSlider : *editor->adjustToolbar->brightnessSlider;
+        DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
+                                                       : *editor->adjustToolbar->brightnessSlider;
         GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
                                                     : static_cast<GroupToolbar&>(*editor->adjustToolbar);
         const float away = group == ToolType::face ? 1.2f : 1.05f;
