@@ -90,8 +90,10 @@ protected:
         sdk::AppServices::configure();
         global->add(photo);
         model = std::make_shared<EditorViewModel>(HistoryMode::global, global, local,
-                                                  std::make_shared<EventProvider>(), std::make_shared<AdProvider>());
-        editor = std::make_shared<EditorViewController>(model, std::make_shared<EditorViewWireframe>(nullptr));
+                                                  std::make_shared<EventProvider>(),
+                                                  std::make_shared<AdProvider>());
+        editor =
+            std::make_shared<EditorViewController>(model, std::make_shared<EditorViewWireframe>(nullptr));
     }
 
     // Lets every GPU frame reach its layer and the window paint it.
@@ -146,7 +148,8 @@ TEST_F(EditorWindowTest, TheEyeSliderHeldAt1_3PreviewsTheEyeAboveTheFaceBar) {
     auto& eye = *bar.eyeSlider;
     const cg::Rect thumb = eye.convertTo(eye.thumbLayer->frame(), nullptr);
     const cg::Rect track = eye.convertTo(eye.bounds(), nullptr);
-    const double target = track.minX() + track.width() * (1.3 - eye.minimumValue) / (eye.maximumValue - eye.minimumValue);
+    const double target =
+        track.minX() + track.width() * (1.3 - eye.minimumValue) / (eye.maximumValue - eye.minimumValue);
     real.press({thumb.midX(), thumb.midY()});
     for (int i = 1; i <= 6; ++i) {
         harness.advance(1.0 / 60);
