@@ -336,6 +336,19 @@ void EditorViewController::animateLayout(std::function<void(EditorViewController
         });
 }
 
+void EditorViewController::rideOnSubtoolbar(bool onSubtoolbar) {
+    // Both sets may be active between two layouts; each activation settles
+    // at the next one.
+    setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
+               constraintToToolbarForEraseButton, constraintToToolbarForRecoverButton,
+               constraintToToolbarForGradientView},
+              !onSubtoolbar);
+    setActive({constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
+               constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
+               constraintToSubtoolbarForGradientView},
+              onSubtoolbar);
+}
+
 void EditorViewController::showSubtoolbar() {
     if (constraintToBottomForToolbar) constraintToBottomForToolbar->setConstant(toolbar->frame().height());
     setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
@@ -358,14 +371,7 @@ void EditorViewController::hideSubtoolbar(const std::shared_ptr<ui::View>& bar) 
     const std::weak_ptr<ui::View> weakBar = bar;
     animateLayout([weakBar](EditorViewController& editor) {
         if (editor.constraintToBottomForToolbar) editor.constraintToBottomForToolbar->setConstant(0);
-        setActive({editor.constraintToToolbarForUndoButton, editor.constraintToToolbarForRedoButton,
-                   editor.constraintToToolbarForEraseButton, editor.constraintToToolbarForRecoverButton,
-                   editor.constraintToToolbarForGradientView},
-                  true);
-        setActive({editor.constraintToSubtoolbarForUndoButton, editor.constraintToSubtoolbarForRedoButton,
-                   editor.constraintToSubtoolbarForEraseButton, editor.constraintToSubtoolbarForRecoverButton,
-                   editor.constraintToSubtoolbarForGradientView},
-                  false);
+        editor.rideOnSubtoolbar(false);
         editor.animateLayout([weakBar](EditorViewController&) {
             if (const auto bar = weakBar.lock()) bar->removeFromSuperview();
         });
@@ -375,22 +381,21 @@ void EditorViewController::hideSubtoolbar(const std::shared_ptr<ui::View>& bar) 
 // ---- Undo, redo and compare ----
 
 void EditorViewController::didTapUndoButton() {
-    const auto image = model->undo();
-    if (!image) return;
-    reloadCanvas(image);
-    updateUI();
-    playSelectionHaptic();
-    resetSlidersAfterReload();
+    if (!showHistoryStep(model->undo())) return;
     if (canvasView->renderType == CanvasRenderType::move) canvasView->tempTextureForManual.reset();
 }
 
 void EditorViewController::didTapRedoButton() {
-    const auto image = model->redo();
-    if (!image) return;
+    showHistoryStep(model->redo());
+}
+
+bool EditorViewController::showHistoryStep(const std::shared_ptr<ui::Image>& image) {
+    if (!image) return false;
     reloadCanvas(image);
     updateUI();
     playSelectionHaptic();
     resetSlidersAfterReload();
+    return true;
 }
 
 void EditorViewController::resetSlidersAfterReload() {

@@ -269,6 +269,11 @@ private:
     // screen still exists.
     void animateLayout(std::function<void(EditorViewController&)> then = {});
     void fadeUndoAndRedo(double alpha);
+    // The buttons and the shade on the open group bar's top, or on the main bar's.
+    void rideOnSubtoolbar(bool onSubtoolbar);
+    // Undo or redo reached `image`: the canvas shows it and every slider
+    // rests. False when there was no step to take.
+    bool showHistoryStep(const std::shared_ptr<ui::Image>& image);
     void setRecoverTint(bool usable, double dimmed);
 
     // The session ends of the four slider and brush groups.

@@ -36,37 +36,12 @@ const ToolCase everyTool[] = {
     {ToolType::adjust, ToolType::highlights, 4, "adjust_brightness"},
 };
 
-const char* openEvent(ToolType group) {
-    switch (group) {
-        case ToolType::manual:
-            return "home_manual";
-        case ToolType::face:
-            return "home_face";
-        case ToolType::body:
-            return "home_body";
-        default:
-            return "home_adjust";
-    }
-}
-
 class EditorApplyEventsTest : public EditorTest {
 protected:
-    GroupToolbar& bar(ToolType group) {
-        switch (group) {
-            case ToolType::manual:
-                return *editor->manualToolbar;
-            case ToolType::face:
-                return *editor->faceToolbar;
-            case ToolType::body:
-                return *editor->bodyToolbar;
-            default:
-                return *editor->adjustToolbar;
-        }
-    }
-
     // Chooses the tool on its bar and makes one step with it.
     void use(const ToolCase& c) {
-        if (canvas().renderType != EditorViewController::renderTypeOf(c.tool)) tapTool(bar(c.group), c.index);
+        if (canvas().renderType != EditorViewController::renderTypeOf(c.tool))
+            tapTool(barOf(c.group), c.index);
         auto& face = *editor->faceToolbar;
         auto& body = *editor->bodyToolbar;
         auto& adjust = *editor->adjustToolbar;
@@ -141,7 +116,7 @@ TEST_F(EditorApplyEventsTest, EachToolUsedOnceLogsExactlyItsEventAndReopeningSta
         ASSERT_EQ(local->history.size(), before + 1) << "one step";
         ASSERT_EQ(state().flags.size(), 1u);
 
-        tapApply(bar(c.group));
+        tapApply(barOf(c.group));
         EXPECT_EQ(events(), (Strings{openEvent(c.group), c.event}));
         EXPECT_TRUE(state().flags.empty());
         EXPECT_EQ(global->history.size(), 2u);
@@ -178,7 +153,7 @@ TEST_F(EditorApplyEventsTest, SeveralToolsLogInFlagOrderAndAnUndoneStepStillCoun
         if (c.undoAll) {
             while (local->currentIndex > 0) undo();
         }
-        tapApply(bar(c.group));
+        tapApply(barOf(c.group));
         EXPECT_EQ(events(), c.logged);
         EXPECT_EQ(global->history.size(), c.undoAll ? 1u : 2u);
     }

@@ -12,33 +12,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-const char* openEvent(ToolType group) {
-    switch (group) {
-        case ToolType::manual:
-            return "home_manual";
-        case ToolType::face:
-            return "home_face";
-        case ToolType::body:
-            return "home_body";
-        default:
-            return "home_adjust";
-    }
-}
-
 class EditorSessionTest : public EditorTest {
 protected:
-    GroupToolbar& barOf(ToolType group) {
-        switch (group) {
-            case ToolType::manual:
-                return *editor->manualToolbar;
-            case ToolType::face:
-                return *editor->faceToolbar;
-            case ToolType::body:
-                return *editor->bodyToolbar;
-            default:
-                return *editor->adjustToolbar;
-        }
-    }
     // The slider of the group's first tool.
     ui::View& firstSlider(ToolType group) {
         switch (group) {

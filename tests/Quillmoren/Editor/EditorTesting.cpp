@@ -203,6 +203,34 @@ EditorState EditorTest::idleState(std::size_t count, std::int64_t index, ToolTyp
     return s;
 }
 
+GroupToolbar& EditorTest::barOf(ToolType group) const {
+    switch (group) {
+        case ToolType::manual:
+            return *editor->manualToolbar;
+        case ToolType::face:
+            return *editor->faceToolbar;
+        case ToolType::body:
+            return *editor->bodyToolbar;
+        case ToolType::retouch:
+            return *editor->retouchToolbar;
+        default:
+            return *editor->adjustToolbar;
+    }
+}
+
+const char* EditorTest::openEvent(ToolType group) {
+    switch (group) {
+        case ToolType::manual:
+            return "home_manual";
+        case ToolType::face:
+            return "home_face";
+        case ToolType::body:
+            return "home_body";
+        default:
+            return "home_adjust";
+    }
+}
+
 // ---- Fingers ----
 
 cg::Point EditorTest::centreOf(const ui::View& view) {

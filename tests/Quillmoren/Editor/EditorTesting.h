@@ -136,6 +136,10 @@ protected:
     // session of `group` (none before the first).
     static EditorState idleState(std::size_t count, std::int64_t index, ToolType group);
 
+    // The bar of a slider or brush group, and the event its opening logs.
+    GroupToolbar& barOf(ToolType group) const;
+    static const char* openEvent(ToolType group);
+
     // ---- Fingers ----
     // The middle of `view` in window points.
     static cg::Point centreOf(const ui::View& view);
