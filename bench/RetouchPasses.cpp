@@ -9,15 +9,23 @@
 //   blended through the stroke mask over the stroke's region only (300 touch
 //   points round a circle of radius 130 pixels, 40 wide: 302 × 302 pixels),
 //   against the photo's bytes: well below 1 shows that only the region is
-//   computed.
+//   computed;
+// - heal end: all that the lift of that stroke costs with 1, 10 and 30
+//   commands in effect afterwards: the stroke mask of the photo's size, the
+//   heal render, and the image view's replay of every command and render of
+//   its output and display copy, against the photo's bytes.
 // The remap column does not apply to these passes.
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/RetouchImageView.h"
 #include "Quillmoren/Canvas/RetouchPathView.h"
 #include "Quillmoren/Canvas/RetouchUtility.h"
 #include "bench/BenchSupport.h"
-#include "platform/ci/Filter.h"
+#include "platform/ci/Image.h"
 #include "platform/ns/Console.h"
 #include "platform/ui/Screen.h"
 #include "platform/vimage/Convolution.h"
@@ -35,6 +43,66 @@ std::vector<cg::Point> circle(cg::Point centre, double radius, int count) {
         points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
     }
     return points;
+}
+
+// A stroke on the photo and the rectangles the heal works on.
+struct HealStroke {
+    cg::Path path;
+    double lineWidth = 40;
+    cg::Rect region;  // top-left photo pixels
+    cg::Rect crop;    // the same, bottom-left
+
+    HealStroke(double w, double h, cg::Point centre)
+        : path(quillmoren::RetouchUtility::smoothPath(circle(centre, 130, 300))) {
+        region = cg::Rect(0, 0, w, h)
+                     .intersection(path.copyStroking(lineWidth, cg::LineCap::round, cg::LineJoin::round, 10)
+                                       .boundingBox())
+                     .integral();
+        crop = cg::Rect(region.minX(), h - region.minY() - region.height(), region.width(), region.height());
+    }
+};
+
+// The canvas's heal effect blended over the photo through the stroke's mask
+// in the stroke's region.
+std::shared_ptr<const cg::Image> healPatch(const std::shared_ptr<const ci::Image>& photo,
+                                           const std::shared_ptr<const ci::Image>& mask, const HealStroke& stroke) {
+    const auto effect = quillmoren::RetouchCanvasView::makeHealEffect(photo);
+    return quillmoren::RetouchUtility::blendWithMask(photo->cropped(stroke.crop), effect->cropped(stroke.crop),
+                                                     mask->cropped(stroke.crop), 1.0);
+}
+
+std::shared_ptr<const cg::Image> photoBitmap(PixelSize size) {
+    return cg::Image::make(size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
+                           cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0), qmbench::photoBytes(size));
+}
+
+// The end of a heal stroke with `commands` in effect afterwards: the image
+// view shows the photo fitted into a 390 × 600 point canvas and holds that
+// many patches; each run steps one back and records the new patch in its
+// place.
+std::function<void()> healStrokeEnd(PixelSize source, std::int64_t commands) {
+    const double w = static_cast<double>(source.width), h = static_cast<double>(source.height);
+    const auto bitmap = photoBitmap(source);
+    auto view = std::make_shared<quillmoren::RetouchImageView>();
+    view->setInputImage(ui::Image::make(bitmap));
+    view->setBounds({0, 0, w, h});
+    const double fit = std::min(600 / h, 390 / w);
+    view->setTransform(cg::AffineTransform::makeScale(fit, fit));
+    view->layoutIfNeeded();
+    const auto photo = ci::Image::make(bitmap);
+    const HealStroke stroke(w, h, {w / 2, h / 2});
+    const auto earlier = healPatch(photo, ci::Image::make(quillmoren::RetouchUtility::makeStrokeMask(
+                                              stroke.path, stroke.lineWidth, {w, h})),
+                                   stroke);
+    for (std::int64_t i = 0; i < commands; ++i) {
+        const double step = static_cast<double>(i % 10) * 300, row = static_cast<double>(i / 10) * 400;
+        view->addImageCommand(earlier, stroke.region.offsetBy(step - 1500, row - 1000));
+    }
+    return [=] {
+        view->currentCommandIndex = commands - 2;
+        const auto mask = quillmoren::RetouchUtility::makeStrokeMask(stroke.path, stroke.lineWidth, {w, h});
+        view->addImageCommand(healPatch(photo, ci::Image::make(mask), stroke), stroke.region);
+    };
 }
 
 void registerPasses() {
@@ -70,39 +138,23 @@ void registerPasses() {
                  view->displayIfNeeded();
              };
          }});
-    qmbench::registerPass(
-        {.name = "heal render",
-         .sources = {qmbench::kPhoto},
-         .make = [](PixelSize source, PixelSize) -> std::function<void()> {
-             const double w = static_cast<double>(source.width), h = static_cast<double>(source.height);
-             const auto photo = ci::Image::make(cg::Image::make(
-                 source.width, source.height, 8, 32, source.width * 4, cg::ColorSpace::deviceRGB(),
-                 cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0), qmbench::photoBytes(source)));
-             const cg::Path stroke = quillmoren::RetouchUtility::smoothPath(circle({w / 2, h / 2}, 130, 300));
-             const double lineWidth = 40;
-             const auto mask = ci::Image::make(quillmoren::RetouchUtility::makeStrokeMask(stroke, lineWidth, {w, h}));
-             const cg::Rect region =
-                 cg::Rect(0, 0, w, h)
-                     .intersection(stroke.copyStroking(lineWidth, cg::LineCap::round, cg::LineJoin::round, 10)
-                                       .boundingBox())
-                     .integral();
-             const cg::Rect crop(region.minX(), h - region.minY() - region.height(), region.width(), region.height());
-             return [=] {
-                 auto blur = ci::gaussianBlurFilter();
-                 blur.inputImage = photo;
-                 blur.radius = 15;
-                 auto noise = ci::gaussianBlurFilter();
-                 noise.inputImage = ci::randomGeneratorFilter().outputImage();
-                 noise.radius = 1;
-                 auto mix = ci::blendWithMaskFilter();
-                 mix.inputImage = blur.outputImage();
-                 mix.backgroundImage = photo;
-                 mix.maskImage = noise.outputImage();
-                 const auto effect = mix.outputImage()->cropped(photo->extent());
-                 benchmark::DoNotOptimize(quillmoren::RetouchUtility::blendWithMask(
-                     photo->cropped(crop), effect->cropped(crop), mask->cropped(crop), 1.0));
-             };
-         }});
+    qmbench::registerPass({.name = "heal render",
+                           .sources = {qmbench::kPhoto},
+                           .make = [](PixelSize source, PixelSize) -> std::function<void()> {
+                               const double w = static_cast<double>(source.width);
+                               const double h = static_cast<double>(source.height);
+                               const auto photo = ci::Image::make(photoBitmap(source));
+                               const HealStroke stroke(w, h, {w / 2, h / 2});
+                               const auto mask = ci::Image::make(quillmoren::RetouchUtility::makeStrokeMask(
+                                   stroke.path, stroke.lineWidth, {w, h}));
+                               return [=] { benchmark::DoNotOptimize(healPatch(photo, mask, stroke)); };
+                           }});
+    for (const std::int64_t commands : {1, 10, 30})
+        qmbench::registerPass({.name = "heal end, " + std::to_string(commands) + " in effect",
+                               .sources = {qmbench::kPhoto},
+                               .make = [commands](PixelSize source, PixelSize) {
+                                   return healStrokeEnd(source, commands);
+                               }});
 }
 
 }  // namespace

@@ -1,21 +1,12 @@
 #include "Quillmoren/Canvas/RetouchImageView.h"
 
 #include <cmath>
-#include <functional>
 
-#include "platform/ca/Transaction.h"
+#include "Quillmoren/Canvas/RetouchLayerChanges.h"
 #include "platform/ns/FatalError.h"
 
 namespace quillmoren {
 namespace {
-
-// Layer changes inside a transaction whose implicit animations are off.
-void withoutAnimation(const std::function<void()>& changes) {
-    ca::Transaction::begin();
-    ca::Transaction::setDisableActions(true);
-    changes();
-    ca::Transaction::commit();
-}
 
 // A side in points as whole pixels, truncated. A side that is not a finite
 // number a 64-bit integer can hold is a programming error.
@@ -73,9 +64,12 @@ void RetouchImageView::setInputImage(std::shared_ptr<ui::Image> image) {
 void RetouchImageView::layoutSubviews() {
     ui::View::layoutSubviews();
     const cg::Rect b = bounds();
-    contentLayer->setFrame(b);
-    backgroundLayer->setFrame(b);
-    drawCommandLayer->setFrame(b);
+    // Like every layer change of the view, without an implicit slide.
+    withoutLayerAnimation([&] {
+        contentLayer->setFrame(b);
+        backgroundLayer->setFrame(b);
+        drawCommandLayer->setFrame(b);
+    });
 }
 
 void RetouchImageView::didMoveToSuperview() {
@@ -108,7 +102,7 @@ void RetouchImageView::addCommand(DrawCommand command) {
 void RetouchImageView::removeAllCommands() {
     commands.clear();
     currentCommandIndex = -1;
-    withoutAnimation([&] {
+    withoutLayerAnimation([&] {
         drawCommandLayer->setContents(nullptr);
         drawCommandLayer->setMask(nullptr);
     });
@@ -149,7 +143,7 @@ void RetouchImageView::redrawCommands() {
         }
     }
     const auto replayed = context->makeImage();
-    withoutAnimation([&] { drawCommandLayer->setContents(replayed); });
+    withoutLayerAnimation([&] { drawCommandLayer->setContents(replayed); });
 }
 
 void RetouchImageView::updateOutputImage() {
@@ -186,7 +180,7 @@ void RetouchImageView::showEraseMask(const cg::Path& path, double lineWidth) {
     context->restoreGState();
     clearAlong(*context, path, lineWidth, size.height);
     const auto mask = context->makeImage();
-    withoutAnimation([&] {
+    withoutLayerAnimation([&] {
         auto maskLayer = std::make_shared<ca::Layer>();
         maskLayer->setFrame(cg::Rect(0, 0, size.width, size.height));
         maskLayer->setContents(mask);

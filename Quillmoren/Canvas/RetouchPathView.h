@@ -15,7 +15,8 @@ namespace quillmoren {
 
 // A transparent view over the displayed photo that draws the stroke in
 // progress as a soft band: stroked into an offscreen bitmap at the screen's
-// scale, then box-blurred. Changing the colour, the width or the path redraws
+// scale, then box-blurred; only the part of the view the band can reach is
+// worked on. Changing the colour, the width or the path redraws
 // it; the other fields are read by nobody or only at the next redraw.
 class RetouchPathView : public ui::View {
 public:
@@ -45,6 +46,9 @@ public:
     void draw(const cg::Rect& rect) override;
 
 private:
+    // The pixels of the view's bitmap for `rect` at `scale` that the band and
+    // its blur can reach (at least one pixel).
+    cg::Rect bandPixels(const cg::Rect& rect, double scale) const;
     // The image box-blurred with a box of the radius made odd (9 stays 9,
     // 4.5 gives 3, 1.8 gives 1), all four channels alike, edges extended;
     // prints "boxSize =" and the box's side. Absent when the pixels cannot

@@ -26,7 +26,7 @@ struct BGRACopy {
     // Absent storage when the memory cannot be had.
     static BGRACopy of(const PixelLayout& layout, const std::uint8_t* pixels, std::size_t rowBytes,
                        std::size_t width, std::size_t height) {
-        BGRACopy copy{PixelStorage::allocate(width * height * 4), width, height, width * 4};
+        BGRACopy copy{PixelStorage::allocateForOverwrite(width * height * 4), width, height, width * 4};
         if (!copy.storage) return copy;
         std::uint8_t* target = copy.data();
 #pragma omp parallel for schedule(static) if (width * height > parallelPixels)
@@ -203,9 +203,94 @@ void BitmapContext::strokePath() {
     pen.setCapStyle(qt::capStyle(state_.lineCap));
     pen.setJoinStyle(qt::joinStyle(state_.lineJoin));
     pen.setMiterLimit(state_.miterLimit);
+    if (strokeInStrips(userPath, pen, bounds, reach)) return;
     const QPainterPath qpath = userPath.toQPainterPath();
     paintRegion(bounds, deviceTransform(), [&](QPainter& painter) { painter.strokePath(qpath, pen); });
 }
+
+// ---- Stroking in strips of rows ----
+
+namespace {
+
+// The subpaths of a path, each with the device rows its stroke can reach.
+struct SubpathRows {
+    Path path;
+    double top = 0, bottom = 0;
+};
+
+void append(Path& path, const PathElement& element) {
+    const auto& p = element.points;
+    switch (element.type) {
+        case PathElementType::moveToPoint: path.move(p[0]); break;
+        case PathElementType::addLineToPoint: path.addLine(p[0]); break;
+        case PathElementType::addQuadCurveToPoint: path.addQuadCurve(p[1], p[0]); break;
+        case PathElementType::addCurveToPoint: path.addCurve(p[2], p[0], p[1]); break;
+        case PathElementType::closeSubpath: path.closeSubpath(); break;
+    }
+}
+
+std::vector<SubpathRows> subpathRows(const Path& path, const AffineTransform& toDevice, double reach) {
+    std::vector<SubpathRows> subpaths;
+    for (const PathElement& element : path.elements()) {
+        if (element.type == PathElementType::moveToPoint || subpaths.empty()) subpaths.emplace_back();
+        append(subpaths.back().path, element);
+    }
+    for (SubpathRows& subpath : subpaths) {
+        const Rect rows = apply(toDevice, subpath.path.boundingBox().insetBy(-reach, -reach));
+        subpath.top = std::floor(rows.minY()) - 1;
+        subpath.bottom = std::ceil(rows.maxY()) + 1;
+    }
+    return subpaths;
+}
+
+}  // namespace
+
+bool BitmapContext::strokeInStrips(const Path& userPath, const QPen& pen, const Rect& deviceBounds, double reach) {
+    // Worth it for a large region: a stroke of many subpaths (a smoothed
+    // finger stroke) costs Qt's rasteriser far more in one piece than in
+    // strips that each take only the subpaths reaching them; the strips go
+    // to the cores. Each pixel's coverage comes from the same outline, so
+    // the pixels are the same either way.
+    constexpr long stripRows = 32;
+    if (!direct_ || direct_->isNull() || layout_.skip >= 0) return false;
+    if (deviceBounds.isNull() || !std::isfinite(deviceBounds.minY()) || !std::isfinite(deviceBounds.maxY()) ||
+        !std::isfinite(deviceBounds.minX()) || !std::isfinite(deviceBounds.maxX()))
+        return false;
+    const double top = std::clamp(std::floor(deviceBounds.minY()) - 1, 0.0, static_cast<double>(height_));
+    const double bottom = std::clamp(std::ceil(deviceBounds.maxY()) + 1, 0.0, static_cast<double>(height_));
+    const double left = std::clamp(std::floor(deviceBounds.minX()) - 1, 0.0, static_cast<double>(width_));
+    const double right = std::clamp(std::ceil(deviceBounds.maxX()) + 1, 0.0, static_cast<double>(width_));
+    if ((bottom - top) * (right - left) < static_cast<double>(parallelPixels) || bottom - top < 2 * stripRows)
+        return false;
+    if (!unshare()) return true;
+
+    const AffineTransform toDevice = deviceTransform();
+    const std::vector<SubpathRows> subpaths = subpathRows(userPath, toDevice, std::fabs(reach));
+    const long first = static_cast<long>(top), strips = (static_cast<long>(bottom) - first + stripRows - 1) / stripRows;
+    const QImage::Format format = direct_->format();
+    const auto rule = state_.blendMode == BlendMode::clear ? QPainter::CompositionMode_Clear
+                                                           : QPainter::CompositionMode_SourceOver;
+#pragma omp parallel for schedule(dynamic)
+    for (long strip = 0; strip < strips; ++strip) {
+        const long y0 = first + strip * stripRows, y1 = std::min<long>(y0 + stripRows, static_cast<long>(bottom));
+        Path reaching;
+        for (const SubpathRows& subpath : subpaths)
+            if (subpath.top < static_cast<double>(y1) && subpath.bottom > static_cast<double>(y0))
+                reaching.addPath(subpath.path);
+        if (reaching.isEmpty()) continue;
+        QImage rows(data_ + static_cast<std::size_t>(y0) * bytesPerRow_, static_cast<int>(width_),
+                    static_cast<int>(y1 - y0), static_cast<qsizetype>(bytesPerRow_), format);
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing, state_.antialias);
+        painter.setCompositionMode(rule);
+        painter.setTransform(qt::transform(
+            toDevice.concatenating(AffineTransform::makeTranslation(0, -static_cast<double>(y0)))));
+        painter.strokePath(reaching.toQPainterPath(), pen);
+    }
+    return true;
+}
+
+// ---- end of stroking in strips of rows ----
 
 void BitmapContext::fillPath(bool evenOdd) {
     const Path devicePath = std::move(path_);
@@ -308,7 +393,7 @@ std::shared_ptr<const Image> BitmapContext::makeImage() const {
         return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
                            ownMemory_);
     }
-    auto copy = PixelStorage::allocate(height_ * bytesPerRow_);
+    auto copy = PixelStorage::allocateForOverwrite(height_ * bytesPerRow_);
     if (!copy) return nullptr;
     std::memcpy(copy->data(), data_, copy->size());
     const std::uint8_t* pixels = copy->data();
@@ -321,7 +406,7 @@ std::uint8_t* BitmapContext::data() { return unshare() ? data_ : nullptr; }
 bool BitmapContext::unshare() {
     // Only this context holds its memory: no image can take a share now.
     if (!ownMemory_ || ownMemory_.use_count() == 1) return true;
-    auto copy = PixelStorage::allocate(ownMemory_->size());
+    auto copy = PixelStorage::allocateForOverwrite(ownMemory_->size());
     if (!copy) return false;
     std::memcpy(copy->data(), ownMemory_->data(), copy->size());
     ownMemory_ = std::move(copy);

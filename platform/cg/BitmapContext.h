@@ -16,6 +16,7 @@
 
 class QImage;
 class QPainter;
+class QPen;
 
 namespace cg {
 
@@ -132,6 +133,12 @@ private:
     bool drawExactly(const Image& image, const AffineTransform& imageToDevice);
     // Fills a path given in the bitmap's bottom-up space.
     void fillBottomUp(const Path& path, bool evenOdd);
+    // ---- Stroking in strips of rows ----
+    // Strokes `userPath` with `pen` in strips of rows spread over the cores,
+    // when the region is large enough to gain; false when it is not (the
+    // caller then strokes in one piece).
+    bool strokeInStrips(const Path& userPath, const QPen& pen, const Rect& deviceBounds, double reach);
+    // ---- end of stroking in strips of rows ----
     // Before the pixels change: moves off memory that an image still shares.
     // False when no copy can be had (the change is then dropped).
     bool unshare();

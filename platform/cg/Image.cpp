@@ -1,8 +1,28 @@
 #include "platform/cg/Image.h"
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "platform/cg/PixelStorage.h"
+
 namespace cg {
+namespace {
+
+// Rows of at least this many bytes in all are copied on every core.
+constexpr std::size_t parallelBytes = std::size_t{1} << 18;
+
+// Copies `bits` bits starting at bit `from` of `source` (most significant bit
+// first, as packed pixels are stored) to the start of `target`.
+void copyBits(const std::uint8_t* source, std::size_t from, std::uint8_t* target, std::size_t bits) {
+    for (std::size_t i = 0; i < bits; ++i) {
+        const std::size_t s = from + i;
+        const int bit = (source[s / 8] >> (7 - s % 8)) & 1;
+        target[i / 8] = static_cast<std::uint8_t>(target[i / 8] | bit << (7 - i % 8));
+    }
+}
+
+}  // namespace
 
 bool Image::validLayout(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
                         std::size_t bitsPerPixel, std::size_t bytesPerRow, std::size_t byteCount) {
@@ -45,6 +65,39 @@ std::shared_ptr<const Image> Image::wrap(std::size_t width, std::size_t height, 
     image->data_ = data;
     image->owner_ = std::move(owner);
     return image;
+}
+
+std::shared_ptr<const Image> Image::cropping(const Rect& rect) const {
+    // The null rectangle's origin is infinite.
+    if (!std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) || !std::isfinite(rect.size.width) ||
+        !std::isfinite(rect.size.height))
+        return nullptr;
+    // Rounding out would give a rectangle of no width a pixel's width.
+    if (rect.isEmpty()) return nullptr;
+    const Rect bounds(0, 0, static_cast<Float>(width_), static_cast<Float>(height_));
+    const Rect clipped = rect.integral().intersection(bounds);
+    if (clipped.isNull() || clipped.isEmpty()) return nullptr;
+
+    const auto x0 = static_cast<std::size_t>(clipped.minX()), y0 = static_cast<std::size_t>(clipped.minY());
+    const auto w = static_cast<std::size_t>(clipped.width()), h = static_cast<std::size_t>(clipped.height());
+    const std::size_t rowBits = w * bitsPerPixel_;
+    const std::size_t targetRow = (rowBits + 7) / 8;
+    auto storage = PixelStorage::allocate(targetRow * h);
+    if (!storage) return nullptr;
+    std::uint8_t* target = storage->data();
+    if (bitsPerPixel_ % 8 == 0) {
+        const std::size_t offset = x0 * (bitsPerPixel_ / 8);
+        const auto rows = static_cast<long>(h);
+#pragma omp parallel for schedule(static) if (targetRow * h >= parallelBytes)
+        for (long y = 0; y < rows; ++y) {
+            const auto r = static_cast<std::size_t>(y);
+            std::memcpy(target + r * targetRow, row(y0 + r) + offset, targetRow);
+        }
+    } else {
+        for (std::size_t y = 0; y < h; ++y) copyBits(row(y0 + y), x0 * bitsPerPixel_, target + y * targetRow, rowBits);
+    }
+    return wrap(w, h, bitsPerComponent_, bitsPerPixel_, targetRow, colorSpace_, bitmapInfo_, target,
+                std::move(storage));
 }
 
 }  // namespace cg

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cg/ColorSpace.h"
+#include "platform/cg/Geometry.h"
 
 namespace cg {
 
@@ -78,6 +79,13 @@ public:
     // The pixel data: height × bytesPerRow bytes, row 0 the top row.
     std::span<const std::uint8_t> data() const { return {data_, height_ * bytesPerRow_}; }
     const std::uint8_t* row(std::size_t y) const { return data_ + y * bytesPerRow_; }
+
+    // The part of the bitmap inside `rect` (pixels, origin at the top left,
+    // y down) as a new image of the same layout with packed rows: the
+    // rectangle is rounded out to whole pixels and clipped to the bitmap, and
+    // the pixels are copied exactly. Absent when the rectangle has no width or
+    // no height, is null or not finite, or lies outside the bitmap.
+    std::shared_ptr<const Image> cropping(const Rect& rect) const;
 
 private:
     Image() = default;

@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace cg {
 namespace {
@@ -10,7 +14,69 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 constexpr std::size_t mapFrom = std::size_t{1} << 20;
 }  // namespace
 
-std::shared_ptr<PixelStorage> PixelStorage::allocate(std::size_t bytes) {
+// ---- Reuse of large blocks ----
+
+namespace {
+
+struct Mapping {
+    void* mapping;
+    std::size_t mappingSize;
+    std::uint8_t* data;
+    std::size_t capacity;  // usable bytes from data
+};
+
+// Mapped blocks let go recently, for the next large allocation that fits.
+class BlockPool {
+public:
+    // Never destroyed: storage may outlive every other static.
+    static BlockPool& shared() {
+        static BlockPool* const pool = new BlockPool();
+        return *pool;
+    }
+
+    // The smallest kept block of `bytes` to twice that, taken out of the pool.
+    std::optional<Mapping> take(std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->capacity >= bytes && it->capacity / 2 <= bytes && (best == blocks_.end() || it->capacity < best->capacity))
+                best = it;
+        if (best == blocks_.end()) return std::nullopt;
+        const Mapping found = *best;
+        kept_ -= found.capacity;
+        blocks_.erase(best);
+        return found;
+    }
+
+    // Keeps the block, or unmaps it when the pool is full.
+    void give(const Mapping& block) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (kept_ + block.capacity <= most) {
+                blocks_.push_back(block);
+                kept_ += block.capacity;
+                return;
+            }
+        }
+        munmap(block.mapping, block.mappingSize);
+    }
+
+private:
+    static constexpr std::size_t most = std::size_t{128} << 20;
+    std::mutex mutex_;
+    std::vector<Mapping> blocks_;
+    std::size_t kept_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<PixelStorage> PixelStorage::allocateForOverwrite(std::size_t bytes) { return make(bytes, false); }
+
+// ---- end of reuse of large blocks ----
+
+std::shared_ptr<PixelStorage> PixelStorage::allocate(std::size_t bytes) { return make(bytes, true); }
+
+std::shared_ptr<PixelStorage> PixelStorage::make(std::size_t bytes, bool zeroed) {
     std::shared_ptr<PixelStorage> storage(new PixelStorage());
     storage->size_ = bytes;
     if (bytes < mapFrom) {
@@ -21,6 +87,13 @@ std::shared_ptr<PixelStorage> PixelStorage::allocate(std::size_t bytes) {
     if (bytes > SIZE_MAX - 2 * hugePage) return nullptr;
     // One huge page more than needed, so the block can start on a huge-page boundary.
     const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
+    if (const auto kept = BlockPool::shared().take(rounded)) {
+        storage->mapping_ = kept->mapping;
+        storage->mappingSize_ = kept->mappingSize;
+        storage->data_ = kept->data;
+        if (zeroed) std::memset(storage->data_, 0, bytes);
+        return storage;
+    }
     const std::size_t mappingSize = rounded + hugePage;
     void* mapping = mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) return nullptr;
@@ -34,7 +107,7 @@ std::shared_ptr<PixelStorage> PixelStorage::allocate(std::size_t bytes) {
 
 PixelStorage::~PixelStorage() {
     if (mapping_ != nullptr)
-        munmap(mapping_, mappingSize_);
+        BlockPool::shared().give({mapping_, mappingSize_, data_, mappingSize_ - hugePage});
     else
         std::free(data_);
 }

@@ -14,6 +14,14 @@ class PixelStorage {
 public:
     // Absent when the memory cannot be had.
     static std::shared_ptr<PixelStorage> allocate(std::size_t bytes);
+
+    // ---- Reuse of large blocks ----
+    // Large blocks that are let go are kept a while (up to 128 MB in all)
+    // and handed to the next allocation that fits, zeroed: pages already
+    // mapped cost no page faults. For a caller that writes every byte
+    // before reading any, the block comes as it was left, not zeroed.
+    static std::shared_ptr<PixelStorage> allocateForOverwrite(std::size_t bytes);
+    // ---- end of reuse of large blocks ----
     ~PixelStorage();
     PixelStorage(const PixelStorage&) = delete;
     PixelStorage& operator=(const PixelStorage&) = delete;
@@ -24,6 +32,7 @@ public:
 
 private:
     PixelStorage() = default;
+    static std::shared_ptr<PixelStorage> make(std::size_t bytes, bool zeroed);
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     void* mapping_ = nullptr;

@@ -43,6 +43,26 @@ inline void sourceOverRow4(const std::uint8_t* s, std::ptrdiff_t step, std::uint
     }
 }
 
+// ---- Source-over of contiguous rows, vectorised ----
+
+// The same source-over as sourceOver along a row whose source pixels lie
+// side by side, without branches so that it vectorises: an opaque source
+// gives keep 0 and a clear one keeps the destination, as above. The
+// division by 255 is exact for every value it meets (below 2^16).
+template <int Alpha>
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void sourceOverContiguous4(
+    const std::uint8_t* __restrict s, std::uint8_t* __restrict t, long count) {
+    for (long i = 0; i < count * 4; i += 4) {
+        const std::uint32_t keep = 255u - s[i + Alpha];
+        for (int k = 0; k < 4; ++k) {
+            const std::uint32_t kept = ((t[i + k] * keep + 127u) * 0x8081u) >> 23;
+            t[i + k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, s[i + k] + kept));
+        }
+    }
+}
+
+// ---- end of source-over of contiguous rows ----
+
 constexpr long parallelPixels = 1L << 16;
 
 }  // namespace
@@ -110,7 +130,10 @@ void WholePixelDraw::run(const PixelLayout& layout, const std::uint8_t* image, s
                 source(bx, y, su, sv);
                 const std::uint8_t* s = image + (sv - v0) * imageRow + (su - u0) * bpp;
                 std::uint8_t* t = device + (y - y0) * deviceRow + (bx - x0) * bpp;
-                if (alpha >= 0 && bpp == 4) {
+                if (alpha >= 0 && bpp == 4 && step == 4 && (alpha == 0 || alpha == 3)) {
+                    if (alpha == 0) sourceOverContiguous4<0>(s, t, count);
+                    else sourceOverContiguous4<3>(s, t, count);
+                } else if (alpha >= 0 && bpp == 4) {
                     sourceOverRow4(s, step, t, count, alpha);
                 } else if (alpha >= 0) {
                     for (long i = 0; i < count; ++i, s += step, t += bpp) sourceOver(s, t, bpp, alpha);

@@ -18,10 +18,10 @@ std::shared_ptr<const cg::Image> Context::createCGImage(const std::shared_ptr<co
         const std::size_t width = static_cast<std::size_t>(region.width);
         const std::size_t height = static_cast<std::size_t>(region.height);
         const std::size_t bytesPerRow = width * 4;
-        auto storage = cg::PixelStorage::allocate(height * bytesPerRow);
+        auto storage = cg::PixelStorage::allocateForOverwrite(height * bytesPerRow);
         if (!storage) return nullptr;
         std::uint8_t* pixels = storage->data();
-#pragma omp parallel for schedule(static) if (region.pixelCount() > parallelPixels)
+#pragma omp parallel for schedule(static) if (region.pixelCount() > parallelWork)
         for (std::int64_t y = region.y; y < region.maxY(); ++y) {
             const float* in = tile.row(y);
             std::uint8_t* out = pixels + static_cast<std::size_t>(region.maxY() - 1 - y) * bytesPerRow;

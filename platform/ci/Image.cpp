@@ -12,6 +12,31 @@ namespace {
 
 std::atomic<std::uint64_t> pixelsRead{0};
 
+constexpr float unit = 1.0f / 255.0f;
+
+void toFloats(const std::uint8_t* __restrict bytes, float* __restrict out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = bytes[i] * unit;
+}
+
+void grayToFloats(const std::uint8_t* __restrict levels, float* __restrict out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const float v = levels[i] * unit;
+        out[i * 4 + 0] = v;
+        out[i * 4 + 1] = v;
+        out[i * 4 + 2] = v;
+        out[i * 4 + 3] = 1.0f;
+    }
+}
+
+void bgraToFloats(const std::uint8_t* __restrict bgra, float* __restrict out, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        out[i * 4 + 0] = bgra[i * 4 + 2] * unit;
+        out[i * 4 + 1] = bgra[i * 4 + 1] * unit;
+        out[i * 4 + 2] = bgra[i * 4 + 0] * unit;
+        out[i * 4 + 3] = bgra[i * 4 + 3] * unit;
+    }
+}
+
 // A bitmap: working-space row y is the bitmap's row height - 1 - y.
 class BitmapImage final : public Image {
 public:
@@ -27,21 +52,24 @@ protected:
         const std::int64_t height = static_cast<std::int64_t>(bitmap_->height());
         const std::size_t width = static_cast<std::size_t>(region.width);
         const std::size_t bytesPerPixel = static_cast<std::size_t>(layout_.bytesPerPixel);
-        constexpr float unit = 1.0f / 255.0f;
-#pragma omp parallel if (region.pixelCount() > parallelPixels)
+        using Format = cg::PixelLayout::Format;
+#pragma omp parallel if (region.pixelCount() > parallelWork)
         {
             std::vector<std::uint8_t> bgra(width * 4);
 #pragma omp for schedule(static)
             for (std::int64_t y = region.y; y < region.maxY(); ++y) {
                 const std::uint8_t* source =
                     bitmap_->row(static_cast<std::size_t>(height - 1 - y)) + static_cast<std::size_t>(region.x) * bytesPerPixel;
-                cg::toPremultipliedBGRA(layout_, source, bgra.data(), width);
                 float* out = tile.row(y);
-                for (std::size_t i = 0; i < width; ++i) {
-                    out[i * 4 + 0] = bgra[i * 4 + 2] * unit;
-                    out[i * 4 + 1] = bgra[i * 4 + 1] * unit;
-                    out[i * 4 + 2] = bgra[i * 4 + 0] * unit;
-                    out[i * 4 + 3] = bgra[i * 4 + 3] * unit;
+                // The layouts the retouch renders read most, straight;
+                // any other through premultiplied BGRA.
+                if (layout_.format == Format::rgbaPremultiplied) {
+                    toFloats(source, out, width * 4);
+                } else if (layout_.format == Format::gray) {
+                    grayToFloats(source, out, width);
+                } else {
+                    cg::toPremultipliedBGRA(layout_, source, bgra.data(), width);
+                    bgraToFloats(bgra.data(), out, width);
                 }
             }
         }
@@ -80,8 +108,10 @@ public:
 
 protected:
     Tile compute(const PixelRect& region) const override {
-        Tile tile = Tile::zeros(region);
         const PixelRect kept = region.intersection(centres_);
+        // Wholly inside the crop: the input's pixels as they are.
+        if (kept == region) return input_->render(region);
+        Tile tile = Tile::zeros(region);
         if (!kept.isEmpty()) tile.paste(input_->render(kept));
         return tile;
     }

@@ -7,9 +7,11 @@
 namespace ci {
 namespace {
 
+// The rows of `region`, on every core when `perPixel` operations a pixel
+// make it worth waking them.
 template <class Body>
-void forRows(const PixelRect& region, const Body& body) {
-#pragma omp parallel for schedule(dynamic, 4) if (region.pixelCount() > parallelPixels)
+void forRows(const PixelRect& region, const Body& body, std::size_t perPixel = 1) {
+#pragma omp parallel for schedule(dynamic, 4) if (region.pixelCount() * perPixel > parallelWork)
     for (std::int64_t y = region.y; y < region.maxY(); ++y) body(y);
 }
 
@@ -21,31 +23,69 @@ cg::Rect grown(const cg::Rect& extent, double by) {
 // One line of a separable blur: out = w0 c + Σ wt (c[-t step] + c[+t step])
 // for `floats` floats from `centre`, with step 4 floats (a pixel) along a row
 // or a row's stride down the columns. Blocks of the line stay in registers
-// while the taps run over them; the wider vectors of newer processors are
-// used where they exist.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void blurLine(float* __restrict out,
-                                                                           const float* __restrict centre,
-                                                                           std::ptrdiff_t step, std::size_t floats,
-                                                                           const float* __restrict weights,
-                                                                           std::int64_t reach) {
-    constexpr std::size_t block = 32;
-    std::size_t i = 0;
-    for (; i + block <= floats; i += block) {
-        float sum[block];
-        for (std::size_t k = 0; k < block; ++k) sum[k] = weights[0] * centre[i + k];
+// while the taps run over them: enough of them that the additions of one tap
+// do not wait for those of the last. The widest vectors the processor has
+// are used; results differ between them only in float rounding.
+template <std::size_t Block>
+__attribute__((always_inline)) inline std::size_t blurBlocks(float* __restrict out, const float* __restrict centre,
+                                                             std::ptrdiff_t step, std::size_t i, std::size_t floats,
+                                                             const float* __restrict weights, std::int64_t reach) {
+    for (; i + Block <= floats; i += Block) {
+        float sum[Block];
+        for (std::size_t k = 0; k < Block; ++k) sum[k] = weights[0] * centre[i + k];
+        const float* low = centre + i;
+        const float* high = centre + i;
         for (std::int64_t t = 1; t <= reach; ++t) {
+            low -= step;
+            high += step;
             const float w = weights[t];
-            const float* low = centre + i - t * step;
-            const float* high = centre + i + t * step;
-            for (std::size_t k = 0; k < block; ++k) sum[k] += w * (low[k] + high[k]);
+            for (std::size_t k = 0; k < Block; ++k) sum[k] += w * (low[k] + high[k]);
         }
-        for (std::size_t k = 0; k < block; ++k) out[i + k] = sum[k];
+        for (std::size_t k = 0; k < Block; ++k) out[i + k] = sum[k];
     }
+    return i;
+}
+
+__attribute__((always_inline)) inline void blurTail(float* out, const float* centre, std::ptrdiff_t step,
+                                                    std::size_t i, std::size_t floats, const float* weights,
+                                                    std::int64_t reach) {
     for (; i < floats; ++i) {
         float sum = weights[0] * centre[i];
         for (std::int64_t t = 1; t <= reach; ++t) sum += weights[t] * (centre[i - t * step] + centre[i + t * step]);
         out[i] = sum;
     }
+}
+
+using BlurLine = void (*)(float*, const float*, std::ptrdiff_t, std::size_t, const float*, std::int64_t);
+
+__attribute__((target("avx512f,avx512vl,avx2,fma"))) void blurLineAvx512(float* out, const float* centre,
+                                                                         std::ptrdiff_t step, std::size_t floats,
+                                                                         const float* weights, std::int64_t reach) {
+    std::size_t i = blurBlocks<128>(out, centre, step, 0, floats, weights, reach);
+    i = blurBlocks<16>(out, centre, step, i, floats, weights, reach);
+    blurTail(out, centre, step, i, floats, weights, reach);
+}
+
+__attribute__((target("avx2,fma"))) void blurLineAvx2(float* out, const float* centre, std::ptrdiff_t step,
+                                                     std::size_t floats, const float* weights, std::int64_t reach) {
+    std::size_t i = blurBlocks<64>(out, centre, step, 0, floats, weights, reach);
+    i = blurBlocks<8>(out, centre, step, i, floats, weights, reach);
+    blurTail(out, centre, step, i, floats, weights, reach);
+}
+
+void blurLineBasic(float* out, const float* centre, std::ptrdiff_t step, std::size_t floats, const float* weights,
+                   std::int64_t reach) {
+    std::size_t i = blurBlocks<32>(out, centre, step, 0, floats, weights, reach);
+    i = blurBlocks<4>(out, centre, step, i, floats, weights, reach);
+    blurTail(out, centre, step, i, floats, weights, reach);
+}
+
+void blurLine(float* out, const float* centre, std::ptrdiff_t step, std::size_t floats, const float* weights,
+              std::int64_t reach) {
+    static const BlurLine chosen = __builtin_cpu_supports("avx512f")  ? blurLineAvx512
+                                   : __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? blurLineAvx2
+                                                                                                       : blurLineBasic;
+    chosen(out, centre, step, floats, weights, reach);
 }
 
 // Blurs separably: along the rows of the input grown by the reach, then down
@@ -75,14 +115,22 @@ protected:
         const std::size_t floats = static_cast<std::size_t>(region.width) * 4;
         const PixelRect across{region.x, source.y, region.width, source.height};
         Tile along(across);
-        forRows(across, [&](std::int64_t y) {
-            blurLine(along.row(y), in.row(y) + reach_ * 4, 4, floats, weights_.data(), reach_);
-        });
+        const auto taps = static_cast<std::size_t>(reach_ + 1);
+        forRows(
+            across, [&](std::int64_t y) { blurLine(along.row(y), in.row(y) + reach_ * 4, 4, floats, weights_.data(), reach_); },
+            taps);
+        // Down the columns in strips narrow enough that the rows a tap
+        // reaches stay in the nearest cache from one row to the next.
         Tile out(region);
         const auto stride = static_cast<std::ptrdiff_t>(along.stride());
-        forRows(region, [&](std::int64_t y) {
-            blurLine(out.row(y), along.row(y), stride, floats, weights_.data(), reach_);
-        });
+        constexpr std::size_t strip = 128;
+        const auto strips = static_cast<std::int64_t>((floats + strip - 1) / strip);
+#pragma omp parallel for schedule(dynamic) if (region.pixelCount() * taps > parallelWork)
+        for (std::int64_t k = 0; k < strips; ++k) {
+            const std::size_t first = static_cast<std::size_t>(k) * strip, count = std::min(strip, floats - first);
+            for (std::int64_t y = region.y; y < region.maxY(); ++y)
+                blurLine(out.row(y) + first, along.row(y) + first, stride, count, weights_.data(), reach_);
+        }
         return out;
     }
 

@@ -69,7 +69,10 @@ private:
     std::unique_ptr<float[], TileRelease> pixels_;
 };
 
-// Row loops run on every core once a region has this many pixels.
-constexpr std::size_t parallelPixels = std::size_t{1} << 14;
+// A pass over a region runs on every core once it has this much work: a
+// few operations a pixel for this many pixels (or fewer pixels with more to
+// do each). Below that, waking the idle threads, which sleep between passes,
+// costs more than the pass saves.
+constexpr std::size_t parallelWork = std::size_t{1} << 19;
 
 }  // namespace ci

@@ -60,6 +60,11 @@ void TouchInjector::tap(cg::Point location, std::int64_t finger) {
     up(finger);
 }
 
+void TouchInjector::tap(const ui::View& view, std::int64_t finger) {
+    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
+    tap(cg::Point{r.midX(), r.midY()}, finger);
+}
+
 void TouchInjector::pinchDown(cg::Point centre, double distance, std::int64_t first) {
     down({centre.x - distance / 2, centre.y}, first);
     down({centre.x + distance / 2, centre.y}, first + 1);

@@ -26,6 +26,8 @@ public:
     // Down at `from`, `steps` even moves to `to`, up there.
     void drag(cg::Point from, cg::Point to, int steps = 4, std::int64_t finger = 0);
     void tap(cg::Point location, std::int64_t finger = 0);
+    // A tap on the middle of `view` (as it lies in the window now).
+    void tap(const ui::View& view, std::int64_t finger = 0);
 
     // Two fingers, `first` and `first` + 1, `distance` apart on a level line
     // through `centre`. pinchDown puts them down one after the other;

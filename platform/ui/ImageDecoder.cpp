@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -79,7 +82,16 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
     return std::nullopt;
 }
 
-ImageDecodeResult decode(const QByteArray& bytes) {
+// A thumbnail's pixel size: see decodeThumbnailFile.
+QSize thumbnailSize(QSize stored, std::uint32_t side) {
+    const double w = stored.width(), h = stored.height(), target = side;
+    const double factor = std::min({1.0, target / std::min(w, h), 4 * target / std::max(w, h)});
+    return {std::max(1, static_cast<int>(std::lround(w * factor))), std::max(1, static_cast<int>(std::lround(h * factor)))};
+}
+
+// Decodes in full, or at a thumbnail's size for a tile `thumbnailSide`
+// pixels square when that is not 0.
+ImageDecodeResult decode(const QByteArray& bytes, std::uint32_t thumbnailSide = 0) {
     if (bytes.isEmpty()) return failure("The file is empty.");
     const auto fileBytes = static_cast<std::uint64_t>(bytes.size());
     const ImageFileSurvey survey = ImageFileSurvey::of(std::span(
@@ -98,22 +110,32 @@ ImageDecodeResult decode(const QByteArray& bytes) {
     reader.setAllocationLimit(static_cast<int>(ImageDecoder::maxPixelCount * 8 / (1024 * 1024) + 1));
     if (!reader.canRead()) return failure("The image cannot be decoded.");
 
+    const auto width = static_cast<int>(survey.width), height = static_cast<int>(survey.height);
+    const QSize stored(width, height);
+    const QSize wanted = thumbnailSide == 0 ? stored : thumbnailSize(stored, thumbnailSide);
+    // Only the JPEG decoder reads at a smaller size (scaling in its
+    // transform); it writes every row it returns. The other decoders would
+    // decode in full into a buffer of their own anyway: they decode in full
+    // as below and their result is scaled.
+    const bool readSmaller = wanted != stored && std::strcmp(survey.format, "jpeg") == 0;
     // Decoders fill a buffer of their own format and size when handed one:
     // start it cleared, so that no pixel comes from leftover memory. (A
     // decoder that cannot read its header may answer any number for the
     // format: only a real format is taken.)
-    const auto width = static_cast<int>(survey.width), height = static_cast<int>(survey.height);
     QImage decoded;
-    if (const QImage::Format format = reader.imageFormat();
-        format > QImage::Format_Invalid && format < QImage::NImageFormats) {
+    if (readSmaller) {
+        reader.setScaledSize(wanted);
+    } else if (const QImage::Format format = reader.imageFormat();
+               format > QImage::Format_Invalid && format < QImage::NImageFormats) {
         decoded = QImage(width, height, format);
         if (decoded.isNull()) return failure("The image cannot be decoded: there is not enough memory.");
         decoded.fill(0);
     }
     if (!reader.read(&decoded))
         return failure("The image cannot be decoded: " + reader.errorString().toStdString());
-    if (decoded.width() != width || decoded.height() != height)
+    if (decoded.size() != (readSmaller ? wanted : stored))
         return failure("The image file is damaged: its decoder reads another size than its header gives.");
+    if (decoded.size() != wanted) decoded = decoded.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     Image::Orientation orientation = orientationOf(reader.transformation());
     if (orientation == Image::Orientation::up && survey.orientation) orientation = *survey.orientation;
@@ -122,13 +144,19 @@ ImageDecodeResult decode(const QByteArray& bytes) {
     return {Image::make(std::move(bitmap), 1.0, orientation), {}};
 }
 
-}  // namespace
-
-ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) {
+ImageDecodeResult decodeFileAt(const std::string& path, std::uint32_t thumbnailSide) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return failure("The file cannot be opened: " + file.errorString().toStdString());
-    return decode(file.readAll());
+    return decode(file.readAll(), thumbnailSide);
+}
+
+}  // namespace
+
+ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) { return decodeFileAt(path, 0); }
+
+ImageDecodeResult ImageDecoder::decodeThumbnailFile(const std::string& path, std::uint32_t side) {
+    return decodeFileAt(path, std::max<std::uint32_t>(side, 1));
 }
 
 ImageDecodeResult ImageDecoder::decodeData(const std::vector<std::uint8_t>& data) {

@@ -44,6 +44,15 @@ public:
 
     static ImageDecodeResult decodeFile(const std::string& path);
     static ImageDecodeResult decodeData(const std::vector<std::uint8_t>& data);
+
+    // As decodeFile, at the size of a tile `side` pixels square: the pixels
+    // scaled down, their aspect kept, until the shorter side is `side` pixels
+    // (never enlarged; the longer side at most 4 × side). The same checks
+    // refuse the same files, and the orientation is kept the same way. A JPEG
+    // is decoded at the smaller size (its decoder scales while it decodes);
+    // the other formats, which cannot be, are decoded in full and scaled, the
+    // full bitmap dropped at once.
+    static ImageDecodeResult decodeThumbnailFile(const std::string& path, std::uint32_t side);
 };
 
 }  // namespace ui

@@ -158,6 +158,19 @@ cg::Size Label::intrinsicContentSize() const {
     return *measured_;
 }
 
+// ---- Size for a width ----
+cg::Size Label::sizeThatFits(double width) const {
+    if (text_.empty() || !font_ || !(width > 0)) return {0, 0};
+    const double scale = Screen::main().scale();
+    const QFont font = qt::font(*font_);
+    const auto lines = layoutLines(shownText(text_, numberOfLines_), font, width, numberOfLines_);
+    double widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, line.width);
+    return {roundUpToPixels(std::min(widest, width), scale),
+            roundUpToPixels(double(lines.size()) * QFontMetricsF(font).lineSpacing(), scale)};
+}
+// ---- end of size for a width ----
+
 void Label::layoutSubviews() {
     if (needsRender_ || bounds().size != renderedSize_ || Screen::main().scale() != renderedScale_) render();
 }

@@ -49,6 +49,11 @@ public:
     void setNumberOfLines(int lines);
 
     cg::Size intrinsicContentSize() const override;
+    // ---- Size for a width ----
+    // The size the text takes when it wraps at `width` (within the label's
+    // number of lines), each side rounded up to whole device pixels.
+    cg::Size sizeThatFits(double width) const;
+    // ---- end of size for a width ----
     // Draws the text into the layer's contents at the screen's scale when it
     // or the size changed. Subclasses that override it call this one.
     void layoutSubviews() override;

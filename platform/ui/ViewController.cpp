@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ns/FatalError.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PresentationQueue.h"
 #include "platform/ui/Window.h"
 
@@ -26,6 +27,22 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::loadView() { setView(std::make_shared<View>()); }
+
+// ---- Navigation controller ----
+
+void ViewController::setTitle(std::optional<std::string> title) {
+    title_ = std::move(title);
+    if (auto* navigation = dynamic_cast<NavigationController*>(parent_)) navigation->titleDidChange(*this);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    for (ViewController* c = parent_; c; c = c->parent_)
+        if (auto* navigation = dynamic_cast<NavigationController*>(c))
+            return std::static_pointer_cast<NavigationController>(navigation->shared_from_this());
+    return nullptr;
+}
+
+// ---- end of navigation controller ----
 
 void ViewController::setView(std::shared_ptr<View> view) {
     if (view_) view_->viewController_.reset();

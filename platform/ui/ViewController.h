@@ -17,6 +17,7 @@ class Coder;
 
 namespace ui {
 
+class NavigationController;
 class PresentationContainerView;
 class PresentationQueue;
 class Window;
@@ -78,7 +79,9 @@ public:
     }
 
     const std::optional<std::string>& title() const { return title_; }
-    void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+    // A navigation bar showing the title (or, as its back button's word,
+    // the previous screen's) shows the new one at once.
+    void setTitle(std::optional<std::string> title);
 
     // ---- Layout of the root view ----
     // Around each layout pass of the root view's own layoutSubviews: before
@@ -90,6 +93,12 @@ public:
 
     // ---- Navigation item ----
     NavigationItem& navigationItem() { return navigationItem_; }
+
+    // ---- Navigation controller ----
+    // The nearest navigation controller among this controller's containers;
+    // none when it was never pushed or made a navigation root.
+    std::shared_ptr<NavigationController> navigationController() const;
+    // ---- end of navigation controller ----
 
     // ---- Appearance (see the class comment) ----
     virtual void viewWillAppear(bool animated) { (void)animated; }

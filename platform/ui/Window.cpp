@@ -54,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { mouse(event, Touch::Phase::ended); }
 
     void touchEvent(QTouchEvent* event) override {
+        runDueBlocks();
         if (event->type() == QEvent::TouchCancel) {
             owner_.cancelAllTouches();
             return;
@@ -79,6 +80,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override {
         // Only Ctrl + wheel means something here: a zoom step.
         if (!(event->modifiers() & Qt::ControlModifier)) return;
+        runDueBlocks();
         const QPoint delta = event->angleDelta();
         const double turn = delta.y() != 0 ? delta.y() : delta.x();
         if (turn == 0) return;
@@ -88,6 +90,7 @@ protected:
 
     bool event(QEvent* event) override {
         if (event->type() != QEvent::NativeGesture) return QRasterWindow::event(event);
+        runDueBlocks();
         const auto* gesture = static_cast<QNativeGestureEvent*>(event);
         switch (gesture->gestureType()) {
             case Qt::BeginNativeGesture:
@@ -107,9 +110,18 @@ protected:
 private:
     static constexpr std::int64_t mouseFinger = 0;
 
+    // ---- Main-queue blocks before input ----
+    // Blocks already due run before an input event is handled, as a phone's
+    // run loop drains the main queue before it takes the next event: a
+    // notification posted for one tap arrives before the next tap. The Qt
+    // event loop alone may hand over a waiting input event first.
+    static void runDueBlocks() { ns::MainQueue::shared().runDue(); }
+    // ---- end of main-queue blocks before input ----
+
     void mouse(QMouseEvent* event, Touch::Phase phase) {
         // Mouse events made up from touches were delivered as touches.
         if (event->source() != Qt::MouseEventNotSynthesized) return;
+        runDueBlocks();
         const cg::Point at{event->position().x(), event->position().y()};
         if (phase == Touch::Phase::ended) {
             if (event->button() == Qt::LeftButton) owner_.handleTouches({{mouseFinger, phase, at}});

@@ -1,5 +1,7 @@
 #include "platform/vimage/Convolution.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -13,7 +15,6 @@ using std::int64_t;
 // larger ones take wide integers.
 constexpr std::uint64_t fastTaps = 4095;
 
-typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
 __extension__ typedef unsigned __int128 Wide;
 
 // Four 64-bit (column) or 128-bit (window) sums, for kernels too large for
@@ -152,24 +153,100 @@ void convolveRowsWide(const Job& job, int64_t y0, int64_t y1) {
     }
 }
 
-// The same for kernels of up to fastTaps taps, in flat 32-bit lanes that
-// vectorise: column sums live in a row padded with copies of the edge columns
-// so every window reads plain memory; the window sums along the row are a
-// prefix sum of differences.
+// The mean of a 16-bit window sum over an odd number of taps up to 255,
+// rounded half up, as floor((sum + (taps - 1) / 2) / taps) (no mean of an
+// odd count lies halfway), by a multiply and shifts exact for every 16-bit
+// dividend (division by an invariant integer, the round-up method).
+struct SmallMean {
+    std::uint16_t taps, half, multiplier = 0;
+    int shift = 0;
+
+    explicit SmallMean(std::uint16_t t) : taps(t), half(static_cast<std::uint16_t>((t - 1) / 2)) {
+        if (t <= 1) return;
+        int log = 0;
+        while ((1u << log) < t) ++log;  // ceil(log2 t)
+        multiplier = static_cast<std::uint16_t>((65536u * ((1u << log) - t)) / t + 1);
+        shift = log - 1;
+    }
+
+    void run(const std::uint16_t* sums, std::uint8_t* out, std::size_t count) const {
+        if (taps <= 1) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::uint8_t>(sums[i]);
+            return;
+        }
+        static const bool wide = __builtin_cpu_supports("avx2");
+        const std::size_t done = wide ? runWide(sums, out, count) : runNarrow(sums, out, count);
+        for (std::size_t i = done; i < count; ++i) out[i] = one(sums[i]);
+    }
+
+private:
+    std::uint8_t one(std::uint16_t sum) const {
+        const std::uint32_t y = static_cast<std::uint16_t>(sum + half);
+        const std::uint32_t high = (y * multiplier) >> 16;
+        return static_cast<std::uint8_t>((high + ((y - high) >> 1)) >> shift);
+    }
+
+    // Sixteen or thirty-two lanes at a time; returns how many were done.
+    std::size_t runNarrow(const std::uint16_t* sums, std::uint8_t* out, std::size_t count) const {
+        const __m128i h = _mm_set1_epi16(static_cast<short>(half)), m = _mm_set1_epi16(static_cast<short>(multiplier));
+        const __m128i s = _mm_cvtsi32_si128(shift);
+        std::size_t i = 0;
+        for (; i + 16 <= count; i += 16) {
+            __m128i q[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m128i y = _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 8 * k)), h);
+                const __m128i high = _mm_mulhi_epu16(y, m);
+                q[k] = _mm_srl_epi16(_mm_add_epi16(high, _mm_srli_epi16(_mm_sub_epi16(y, high), 1)), s);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(q[0], q[1]));
+        }
+        return i;
+    }
+
+    __attribute__((target("avx2"))) std::size_t runWide(const std::uint16_t* sums, std::uint8_t* out,
+                                                        std::size_t count) const {
+        const __m256i h = _mm256_set1_epi16(static_cast<short>(half));
+        const __m256i m = _mm256_set1_epi16(static_cast<short>(multiplier));
+        const __m128i s = _mm_cvtsi32_si128(shift);
+        std::size_t i = 0;
+        for (; i + 32 <= count; i += 32) {
+            __m256i q[2];
+            for (int k = 0; k < 2; ++k) {
+                const __m256i y =
+                    _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + i + 16 * k)), h);
+                const __m256i high = _mm256_mulhi_epu16(y, m);
+                q[k] = _mm256_srl_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(_mm256_sub_epi16(y, high), 1)), s);
+            }
+            // The pack interleaves the halves of each; put them back in order.
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(q[0], q[1]), 0xd8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+        }
+        return i;
+    }
+};
+
+// The same for kernels of up to fastTaps taps, in flat lanes that vectorise:
+// 32-bit, or 16-bit (twice as many to a vector) while a window's sum stays
+// below 2^16. Column sums live in a row padded with copies of the edge
+// columns so every window reads plain memory; the window sums along the row
+// are a prefix sum of differences.
+template <class Lane>
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void convolveRowsFast(const Job& job, int64_t y0,
                                                                                      int64_t y1) {
+    typedef Lane Pixel __attribute__((vector_size(4 * sizeof(Lane))));
     const int64_t kernelX = 2 * job.radiusX + 1;
     const int64_t base = job.offsetX - job.radiusX;  // the source column of padded column 0
     const int64_t padded = job.width + kernelX - 1;
     const int64_t c0 = std::max<int64_t>(0, base), c1 = std::min(job.srcWidth, base + padded);
     const int64_t before = c0 - base, real = c1 - c0;
-    std::vector<std::uint32_t> columns(static_cast<std::size_t>(padded * 4));
-    std::vector<std::uint32_t> windows(static_cast<std::size_t>(job.width * 4));
-    std::uint32_t* sums = columns.data() + before * 4;  // the first real column
-    std::uint32_t* total = windows.data();
+    std::vector<Lane> columns(static_cast<std::size_t>(padded * 4));
+    std::vector<Lane> windows(static_cast<std::size_t>(job.width * 4));
+    Lane* sums = columns.data() + before * 4;  // the first real column
+    Lane* total = windows.data();
     const std::size_t lanes = static_cast<std::size_t>(real * 4);
     auto row = [&](int64_t y) { return job.src + static_cast<std::size_t>(y) * job.srcRowBytes + c0 * 4; };
     const float inverse = 1.0f / static_cast<float>(kernelX * (2 * job.radiusY + 1));
+    const SmallMean divide(static_cast<std::uint16_t>(kernelX * (2 * job.radiusY + 1)));
 
     {
         const int64_t centre = job.offsetY + y0;
@@ -177,10 +254,10 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void convolveRowsFas
         const std::uint8_t* top = row(0);
         const std::uint8_t* bottom = row(job.srcHeight - 1);
         for (std::size_t i = 0; i < lanes; ++i)
-            sums[i] = top[i] * static_cast<std::uint32_t>(s.before) + bottom[i] * static_cast<std::uint32_t>(s.after);
+            sums[i] = static_cast<Lane>(top[i] * static_cast<Lane>(s.before) + bottom[i] * static_cast<Lane>(s.after));
         for (int64_t y = s.first; y <= s.last; ++y) {
             const std::uint8_t* in = row(y);
-            for (std::size_t i = 0; i < lanes; ++i) sums[i] += in[i];
+            for (std::size_t i = 0; i < lanes; ++i) sums[i] = static_cast<Lane>(sums[i] + in[i]);
         }
     }
     for (int64_t y = y0; y < y1; ++y) {
@@ -188,36 +265,41 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void convolveRowsFas
             const int64_t centre = job.offsetY + y;
             const std::uint8_t* in = row(clampIndex(centre + job.radiusY, job.srcHeight));
             const std::uint8_t* out = row(clampIndex(centre - job.radiusY - 1, job.srcHeight));
-            for (std::size_t i = 0; i < lanes; ++i) sums[i] += static_cast<std::uint32_t>(in[i]) - out[i];
+            for (std::size_t i = 0; i < lanes; ++i) sums[i] = static_cast<Lane>(sums[i] + in[i] - out[i]);
         }
         // Edge columns repeat outward.
-        for (int64_t j = 0; j < before; ++j) std::memcpy(&columns[j * 4], sums, 16);
-        for (int64_t j = before + real; j < padded; ++j) std::memcpy(&columns[j * 4], sums + (real - 1) * 4, 16);
+        for (int64_t j = 0; j < before; ++j) std::memcpy(&columns[j * 4], sums, sizeof(Pixel));
+        for (int64_t j = before + real; j < padded; ++j) std::memcpy(&columns[j * 4], sums + (real - 1) * 4, sizeof(Pixel));
 
-        const std::uint32_t* p = columns.data();
+        const Lane* p = columns.data();
         for (int c = 0; c < 4; ++c) {
-            std::uint32_t first = 0;
-            for (int64_t j = 0; j < kernelX; ++j) first += p[j * 4 + c];
+            Lane first = 0;
+            for (int64_t j = 0; j < kernelX; ++j) first = static_cast<Lane>(first + p[j * 4 + c]);
             total[c] = first;
         }
         const std::size_t rest = static_cast<std::size_t>((job.width - 1) * 4);
-        const std::uint32_t* entering = p + kernelX * 4;
-        for (std::size_t i = 0; i < rest; ++i) total[4 + i] = entering[i] - p[i];
-        U32x4 running;
-        std::memcpy(&running, total, 16);
+        const Lane* entering = p + kernelX * 4;
+        for (std::size_t i = 0; i < rest; ++i) total[4 + i] = static_cast<Lane>(entering[i] - p[i]);
+        Pixel running;
+        std::memcpy(&running, total, sizeof(Pixel));
         for (int64_t x = 1; x < job.width; ++x) {
-            U32x4 step;
-            std::memcpy(&step, total + x * 4, 16);
+            Pixel step;
+            std::memcpy(&step, total + x * 4, sizeof(Pixel));
             running += step;
-            std::memcpy(total + x * 4, &running, 16);
+            std::memcpy(total + x * 4, &running, sizeof(Pixel));
         }
         std::uint8_t* target = job.dest + static_cast<std::size_t>(y) * job.destRowBytes;
         const std::size_t count = static_cast<std::size_t>(job.width * 4);
-        // Rounded to nearest: with an odd number of taps no mean lies exactly
-        // halfway, and the float error stays below the distance 1 / (2 taps)
-        // between a mean and the nearest halfway point.
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(static_cast<float>(total[i]) * inverse + 0.5f));
+        if constexpr (sizeof(Lane) == 2) {
+            divide.run(total, target, count);
+        } else {
+            // Rounded to nearest: with an odd number of taps no mean lies
+            // exactly halfway, and the float error stays below the distance
+            // 1 / (2 taps) between a mean and the nearest halfway point.
+            for (std::size_t i = 0; i < count; ++i)
+                target[i] = static_cast<std::uint8_t>(
+                    static_cast<std::int32_t>(static_cast<float>(total[i]) * inverse + 0.5f));
+        }
     }
 }
 
@@ -264,8 +346,10 @@ Error boxConvolveARGB8888(const Buffer& src, const Buffer& dest, void*, std::siz
                   kernelHeight / 2,
                   kernelWidth / 2};
     const std::uint64_t taps = std::uint64_t{kernelHeight} * kernelWidth;
-    if (taps <= fastTaps) {
-        inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsFast(job, y0, y1); });
+    if (taps <= 255) {
+        inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsFast<std::uint16_t>(job, y0, y1); });
+    } else if (taps <= fastTaps) {
+        inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsFast<std::uint32_t>(job, y0, y1); });
     } else {
         inBands(job, [&](int64_t y0, int64_t y1) { convolveRowsWide(job, y0, y1); });
     }

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Quillmoren/Canvas/RetouchUtility.h"
 #include "RetouchTestSupport.h"
+#include "platform/ui/GraphicsImageContext.h"
+#include "platform/vimage/Convolution.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/ArchiveGeometry.h"
 
@@ -137,6 +144,66 @@ TEST(RetouchPathViewDeathTest, ABlurRadiusBeyondThirtyTwoBitsStopsTheProgram) {
             view->displayIfNeeded();
         },
         "Fatal error");
+}
+
+}  // namespace
+
+namespace {
+
+// The band as the view draws it, worked the plain way: the whole path stroked
+// into a bitmap of the whole view, the whole bitmap box-blurred.
+std::shared_ptr<const cg::Image> plainBand(const RetouchPathView& view, std::uint32_t box) {
+    ui::graphicsBeginImageContext(view.bounds().size, false, 3);
+    const auto context = ui::graphicsGetCurrentContext();
+    double r, g, b, a;
+    view.strokeColor()->getRed(r, g, b, a);
+    context->setLineWidth(view.lineWidth());
+    context->setStrokeColor({r, g, b, a});
+    context->setLineCap(cg::LineCap::round);
+    context->setLineJoin(cg::LineJoin::round);
+    context->addPath(*view.path());
+    context->strokePath();
+    const auto band = context->makeImage();
+    ui::graphicsEndImageContext();
+    std::vector<std::uint8_t> blurred(band->data().size());
+    const vimage::Buffer from{const_cast<std::uint8_t*>(band->data().data()), band->height(), band->width(),
+                              band->bytesPerRow()};
+    const vimage::Buffer to{blurred.data(), band->height(), band->width(), band->bytesPerRow()};
+    vimage::boxConvolveARGB8888(from, to, nullptr, 0, 0, box, box, nullptr, vimage::edgeExtend);
+    return cg::Image::make(band->width(), band->height(), 8, 32, band->bytesPerRow(), cg::ColorSpace::deviceRGB(),
+                           band->bitmapInfo(), std::move(blurred));
+}
+
+// The largest difference of any byte of two bitmaps of one layout.
+int largestDifference(const cg::Image& a, const cg::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height() || a.bytesPerRow() != b.bytesPerRow()) return 256;
+    int largest = 0;
+    for (std::size_t i = 0; i < a.data().size(); ++i) largest = std::max(largest, std::abs(a.data()[i] - b.data()[i]));
+    return largest;
+}
+
+TEST_F(RetouchPathViewTest, TheBandMatchesTheWholeViewStrokedAndBlurred) {
+    // Smoothed strokes of many segments: one in the middle, one running off
+    // the view's left and bottom edges, where the blur repeats the edge.
+    std::vector<cg::Point> middle, edge;
+    for (int i = 0; i < 60; ++i) {
+        middle.push_back({30 + 2.0 * i, 60 + 25 * std::sin(i / 9.0)});
+        edge.push_back({-10 + 1.5 * i, 130 - 0.8 * i + 10 * std::cos(i / 5.0)});
+    }
+    struct Case {
+        std::vector<cg::Point> points;
+        double radius;
+        std::uint32_t box;
+    };
+    for (const Case& c : {Case{middle, 9, 9}, Case{edge, 9, 9}, Case{middle, 1.8, 1}, Case{edge, 4.5, 3}}) {
+        auto view = std::make_shared<RetouchPathView>(cg::Rect(0, 0, 200, 140));
+        view->setStrokeColor(ui::Color(0.4, 0.88, 1, 0.7));
+        view->setLineWidth(13.5);
+        view->blurRadius = c.radius;
+        view->setPath(quillmoren::RetouchUtility::smoothPath(c.points));
+        view->displayIfNeeded();
+        EXPECT_LE(largestDifference(*view->layer()->contents(), *plainBand(*view, c.box)), 1) << c.radius;
+    }
 }
 
 }  // namespace

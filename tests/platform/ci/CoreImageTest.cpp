@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "platform/ci/Context.h"
@@ -118,6 +120,50 @@ TEST(CoreImage, GaussianBlurKeepsTheMiddleFadesTheEdgesAndGrowsTheExtent) {
     EXPECT_TRUE(std::equal(out->data().begin(), out->data().end(), same->data().begin()));
     builtIn.radius = 0;
     EXPECT_EQ(builtIn.outputImage()->extent(), square->extent());
+}
+
+TEST(CoreImage, GaussianBlurMatchesItsDefinitionWithinALevel) {
+    // Random premultiplied pixels, wide enough for every block size of the
+    // taps and large enough to run on several cores; the reference sums the
+    // normalised taps in double, reading transparent beyond the extent.
+    const std::size_t w = 150, h = 100;
+    std::mt19937 random(5);
+    std::vector<Pixel> pixels(w * h);
+    for (Pixel& p : pixels) {
+        p[3] = static_cast<int>(random() % 256);
+        for (int c = 0; c < 3; ++c) p[static_cast<std::size_t>(c)] = static_cast<int>(random() % (p[3] + 1));
+    }
+    const auto photo = ci::Image::make(bitmap(w, h, pixels));
+    for (const double sigma : {2.0, 15.0}) {
+        SCOPED_TRACE(sigma);
+        auto blur = ci::gaussianBlurFilter();
+        blur.inputImage = photo;
+        blur.radius = static_cast<float>(sigma);
+        const auto out = render(blur.outputImage(), blur.outputImage()->extent());
+        ASSERT_TRUE(out);
+        const long reach = static_cast<long>(std::ceil(3 * sigma));
+        std::vector<double> weights(static_cast<std::size_t>(2 * reach + 1));
+        double total = 0;
+        for (long t = -reach; t <= reach; ++t) total += weights[static_cast<std::size_t>(t + reach)] = std::exp(-t * t / (2 * sigma * sigma));
+        for (double& weight : weights) weight /= total;
+        auto source = [&](long x, long y, std::size_t c) {
+            if (x < 0 || y < 0 || x >= static_cast<long>(w) || y >= static_cast<long>(h)) return 0.0;
+            return static_cast<double>(pixels[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)][c]);
+        };
+        int worst = 0;
+        for (long y = 0; y < static_cast<long>(out->height()); y += 3)
+            for (long x = 0; x < static_cast<long>(out->width()); x += 2)
+                for (std::size_t c = 0; c < 4; ++c) {
+                    double sum = 0;
+                    for (long j = -reach; j <= reach; ++j)
+                        for (long i = -reach; i <= reach; ++i)
+                            sum += weights[static_cast<std::size_t>(i + reach)] * weights[static_cast<std::size_t>(j + reach)] *
+                                   source(x - reach + i, y - reach + j, c);
+                    worst = std::max(worst, std::abs(at(*out, static_cast<std::size_t>(x), static_cast<std::size_t>(y))[c] -
+                                                     static_cast<int>(std::lround(sum))));
+                }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST(CoreImage, RandomNoiseIsTheSameInEveryRenderAndUniform) {

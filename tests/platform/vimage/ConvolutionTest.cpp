@@ -72,6 +72,8 @@ TEST(BoxConvolution, MatchesTheDefinitionForKernelsOffsetsAndStrides) {
         {23, 17, 0, 0, 5, 1},    // vertical only
         {23, 17, 0, 0, 1, 7},    // horizontal only
         {10, 6, 8, 5, 5, 3},     // a region of interest inside the source
+        {23, 17, 0, 0, 15, 17},  // 255 taps: the most that 16-bit sums take
+        {23, 17, 0, 0, 17, 17},  // 289 taps: 32-bit sums
         {23, 17, 0, 0, 41, 51},  // wider and taller than the source
         {23, 17, 0, 0, 101, 99}, // past 32-bit lanes: the wide sums
     };

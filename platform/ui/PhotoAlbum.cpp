@@ -1,0 +1,161 @@
+#include "platform/ui/PhotoAlbum.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/ns/Clock.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ui/NewFileWriter.h"
+#include "platform/ui/PhotoSettings.h"
+
+namespace ui {
+namespace {
+
+// The album's writes, run one after another on a thread of their own that
+// starts with the first and finishes every write asked for before the
+// process ends.
+class WriteQueue {
+public:
+    static WriteQueue& shared() {
+        static WriteQueue queue;
+        return queue;
+    }
+
+    void add(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        changed_.notify_all();
+    }
+
+    void waitUntilEmpty() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    ~WriteQueue() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    // The main queue, which the jobs post to, must outlive this queue.
+    WriteQueue() { ns::MainQueue::shared(); }
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// "Quillmoren-" and the local date and time of the virtual or real clock.
+std::string baseName() {
+    const auto seconds = static_cast<std::time_t>(ns::Clock::now());
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string("Quillmoren-") + stamp;
+}
+
+bool isOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
+// The bitmap as PNG bytes; empty when it cannot be encoded.
+QByteArray encodePNG(const cg::Image& bitmap) {
+    QImage image = cg::toQImage(bitmap);
+    if (image.isNull()) return {};
+    if (isOpaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return {};
+    return bytes;
+}
+
+std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base) {
+    const QByteArray png = encodePNG(bitmap);
+    if (png.isEmpty()) return PhotoAlbumError{"The photo cannot be encoded as PNG."};
+    auto nameAt = [&](int n) {
+        std::string name = base;
+        if (n > 1) name.append("-").append(std::to_string(n));
+        return name.append(".png");
+    };
+    const auto outcome = NewFileWriter::write(
+        folder, nameAt,
+        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
+    if (!outcome.error.empty()) return PhotoAlbumError{"The photo cannot be saved. " + outcome.error};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string PhotoAlbum::folder() {
+    // Without a Pictures folder (no home folder) there is no album: writes
+    // fail rather than land in the root folder.
+    const std::string pictures = PhotoSettings::picturesFolder();
+    return pictures.empty() ? std::string() : pictures + "/" + folderName;
+}
+
+void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
+    // The name, the folder and the upright bitmap are taken now, on the
+    // main thread; only encoding and writing run on the write thread.
+    std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
+    WriteQueue::shared().add([upright = std::move(upright), folder = folder(), base = baseName(),
+                              completion = std::move(completion)]() mutable {
+        std::optional<PhotoAlbumError> error;
+        if (!upright) {
+            error = PhotoAlbumError{"The photo has no pixels to save."};
+        } else {
+            error = save(*upright, folder, base);
+        }
+        ns::MainQueue::shared().async([completion = std::move(completion), error = std::move(error)] {
+            if (completion) completion(error);
+        });
+    });
+}
+
+void PhotoAlbum::waitForWrites() { WriteQueue::shared().waitUntilEmpty(); }
+
+}  // namespace ui

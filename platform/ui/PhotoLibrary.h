@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ImageDecoder.h"
+
+namespace ui {
+
+// The photos a picker's library sheet offers: the image files of a folder
+// (the Pictures folder unless told otherwise) and of every folder below it,
+// the "Quillmoren" album among them, newest first. Hidden files and folders
+// (names starting with a dot) are left out, and links to folders are not
+// followed. A photo whose file turns out not to decode is marked unreadable.
+class PhotoLibrary {
+public:
+    struct Photo {
+        std::string path;
+        bool unreadable = false;
+    };
+
+    // Lists the photos of `folder`; none when it is missing or unreadable.
+    explicit PhotoLibrary(std::string folder);
+    // Lists the photos of the Pictures folder (PhotoSettings::picturesFolder).
+    PhotoLibrary();
+
+    const std::string& folder() const { return folder_; }
+    const std::vector<Photo>& photos() const { return photos_; }
+
+    // The photo read at the size of a tile `side` pixels square
+    // (ImageDecoder::decodeThumbnailFile): never a full-size bitmap for a
+    // JPEG. A file the decoder refuses gives an error and is marked
+    // unreadable; an index past the list gives an error.
+    ImageDecodeResult thumbnail(std::size_t index, std::uint32_t side);
+    // The photo decoded as a picked photo: its EXIF orientation kept as the
+    // image's orientation, the pixels as stored, scale 1, its size in points
+    // upright (ImageDecoder::decodeFile). A file the decoder refuses gives
+    // an error and is marked unreadable; one that decodes again is no longer.
+    ImageDecodeResult pick(std::size_t index);
+
+    // Whether a file name is that of a photo the decoder reads, by its
+    // extension (JPEG, PNG, GIF, BMP, WebP, TIFF; any case).
+    static bool isPhotoName(const std::string& name);
+
+private:
+    ImageDecodeResult marked(std::size_t index, ImageDecodeResult result);
+
+    std::string folder_;
+    std::vector<Photo> photos_;
+};
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#include "platform/ui/PhotoLibraryScreenView.h"
+
+#include <cmath>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PhotoGridView.h"
+#include "platform/ui/Screen.h"
+
+namespace ui {
+namespace {
+constexpr double sideMargin = 16;
+}
+
+PhotoLibraryScreenView::PhotoLibraryScreenView(const cg::Rect& frame, const std::string& folder)
+    : PickerScreenView(frame, Color::systemBlue(), Color::systemGray()), library_(folder) {
+    setBackgroundColor(Color::white());
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setText(titleText);
+    titleLabel_->setFont(Font::systemFont(17, FontWeight::semibold));
+    addSubview(titleLabel_);
+    separator_ = std::make_shared<View>();
+    separator_->setBackgroundColor(Color::white(0.78, 1));
+    addSubview(separator_);
+    grid_ = std::make_shared<PhotoGridView>(bounds());
+    insertSubview(grid_, 0);
+    grid_->setCount(library_.photos().size());
+    if (library_.photos().empty()) showMessage("No photos in " + folder);
+}
+
+void PhotoLibraryScreenView::setUp() {
+    std::weak_ptr<PhotoLibraryScreenView> weak = std::static_pointer_cast<PhotoLibraryScreenView>(shared_from_this());
+    grid_->setFill([weak](PhotoTile& tile, std::size_t index) {
+        if (const auto self = weak.lock()) self->fill(tile, index);
+    });
+    grid_->setTapped([weak](std::size_t index) {
+        if (const auto self = weak.lock()) self->tapped(index);
+    });
+}
+
+PhotoLibraryScreenView::~PhotoLibraryScreenView() = default;
+
+void PhotoLibraryScreenView::fill(PhotoTile& tile, std::size_t index) {
+    if (library_.photos()[index].unreadable) {
+        tile.setUnreadable(true);
+        return;
+    }
+    const auto side = std::uint32_t(std::ceil(grid_->tileSide() * Screen::main().scale()));
+    const auto thumbnail = library_.thumbnail(index, side);
+    tile.setUnreadable(!thumbnail);
+    tile.setThumbnail(thumbnail.image);
+}
+
+void PhotoLibraryScreenView::tapped(std::size_t index) {
+    // A photo that fails is marked; one that reads again loses its mark.
+    const bool wasUnreadable = library_.photos()[index].unreadable;
+    const auto photo = library_.pick(index);
+    if (library_.photos()[index].unreadable != wasUnreadable) grid_->refill(index);
+    if (photo) pick(photo.image);
+}
+
+void PhotoLibraryScreenView::layoutSubviews() {
+    const cg::Rect b = bounds();
+    const cg::Size cancel = cancelButton()->intrinsicContentSize();
+    cancelButton()->setFrame({sideMargin, 0, cancel.width, headerHeight});
+    const cg::Size title = titleLabel_->intrinsicContentSize();
+    titleLabel_->setFrame({(b.size.width - title.width) / 2, (headerHeight - title.height) / 2, title.width,
+                           title.height});
+    separator_->setFrame({0, headerHeight, b.size.width, 0.5});
+    const cg::Rect below{0, headerHeight, b.size.width, std::max(0.0, b.size.height - headerHeight)};
+    grid_->setFrame(below);
+    grid_->setContentInset({0, 0, safeAreaInsets().bottom, 0});
+    placeMessage(below);
+}
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/PickerScreenView.h"
+
+namespace ui {
+
+class PhotoGridView;
+class PhotoTile;
+
+// The picker's library sheet: a header with Cancel and the title "Photos",
+// then the photos of a folder as a grid of thumbnails (PhotoGridView), read
+// at the tiles' pixel size as they come into view. A tapped photo is
+// decoded and handed over; one that does not decode is marked unreadable
+// and nothing is handed over. With no photo, a line names the folder.
+class PhotoLibraryScreenView : public PickerScreenView {
+public:
+    static constexpr double headerHeight = 56;
+    static constexpr const char* titleText = "Photos";
+
+    PhotoLibraryScreenView(const cg::Rect& frame, const std::string& folder);
+    ~PhotoLibraryScreenView() override;
+
+    const PhotoLibrary& library() const { return library_; }
+    const std::shared_ptr<PhotoGridView>& grid() const { return grid_; }
+
+    void layoutSubviews() override;
+
+protected:
+    void setUp() override;
+
+private:
+    void fill(PhotoTile& tile, std::size_t index);
+    void tapped(std::size_t index);
+
+    PhotoLibrary library_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<View> separator_;
+    std::shared_ptr<PhotoGridView> grid_;
+};
+
+}  // namespace ui

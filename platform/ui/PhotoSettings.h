@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// Where this machine keeps photos and what stands in for a camera. These are
+// settings of the platform, never of the program: the user's folders and
+// environment decide them, and tests set them.
+class PhotoSettings {
+public:
+    // The Pictures folder: the user's (the XDG pictures folder, else
+    // ~/Pictures) unless set.
+    static std::string picturesFolder();
+    // Sets the Pictures folder; absent goes back to the user's.
+    static void setPicturesFolder(std::optional<std::string> folder);
+
+    // The image file that stands in for the front camera: the one named by
+    // the environment variable QM_FRONT_CAMERA_IMAGE unless set. Absent
+    // (no camera) when neither names one.
+    static std::optional<std::string> frontCameraImage();
+    // Sets the front camera's file; an empty path means no camera, absent
+    // goes back to the environment's.
+    static void setFrontCameraImage(std::optional<std::string> path);
+};
+
+}  // namespace ui

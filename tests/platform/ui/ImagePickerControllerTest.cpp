@@ -1,0 +1,199 @@
+#include "platform/ui/ImagePickerController.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ImageFixtures.h"
+#include "RecordingController.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
+#include "platform/testing/TemporaryPictures.h"
+#include "platform/testing/TouchInjector.h"
+#include "platform/testing/Transitions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CameraScreenView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PhotoGridView.h"
+#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using uitest::Log;
+using Source = ui::ImagePickerController::SourceType;
+using Device = ui::ImagePickerController::CameraDevice;
+
+// Writes what it is told, and dismisses the picker as a screen would.
+class RecordingDelegate : public ui::ImagePickerControllerDelegate {
+public:
+    explicit RecordingDelegate(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    void imagePickerController(ui::ImagePickerController&, const ui::ImagePickerInfo& info) override {
+        picked = info.originalImage;
+        log_->push_back(picked ? "picked" : "picked nothing");
+    }
+    void imagePickerControllerDidCancel(ui::ImagePickerController&) override { log_->push_back("cancelled"); }
+    std::shared_ptr<ui::Image> picked;
+
+private:
+    std::shared_ptr<Log> log_;
+};
+
+class ImagePickerControllerTest : public qmtest::HarnessTest {
+protected:
+    void SetUp() override {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        log->clear();
+    }
+    std::string write(const std::string& relative, const QByteArray& bytes, int age) {
+        return pictures.write(relative, bytes, age);
+    }
+    static QByteArray colouredPng(QColor colour, int width = 60, int height = 40) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        return fixtures::encode(image, "png");
+    }
+    std::shared_ptr<ui::ImagePickerController> present(Source source, ui::ModalPresentationStyle style) {
+        auto picker = std::make_shared<ui::ImagePickerController>();
+        picker->setSourceType(source);
+        picker->setCameraDevice(Device::front);
+        picker->setDelegate(delegate);
+        picker->setModalPresentationStyle(style);
+        EXPECT_TRUE(root->present(picker, true));
+        qmtest::finishTransitions(harness, *window);
+        return picker;
+    }
+    static ui::PhotoLibraryScreenView& library(ui::ImagePickerController& picker) {
+        return dynamic_cast<ui::PhotoLibraryScreenView&>(*picker.view());
+    }
+
+    qmtest::TemporaryPictures pictures;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(log);
+    std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
+    std::shared_ptr<uitest::RecordingController> root = std::make_shared<uitest::RecordingController>("root", log);
+};
+
+TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileThatNoLongerDecodesIsMarked) {
+    write("new.jpg", fixtures::jpegWithOrientation(fixtures::encode(fixtures::quadrants(), "jpeg"), 6), 0);
+    const std::string spoilt = write("Quillmoren/saved.png", colouredPng(Qt::red), 10);
+    write("old.png", colouredPng(Qt::blue), 20);
+    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    EXPECT_TRUE(log->empty());  // a sheet: the presenter is not told
+    auto& screen = library(*picker);
+    ASSERT_EQ(screen.grid()->count(), 3u);
+    EXPECT_TRUE(screen.messageLabel()->isHidden());
+
+    // The middle file is cut short after its tile was read: tapping it marks
+    // it and hands nothing over.
+    fs::resize_file(spoilt, 20);
+    auto tile = screen.grid()->tileAt(1);
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(tile->isUnreadable());
+    qmtest::TouchInjector finger(*window);
+    finger.tap(*tile);
+    EXPECT_TRUE(screen.grid()->tileAt(1)->isUnreadable());
+    EXPECT_TRUE(log->empty());
+    EXPECT_EQ(root->presentedViewController(), picker);
+
+    // The newest photo: its orientation kept, its size upright, scale 1.
+    finger.tap(*screen.grid()->tileAt(0));
+    ASSERT_EQ(*log, (Log{"picked"}));
+    EXPECT_EQ(delegate->picked->imageOrientation(), ui::Image::Orientation::right);
+    EXPECT_EQ(delegate->picked->size(), cg::Size(16, 32));
+    EXPECT_EQ(delegate->picked->scale(), 1.0);
+    // The picker stays until its delegate dismisses it.
+    qmtest::finishTransitions(harness, *window);
+    EXPECT_EQ(root->presentedViewController(), picker);
+}
+
+TEST_F(ImagePickerControllerTest, CancelTellsTheDelegateAndAnEmptyFolderIsNamed) {
+    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    auto& screen = library(*picker);
+    EXPECT_EQ(screen.grid()->count(), 0u);
+    EXPECT_FALSE(screen.messageLabel()->isHidden());
+    EXPECT_EQ(screen.messageLabel()->text(), "No photos in " + pictures.path());
+
+    qmtest::TouchInjector(*window).tap(*screen.cancelButton());
+    EXPECT_EQ(*log, (Log{"cancelled"}));
+    EXPECT_EQ(root->presentedViewController(), picker);
+    std::weak_ptr<ui::ImagePickerController> weak = picker;
+    picker->dismiss(true);
+    picker.reset();
+    qmtest::finishTransitions(harness, *window);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(*log, (Log{"cancelled"}));  // still no appearance callbacks on the presenter
+}
+
+TEST_F(ImagePickerControllerTest, TilesExistAndReadTheirThumbnailsOnlyWhileInView) {
+    for (int i = 0; i < 60; ++i) write("p" + std::to_string(i) + ".png", colouredPng(QColor::fromHsv(i * 6, 200, 230), 400, 300), i);
+    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    auto& grid = *library(*picker).grid();
+    ASSERT_EQ(grid.count(), 60u);
+    EXPECT_TRUE(grid.tileAt(0));
+    EXPECT_FALSE(grid.tileAt(59));
+    // A thumbnail at the tile's pixel size: its shorter side the tile's side.
+    const auto thumbnail = grid.tileAt(0)->imageView()->image();
+    ASSERT_TRUE(thumbnail);
+    const double tilePixels = std::ceil(grid.tileSide() * ui::Screen::main().scale());
+    EXPECT_EQ(double(thumbnail->cgImage()->height()), tilePixels);
+
+    grid.setContentOffset({0, grid.contentSize().height - grid.bounds().size.height});
+    EXPECT_TRUE(grid.tileAt(59));
+    EXPECT_FALSE(grid.tileAt(0));
+    EXPECT_EQ(grid.tileAt(59)->frame(), grid.frameForTile(59));
+}
+
+TEST_F(ImagePickerControllerTest, TheFrontCameraShowsItsShotAndTheShutterHandsItOver) {
+    EXPECT_FALSE(ui::ImagePickerController::isCameraDeviceAvailable(Device::front));
+    auto without = present(Source::camera, ui::ModalPresentationStyle::fullScreen);
+    auto* screen = dynamic_cast<ui::CameraScreenView*>(without->view().get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->shutterButton()->isEnabled());
+    EXPECT_EQ(screen->messageLabel()->text(), ui::CameraScreenView::noCameraText);
+    without->dismiss(false);
+    qmtest::finishTransitions(harness, *window);
+
+    pictures.setFrontCamera(write("camera.jpg", fixtures::encode(fixtures::quadrants(), "jpeg"), 0));
+    EXPECT_TRUE(ui::ImagePickerController::isCameraDeviceAvailable(Device::front));
+    EXPECT_FALSE(ui::ImagePickerController::isCameraDeviceAvailable(Device::rear));
+    log->clear();
+    auto picker = present(Source::camera, ui::ModalPresentationStyle::fullScreen);
+    screen = dynamic_cast<ui::CameraScreenView*>(picker->view().get());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->messageLabel()->isHidden());
+    EXPECT_TRUE(screen->previewView()->image());
+    log->clear();
+    qmtest::TouchInjector(*window).tap(*screen->shutterButton());
+    ASSERT_EQ(*log, (Log{"picked"}));
+    EXPECT_EQ(delegate->picked->size(), cg::Size(32, 16));
+}
+
+TEST_F(ImagePickerControllerTest, PictureOfTheLibrarySheet) {
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    for (int i = 0; i < 6; ++i) write("p" + std::to_string(i) + ".png", colouredPng(colours[i]), i);
+    write("broken.jpg", QByteArray("not a photo"), 10);
+    root->view()->setBackgroundColor(ui::Color::white());
+    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    const QImage picture = window->snapshot();
+    qmtest::writeSnapshot(picture, "picker-library-sheet");
+    auto& grid = *library(*picker).grid();
+    EXPECT_TRUE(grid.tileAt(6)->isUnreadable());
+    const double scale = ui::Screen::main().scale();
+    const cg::Rect first = grid.tileAt(0)->convertTo(grid.tileAt(0)->bounds(), nullptr);
+    EXPECT_TRUE(qmtest::regionIs(picture, qmtest::pixelsOf(first.insetBy(10, 10), scale), Qt::red));
+}
+
+}  // namespace

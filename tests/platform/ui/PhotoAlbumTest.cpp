@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/TemporaryPictures.h"
+#include "platform/ui/PhotoAlbum.h"
+#include "platform/ui/PhotoSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Orientation = ui::Image::Orientation;
+using qmtest::TemporaryPictures;
+
+// A w × h picture whose every pixel differs; opaque unless `alpha` says.
+std::shared_ptr<ui::Image> numbered(int w, int h, Orientation orientation = Orientation::up, int alpha = 255) {
+    QImage pixels(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.setPixel(x, y, qRgba(x * 7 % 256, y * 11 % 256, (x + y) % 256, alpha));
+    return ui::Image::make(cg::imageFromQImage(pixels), 1, orientation);
+}
+
+// The album's file names for writes at the harness's start time.
+std::string nameAt(int n) {
+    const QString stamp = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(qmtest::Harness::startTime))
+                              .toString("yyyy-MM-dd_HH-mm-ss");
+    return "Quillmoren-" + stamp.toStdString() + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+}
+
+// Every entry of a folder and the folders below it, hidden ones included,
+// relative to it.
+std::set<std::string> entriesOf(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+// Records the completions it is told of: whether each told of an error.
+struct Recorder {
+    int calls = 0;
+    std::vector<bool> errors;
+    ui::PhotoAlbum::Completion completion() {
+        return [this](const std::optional<ui::PhotoAlbumError>& error) {
+            ++calls;
+            errors.push_back(error.has_value());
+            if (error) std::printf("album error: %s\n", error->message.c_str());
+        };
+    }
+};
+
+class PhotoAlbumTest : public qmtest::HarnessTest {
+protected:
+    TemporaryPictures pictures;
+};
+
+TEST_F(PhotoAlbumTest, EachWriteMakesANewFileAndTellsOfItLaterOnTheMainQueue) {
+    Recorder recorder;
+    ASSERT_FALSE(fs::exists(pictures.albumPath()));
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    ui::PhotoAlbum::waitForWrites();
+    EXPECT_EQ(recorder.calls, 0) << "the completions wait for the main queue";
+    harness.runUntilIdle();
+    EXPECT_EQ(recorder.calls, 2);
+    EXPECT_EQ(recorder.errors, (std::vector<bool>{false, false}));
+    EXPECT_EQ(entriesOf(pictures.path()), (std::set<std::string>{"Quillmoren", "Quillmoren/" + nameAt(1),
+                                                                  "Quillmoren/" + nameAt(2)}));
+    TemporaryPictures::finishWrites();
+    EXPECT_EQ(recorder.calls, 2) << "each completion runs once";
+}
+
+TEST_F(PhotoAlbumTest, NeverReplacesAFileUnderTheNextName) {
+    fs::create_directories(pictures.albumPath());
+    const std::string taken = pictures.albumPath() + "/" + nameAt(2);
+    std::ofstream(taken) << "someone else's";
+    Recorder recorder;
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    TemporaryPictures::finishWrites();
+    EXPECT_EQ(recorder.errors, (std::vector<bool>{false, false}));
+    EXPECT_EQ(entriesOf(pictures.albumPath()), (std::set<std::string>{nameAt(1), nameAt(2), nameAt(3)}));
+    std::ifstream kept(taken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's");
+}
+
+TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
+    // The album's place is taken by a plain file: its folder cannot be made
+    // (file permissions would not stop a root user).
+    std::ofstream(pictures.albumPath()) << "not a folder";
+    Recorder recorder;
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    TemporaryPictures::finishWrites();
+    ASSERT_EQ(recorder.calls, 1);
+    EXPECT_TRUE(recorder.errors[0]);
+    EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
+    EXPECT_TRUE(fs::is_regular_file(pictures.albumPath()));
+
+    // Without a Pictures folder (no home folder) nothing is written anywhere.
+    ui::PhotoSettings::setPicturesFolder("");
+    EXPECT_EQ(ui::PhotoAlbum::folder(), "");
+    ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
+    TemporaryPictures::finishWrites();
+    ASSERT_EQ(recorder.calls, 2);
+    EXPECT_TRUE(recorder.errors[1]);
+}
+
+TEST_F(PhotoAlbumTest, AFileCutShortRemovesItsTemporaryFile) {
+    // A file size limit stands in for a full disk: the write fails part way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Recorder recorder;
+    ui::PhotoAlbum::write(numbered(64, 64), recorder.completion());
+    ui::PhotoAlbum::waitForWrites();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    harness.runUntilIdle();
+    ASSERT_EQ(recorder.calls, 1);
+    EXPECT_TRUE(recorder.errors[0]);
+    EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
+}
+
+TEST_F(PhotoAlbumTest, WritesThePixelsAsTheyDisplayWithoutLoss) {
+    struct Case {
+        int alpha;
+        int pngColourType;  // 2: RGB, 6: RGB with alpha
+    };
+    for (const Case& c : {Case{255, 2}, Case{128, 6}}) {
+        SCOPED_TRACE(c.alpha);
+        fs::remove_all(pictures.albumPath());
+        // Stored 5 × 3, turned a quarter clockwise to display: 3 × 5.
+        const auto image = numbered(5, 3, Orientation::right, c.alpha);
+        Recorder recorder;
+        ui::PhotoAlbum::write(image, recorder.completion());
+        TemporaryPictures::finishWrites();
+        const QString path = QString::fromStdString(pictures.albumPath() + "/" + nameAt(1));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(static_cast<int>(file.readAll().at(25)), c.pngColourType);
+        const QImage written = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(written.size(), QSize(3, 5));
+        const QImage stored = cg::toQImage(*image->cgImage()).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 3; ++x) {
+                // What shows at (x, y) is stored at (y, 2 − x).
+                const QRgb expected = stored.pixel(y, 2 - x);
+                const QRgb actual = written.pixel(x, y);
+                if (c.alpha == 255) {
+                    ASSERT_EQ(actual, expected) << x << ", " << y;
+                } else {
+                    // Premultiplied pixels lose a little when made straight.
+                    ASSERT_EQ(qAlpha(actual), c.alpha);
+                    ASSERT_NEAR(qRed(actual), qRed(expected), 2) << x << ", " << y;
+                    ASSERT_NEAR(qGreen(actual), qGreen(expected), 2) << x << ", " << y;
+                    ASSERT_NEAR(qBlue(actual), qBlue(expected), 2) << x << ", " << y;
+                }
+            }
+    }
+}
+
+TEST_F(PhotoAlbumTest, AnImageWithoutPixelsIsAnError) {
+    Recorder recorder;
+    ui::PhotoAlbum::write(ui::Image::makeWithoutBitmap({4, 4}), recorder.completion());
+    ui::PhotoAlbum::write(nullptr, recorder.completion());
+    TemporaryPictures::finishWrites();
+    ASSERT_EQ(recorder.calls, 2);
+    EXPECT_TRUE(recorder.errors[0]);
+    EXPECT_TRUE(recorder.errors[1]);
+    EXPECT_FALSE(fs::exists(pictures.albumPath()));
+}
+
+TEST_F(PhotoAlbumTest, TheCompletionHoldsItsTargetWeakly) {
+    struct Screen {
+        int told = 0;
+        std::shared_ptr<ui::Image> image;
+    };
+    const auto image = numbered(4, 3);
+    auto kept = std::make_shared<Screen>();
+    auto closed = std::make_shared<Screen>();
+    std::weak_ptr<Screen> closedWeakly = closed;
+    auto tell = [](Screen& screen, const std::shared_ptr<ui::Image>& saved,
+                   const std::optional<ui::PhotoAlbumError>& error) {
+        ++screen.told;
+        screen.image = saved;
+        EXPECT_FALSE(error);
+    };
+    ui::imageWriteToSavedPhotosAlbum(image, kept, tell);
+    ui::imageWriteToSavedPhotosAlbum(image, closed, tell);
+    closed.reset();
+    EXPECT_TRUE(closedWeakly.expired());
+    TemporaryPictures::finishWrites();
+    EXPECT_EQ(kept->told, 1);
+    EXPECT_EQ(kept->image, image);
+    EXPECT_EQ(entriesOf(pictures.albumPath()), (std::set<std::string>{nameAt(1), nameAt(2)}))
+        << "the write does not depend on its target";
+}
+
+}  // namespace
