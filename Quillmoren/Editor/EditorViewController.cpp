@@ -3,6 +3,7 @@
 #include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Canvas/SharedFonts.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
@@ -165,6 +166,10 @@ void EditorViewController::setupViews() {
     canvasView->dataSource = target;
     canvasView->delegate = target;
 
+    retouchCanvasView = RetouchCanvasView::make();
+    retouchCanvasView->delegate = target;
+    retouchCanvasView->setHidden(true);
+
     toolbar = Toolbar::make();
     toolbar->delegate = target;
 
@@ -204,8 +209,8 @@ void EditorViewController::setupViews() {
 
     // The order is the z-order.
     for (const std::shared_ptr<ui::View>& subview : std::initializer_list<std::shared_ptr<ui::View>>{
-             canvasView, toolbar, gradientView, undoButton, redoButton, recoverButton, eraseButton,
-             widthPopupView, opacityPopupView}) {
+             canvasView, retouchCanvasView, toolbar, gradientView, undoButton, redoButton, recoverButton,
+             eraseButton, widthPopupView, opacityPopupView}) {
         subview->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(subview);
     }
@@ -252,11 +257,16 @@ void EditorViewController::setupConstraints() {
         eraseButton->bottomAnchor().constraint(toolbar->topAnchor(), -buttonGap);
     constraintToToolbarForRecoverButton = recoverButton->bottomAnchor().constraint(toolbar->topAnchor());
     constraintToToolbarForGradientView = gradientView->bottomAnchor().constraint(toolbar->topAnchor());
+    for (const std::shared_ptr<ui::View>& canvas :
+         {std::shared_ptr<ui::View>(canvasView), std::shared_ptr<ui::View>(retouchCanvasView)}) {
+        ui::LayoutConstraint::activate({
+            canvas->topAnchor().constraint(root->safeAreaLayoutGuide()->topAnchor()),
+            canvas->bottomAnchor().constraint(root->bottomAnchor(), -subtoolbarHeight),
+            canvas->leadingAnchor().constraint(root->leadingAnchor()),
+            canvas->trailingAnchor().constraint(root->trailingAnchor()),
+        });
+    }
     ui::LayoutConstraint::activate({
-        canvasView->topAnchor().constraint(root->safeAreaLayoutGuide()->topAnchor()),
-        canvasView->bottomAnchor().constraint(root->bottomAnchor(), -subtoolbarHeight),
-        canvasView->leadingAnchor().constraint(root->leadingAnchor()),
-        canvasView->trailingAnchor().constraint(root->trailingAnchor()),
         toolbar->leadingAnchor().constraint(root->leadingAnchor()),
         toolbar->trailingAnchor().constraint(root->trailingAnchor()),
         constraintToBottomForToolbar,
@@ -381,11 +391,13 @@ void EditorViewController::hideSubtoolbar(const std::shared_ptr<ui::View>& bar) 
 // ---- Undo, redo and compare ----
 
 void EditorViewController::didTapUndoButton() {
+    if (currentToolType == ToolType::retouch) return stepRetouchCommands(-1);
     if (!showHistoryStep(model->undo())) return;
     if (canvasView->renderType == CanvasRenderType::move) canvasView->tempTextureForManual.reset();
 }
 
 void EditorViewController::didTapRedoButton() {
+    if (currentToolType == ToolType::retouch) return stepRetouchCommands(1);
     showHistoryStep(model->redo());
 }
 
@@ -409,6 +421,10 @@ void EditorViewController::resetSlidersAfterReload() {
 }
 
 void EditorViewController::didTouchDownRecoverButton() {
+    if (currentToolType == ToolType::retouch) {
+        compare_ = Compare::retouch;
+        return setRetouchDisplayMode(RetouchDisplayMode::original);
+    }
     const auto original = model->originalImage();
     const auto current = model->currentImage();
     if (!original || !current || original == current) return;
@@ -423,6 +439,9 @@ void EditorViewController::didTouchDownRecoverButton() {
 
 void EditorViewController::didTouchUpRecoverButton() {
     const Compare pressed = std::exchange(compare_, Compare::none);
+    if (currentToolType == ToolType::retouch || pressed == Compare::retouch) {
+        return setRetouchDisplayMode(RetouchDisplayMode::current);
+    }
     // Only a press that switched is undone, whatever happened meanwhile (an
     // undo or an Apply with another finger): the canvas shows the active
     // history's current image and its live layer again.

@@ -10,6 +10,8 @@
 #include "Quillmoren/Canvas/CanvasDataSource.h"
 #include "Quillmoren/Canvas/CanvasRenderType.h"
 #include "Quillmoren/Canvas/CanvasViewDelegate.h"
+#include "Quillmoren/Canvas/RetouchCanvasViewDelegate.h"
+#include "Quillmoren/Canvas/RetouchDisplayMode.h"
 #include "Quillmoren/Editor/AdjustToolbar.h"
 #include "Quillmoren/Editor/BodyToolbar.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
@@ -37,6 +39,7 @@ class CanvasView;
 class GradientView;
 class OpacityPopupView;
 class PaddingButton;
+class RetouchCanvasView;
 class WidthPopupView;
 
 // The screen on which all editing happens: the photo on the Metal canvas,
@@ -59,8 +62,10 @@ class EditorViewController : public ViewController,
                              public FaceToolbarDelegate,
                              public BodyToolbarDelegate,
                              public AdjustToolbarDelegate,
+                             public RetouchToolbarDelegate,
                              public CanvasViewDelegate,
                              public CanvasDataSource,
+                             public RetouchCanvasViewDelegate,
                              public ExportViewControllerDelegate {
 public:
     // The height of an open group bar, where the canvas ends.
@@ -70,6 +75,8 @@ public:
     static constexpr double fadeDuration = 0.3;
     // Undo, redo and compare with nothing to do.
     static constexpr double dimmedAlpha = 0.3;
+    // The same, as the retouch command list reports it.
+    static constexpr double retouchDimmedAlpha = 0.2;
     // The brush size the manual sliders return to.
     static constexpr float brushSizeReset = 40;
 
@@ -90,6 +97,7 @@ public:
     // The open group bar's bottom to the view's, made when a group opens.
     std::shared_ptr<ui::LayoutConstraint> constraintToBottomForSubtoolbar;
     std::shared_ptr<CanvasView> canvasView;
+    std::shared_ptr<RetouchCanvasView> retouchCanvasView;
     std::shared_ptr<PaddingButton> undoButton;
     std::shared_ptr<ui::LayoutConstraint> constraintToToolbarForUndoButton;
     std::shared_ptr<ui::LayoutConstraint> constraintToSubtoolbarForUndoButton;
@@ -227,6 +235,19 @@ public:
     void adjustToolbarDidTapApply(const std::shared_ptr<AdjustToolbar>& toolbar) override;
     void adjustToolbarDidTapCancel(const std::shared_ptr<AdjustToolbar>& toolbar) override;
 
+    void retouchToolbarDidTapCancel(const std::shared_ptr<RetouchToolbar>& toolbar) override;
+    void retouchToolbarDidTapApply(const std::shared_ptr<RetouchToolbar>& toolbar) override;
+    void retouchToolbarDidSelectItem(const std::shared_ptr<ToolbarItem>& item) override;
+    void retouchToolbarWidthEditingDidBegin(double value) override;
+    void retouchToolbarWidthValueChanged(double value) override;
+    void retouchToolbarWidthEditingDidEnd(ToolType type) override;
+    void retouchToolbarOpacityEditingDidBegin(double value) override;
+    void retouchToolbarOpacityValueChanged(double value) override;
+    void retouchToolbarOpacityEditingDidEnd(ToolType type) override;
+    // The brush width (two thirds of the slider's) and opacity of a retouch
+    // tool, to the retouch canvas; any other tool stops the program.
+    void updateRetouchBrush(ToolType type);
+
     // ---- The Metal canvas ----
     void canvasViewDidCommit(std::shared_ptr<ui::Image> image) override;
     void canvasViewDidEndMove() override;
@@ -234,6 +255,14 @@ public:
     void canvasViewDidEndGrow() override;
     void canvasViewWillEditFaceControl() override;
     void canvasViewWillEditBodyControl() override;
+
+    // ---- The retouch canvas: tints of undo, redo and compare, erase's state ----
+    void setUndoButtonEnabled(bool enabled) override;
+    void setRedoButtonEnabled(bool enabled) override;
+    void setRecoverButtonEnabled(bool enabled) override;
+    void setEraseButtonEnabled(bool enabled) override;
+    void retouchCanvasViewDidScroll() override;
+    void retouchCanvasViewDidZoom() override;
 
     // ---- The export screen ----
     void exportViewControllerDidClose(const std::shared_ptr<ui::ViewController>& controller) override;
@@ -275,6 +304,20 @@ private:
     // rests. False when there was no step to take.
     bool showHistoryStep(const std::shared_ptr<ui::Image>& image);
     void setRecoverTint(bool usable, double dimmed);
+
+    // The retouch session.
+    void openRetouchSession();
+    // What Cancel and Apply of the retouch group share before the mode changes.
+    void closeRetouchSession();
+    // Undo (-1) or redo (+1) on the command list, with a haptic either way.
+    void stepRetouchCommands(int step);
+    void setRetouchDisplayMode(RetouchDisplayMode mode);
+    static ui::Color retouchTint(bool enabled);
+    // A popup grows in from a tenth of its size and fades, and back out.
+    static void showPopup(ui::View& popup);
+    static void hidePopup(ui::View& popup);
+    void showWidth(double value);
+    void showOpacity(double value);
 
     // The session ends of the four slider and brush groups.
     void applySession(const SliderGroup& group);

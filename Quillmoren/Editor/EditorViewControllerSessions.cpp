@@ -106,18 +106,19 @@ void EditorViewController::resetUsageFlags() {
 void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& item) {
     if (!item) return;
     const SliderGroup* group = sliderGroup(item->type);
-    if (!group) return;
+    const bool retouch = item->type == ToolType::retouch;
+    if (!group && !retouch) return;
 
     model->setHistoryMode(HistoryMode::local);
     model->resetLocalHistory();
     updateUI();
-    const std::shared_ptr<GroupToolbar> bar = group->bar(*this);
-    if (group->hidesUndoAndRedo) fadeUndoAndRedo(0);
+    const std::shared_ptr<GroupToolbar> bar = retouch ? retouchToolbar : group->bar(*this);
+    if (group && group->hidesUndoAndRedo) fadeUndoAndRedo(0);
 
     // The first tool is chosen as a tap would choose it, before the bar is
     // on screen; a face, body or adjust bar may ask for an interstitial here.
     const auto target = self();
-    switch (group->type) {
+    switch (item->type) {
         case ToolType::manual:
             manualToolbar->delegate = target;
             break;
@@ -127,8 +128,11 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
         case ToolType::body:
             bodyToolbar->delegate = target;
             break;
-        default:
+        case ToolType::adjust:
             adjustToolbar->delegate = target;
+            break;
+        default:
+            retouchToolbar->delegate = target;
             break;
     }
     const ui::IndexPath first{0, 0};
@@ -160,7 +164,11 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
     root->layoutIfNeeded();
 
     showSubtoolbar();
-    if (model->eventProvider) (*model->eventProvider.*group->openEvent)();
+    if (retouch) {
+        openRetouchSession();  // no event for this group
+    } else if (model->eventProvider) {
+        (*model->eventProvider.*group->openEvent)();
+    }
     currentToolType = item->type;
 }
 

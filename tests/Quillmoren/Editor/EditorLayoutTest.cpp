@@ -41,10 +41,12 @@ TEST_F(EditorLayoutTest, AtRestTheMainBarIsAtTheBottomWithTheButtonsAndShadeOnIt
     // The z-order is the order of building: canvas at the back, popups in front.
     const auto& subviews = editor->view()->subviews();
     const std::vector<std::shared_ptr<ui::View>> expected{
-        editor->canvasView,  editor->toolbar,        editor->gradientView,
-        editor->undoButton,  editor->redoButton,     editor->recoverButton,
-        editor->eraseButton, editor->widthPopupView, editor->opacityPopupView};
-    EXPECT_EQ(subviews, expected);
+        editor->canvasView,     editor->retouchCanvasView, editor->toolbar,       editor->gradientView,
+        editor->undoButton,     editor->redoButton,        editor->recoverButton, editor->eraseButton,
+        editor->widthPopupView, editor->opacityPopupView};
+    EXPECT_TRUE(subviews == expected);
+    EXPECT_TRUE(editor->retouchCanvasView->isHidden());
+    EXPECT_EQ(onScreen(*editor->retouchCanvasView), onScreen(canvas()));
     EXPECT_EQ(editor->gradientView->alpha(), 0.3);
     EXPECT_FALSE(editor->gradientView->isUserInteractionEnabled());
     EXPECT_EQ(editor->eraseButton->alpha(), 0);

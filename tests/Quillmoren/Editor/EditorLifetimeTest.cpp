@@ -22,6 +22,7 @@ TEST_F(EditorLifetimeTest, AReleasedEditorLetsItsViewsBarsAndObserverGoAndItsPen
         std::vector<std::weak_ptr<const void>> owned{
             editor,
             editor->canvasView,
+            editor->retouchCanvasView,
             editor->toolbar,
             editor->manualToolbar,
             editor->bodyToolbar,

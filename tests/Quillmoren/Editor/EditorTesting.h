@@ -19,6 +19,7 @@
 
 #include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/PaddingButton.h"
