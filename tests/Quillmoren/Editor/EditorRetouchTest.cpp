@@ -188,7 +188,9 @@ TEST_F(EditorRetouchTest, ApplyAddsTheResultOnlyWithACommandInEffectAndCancelNot
         EXPECT_TRUE(retouch().isHidden());
         EXPECT_EQ(retouch().renderMode, RetouchRenderMode::none);
         EXPECT_EQ(canvas().relevantImage(), added ? output : photo);
-        if (added) EXPECT_EQ(globalImage(1), output);
+        if (added) {
+            EXPECT_EQ(globalImage(1), output) << "the retouch result itself";
+        }
         EXPECT_TRUE(events().empty());
     }
 }
