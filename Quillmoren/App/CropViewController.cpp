@@ -3,6 +3,7 @@
 #include "Quillmoren/App/CropCell.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Editor/EditorViewController.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/ui/AssetCatalog.h"

@@ -8,6 +8,7 @@
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
+#include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/NavigationBar.h"
@@ -16,16 +17,6 @@
 namespace quillmoren {
 
 namespace {
-
-// EDITOR SEAM: stands where the editor screen goes until it is built; it
-// holds the editor's model and wireframe as the editor will.
-class EditorScreenSeam : public ViewController {
-public:
-    EditorScreenSeam(std::shared_ptr<EditorViewModel> model, std::shared_ptr<EditorViewWireframe> wireframe)
-        : model(std::move(model)), wireframe(std::move(wireframe)) {}
-    const std::shared_ptr<EditorViewModel> model;
-    const std::shared_ptr<EditorViewWireframe> wireframe;
-};
 
 std::shared_ptr<ui::NavigationController> styledNavigation(std::shared_ptr<ui::ViewController> root) {
     auto navigation = std::make_shared<ui::NavigationController>(std::move(root));
@@ -50,14 +41,14 @@ std::shared_ptr<AdViewController> Resolver::makeCrop(
     return std::make_shared<AdViewController>(styledNavigation(std::move(crop)));
 }
 
-std::shared_ptr<ui::ViewController> Resolver::makeEditor(std::shared_ptr<ui::Image> image) {
+std::shared_ptr<EditorViewController> Resolver::makeEditor(std::shared_ptr<ui::Image> image) {
     auto model = std::make_shared<EditorViewModel>(HistoryMode::global, globalHistoryProvider,
                                                    localHistoryProvider, eventProvider, adProvider);
     // A new session on the cut photo.
     globalHistoryProvider->removeAll();
     globalHistoryProvider->add(std::move(image));
-    return std::make_shared<EditorScreenSeam>(std::move(model),
-                                              std::make_shared<EditorViewWireframe>(shared_from_this()));
+    return std::make_shared<EditorViewController>(std::move(model),
+                                                  std::make_shared<EditorViewWireframe>(shared_from_this()));
 }
 
 std::shared_ptr<ui::NavigationController> Resolver::makeExport(

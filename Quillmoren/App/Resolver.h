@@ -17,6 +17,7 @@ namespace quillmoren {
 
 class AdViewController;
 class CropViewControllerDelegate;
+class EditorViewController;
 class ExportViewControllerDelegate;
 
 // The composition root: owns the long-lived services and builds the screens,
@@ -45,7 +46,7 @@ public:
     // The editor for `image`, starting a new session: the global history is
     // emptied and `image` becomes its entry 0 and current entry; the local
     // history is left alone.
-    std::shared_ptr<ui::ViewController> makeEditor(std::shared_ptr<ui::Image> image);
+    std::shared_ptr<EditorViewController> makeEditor(std::shared_ptr<ui::Image> image);
     // A new navigation controller whose root is the export screen on the
     // global history, reporting its close to `delegate` (held weakly).
     std::shared_ptr<ui::NavigationController> makeExport(

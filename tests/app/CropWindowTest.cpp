@@ -1,7 +1,7 @@
 // The crop flow in a window on the X server, on the portrait: a real drag of
 // the rectangle's top left handle, Ctrl + wheel zooming the photo, a real
 // drag inside the rectangle panning it, and a click on Next opening the
-// editor. Each stage is written to build/snapshots/.
+// editor on the cut. Each stage is written to build/snapshots/.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -15,6 +15,10 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/Resolver.h"
+#include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Canvas/ContextRenderer.h"
+#include "Quillmoren/Editor/EditorViewController.h"
+#include "Quillmoren/Editor/Toolbar.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/Error.h"
@@ -157,10 +161,27 @@ TEST_F(CropWindowTest, AHandleDragAZoomAPanAndNextThroughTheXServer) {
     real.release({next.midX(), next.midY()});
     real.advance(1);
     ASSERT_EQ(navigation->viewControllers().size(), 2u);
-    EXPECT_EQ(navigation->topViewController(), navigation->viewControllers()[1]);
-    const QImage editor = real.grab();
-    write(editor, "4-editor");
-    EXPECT_GT(qmtest::regionDifference(editor, editor.rect(), zoomed, zoomed.rect()), 5.0);
+    const auto editor = std::dynamic_pointer_cast<EditorViewController>(navigation->topViewController());
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(resolver->globalHistoryProvider->history.size(), 1u);
+    // The cut: what the rectangle covered of the photo at zoom 2, rounded
+    // out to whole pixels.
+    const auto cut = resolver->globalHistoryProvider->history[0].image;
+    EXPECT_NEAR(cut->size().width, grid.width() / 2 * photo->size().width / area.width(), 2);
+    EXPECT_NEAR(cut->size().height, grid.height() / 2 * photo->size().height / area.height(), 2);
+    // The editor's first frame reaches its canvas, then the window paints it.
+    auto frame = editor->canvasView->context->commandQueue->makeCommandBuffer();
+    frame->commit();
+    frame->waitUntilCompleted();
+    real.waitForPaint();
+    const QImage shown = real.grab();
+    write(shown, "4-editor");
+    EXPECT_LT(qmtest::regionDifference(shown, shown.rect(), real.window().snapshot(), shown.rect()), 1.0);
+    EXPECT_GT(qmtest::regionDifference(shown, shown.rect(), zoomed, zoomed.rect()), 5.0);
+    // Its main bar stands where the strip of formats was.
+    const auto& bar = *editor->toolbar;
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_GT(bar.convertTo(bar.bounds(), nullptr).minY(), area.maxY());
 }
 
 }  // namespace
