@@ -5,6 +5,7 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/ExportViewController.h"
+#include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ns/NotificationCenter.h"
 #include "Quillmoren/App/Resolver.h"
@@ -97,7 +98,14 @@ TEST_F(ResolverTest, EachEditorStartsANewSessionOnTheGlobalHistoryAlone) {
     const auto observer = std::make_shared<int>();
     ns::NotificationCenter::defaultCenter().addObserver(observer, didUpdateHistoryModeNotification, nullptr,
                                                         [&](const ns::Notification&) { ++modeNotes; });
-    ASSERT_TRUE(resolver->makeEditor(first));
+    const auto editor = resolver->makeEditor(first);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->model->historyMode(), HistoryMode::global);
+    EXPECT_EQ(editor->model->globalHistoryProvider, resolver->globalHistoryProvider);
+    EXPECT_EQ(editor->model->localHistoryProvider, resolver->localHistoryProvider);
+    EXPECT_EQ(editor->model->eventProvider, resolver->eventProvider);
+    EXPECT_EQ(editor->model->adProvider, resolver->adProvider);
+    EXPECT_EQ(editor->wireframe->resolver, resolver);
     resolver->globalHistoryProvider->add(tiledPhoto({300, 400}));  // an edit of the first session
     ASSERT_TRUE(resolver->makeEditor(second));
     const auto& global = *resolver->globalHistoryProvider;
