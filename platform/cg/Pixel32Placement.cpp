@@ -126,6 +126,23 @@ void placeTurned(const Pixel32Placement& p, const Placer& placer, const std::uin
             placer.one(image + k * p.right + j * p.down, device + j * deviceRow + k * 4);
 }
 
+// A quarter turn of a band of rows in tiles of 16 rows × 512 columns, a
+// column of tiles at a time: the 512 image rows that a column of tiles reads
+// (each a page of memory or more from the next) stay within reach of the
+// address cache, and the cache lines its first tile reads hold pixels of the
+// tiles below. The device is written 16 rows at a time, few enough streams
+// for the hardware prefetcher to follow. (Measured on a 16-megapixel photo:
+// a fifth faster than bands of 16 rows placed whole; 32 rows a tile, or
+// bands placed whole in 64 rows, are slower.)
+void placeTurnedInTiles(const Pixel32Placement& p, const Placer& placer, const std::uint8_t* image,
+                        std::uint8_t* device, std::ptrdiff_t deviceRow, long width, long rows) {
+    constexpr long tileRows = 16, tileColumns = 512;
+    for (long i = 0; i < width; i += tileColumns)
+        for (long j = 0; j < rows; j += tileRows)
+            placeTurned(p, placer, image + i * p.right + j * p.down, device + j * deviceRow + i * 4, deviceRow,
+                        std::min(tileColumns, width - i), std::min(tileRows, rows - j));
+}
+
 }  // namespace
 
 void Pixel32Placement::place(const std::uint8_t* image, std::uint8_t* device, std::ptrdiff_t deviceRow, long width,
@@ -134,7 +151,7 @@ void Pixel32Placement::place(const std::uint8_t* image, std::uint8_t* device, st
     if (right == 4 || right == -4)
         placeRows(*this, placer, image, device, deviceRow, width, rows);
     else
-        placeTurned(*this, placer, image, device, deviceRow, width, rows);
+        placeTurnedInTiles(*this, placer, image, device, deviceRow, width, rows);
 }
 
 }  // namespace cg

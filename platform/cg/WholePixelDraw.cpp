@@ -86,11 +86,8 @@ void WholePixelDraw::run(const PixelLayout& layout, const std::uint8_t* image, s
     const int alpha = layout.alpha, skip = layout.skip;
     const bool blend = alpha >= 0 && !overwrite;
     const bool parallel = (x1 - x0) * (y1 - y0) > parallelPixels;
-    // Bands of 16 rows go to the cores. A band of a quarter turn reads one
-    // cache line from each image row it crosses and writes 16 rows side by
-    // side, few enough streams for the hardware prefetcher to follow (bands
-    // of 32 rows or more measure slower).
-    constexpr long bandRows = 16;
+    // Bands of 64 rows go to the cores (a quarter turn places each in tiles).
+    constexpr long bandRows = 64;
     if (bpp == 4) {
         const Pixel32Placement placement{step, down, alpha, skip, blend};
 #pragma omp parallel for schedule(static) if (parallel)

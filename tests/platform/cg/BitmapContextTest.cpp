@@ -191,12 +191,18 @@ void expectMovesExact(const std::shared_ptr<const cg::Image>& image, const Forma
     }
 }
 
-// A bitmap of the context's own format, of every alpha, lands unchanged:
-// a small one, and one of several blocks of 4 × 4 pixels and bands of rows
-// with ragged edges.
+// A bitmap of the context's own format, of every alpha, lands unchanged: a
+// small one; one of several blocks of 4 × 4 pixels and tiles of 16 rows with
+// ragged edges; and, in the image contexts' layout, a strip whose quarter
+// turns cross tiles of 512 columns and bands of 64 rows.
 TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
-    for (const auto& [w, h] : {std::pair<std::size_t, std::size_t>{5, 3}, {37, 21}}) {
+    struct Size {
+        std::size_t w, h;
+        bool everyFormat;
+    };
+    for (const auto& [w, h, everyFormat] : {Size{5, 3, true}, Size{37, 21, true}, Size{70, 530, false}}) {
         for (const Format& f : drawableFormats()) {
+            if (!everyFormat && f.bitmapInfo != 8194) continue;
             SCOPED_TRACE(f.name + " " + std::to_string(w) + "x" + std::to_string(h));
             const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
             auto image =
