@@ -34,7 +34,7 @@ enum class InterpolationQuality { defaultQuality, none, low, medium, high };
 class BitmapContext {
 public:
     // Over `data` (bytesPerRow × height bytes that the caller keeps alive), or
-    // over zeroed memory of its own when `data` is null; a bytesPerRow of 0
+    // over memory of its own when `data` is null; a bytesPerRow of 0
     // packs the rows. Absent for a zero side, a bytesPerRow too small for the
     // width, a missing colour space or a format it cannot draw into. Memory of
     // its own starts transparent, or opaque black where a byte is skipped.
@@ -58,6 +58,8 @@ public:
     // Writable pixels (the context first moves off memory an image still
     // shares; see makeImage).
     std::uint8_t* data();
+    // The pixels to read. Like every other call, for one thread at a time:
+    // the first read may clear the context's memory.
     const std::uint8_t* data() const;
 
     // Graphics state.

@@ -43,8 +43,8 @@ std::optional<WholePixelDraw> WholePixelDraw::of(const AffineTransform& m, long 
         !wholeNumber(m.tx, draw.tx_) || !wholeNumber(m.ty, draw.ty_))
         return std::nullopt;
     const bool axisAligned = b == 0 && c == 0 && std::labs(a) == 1 && std::labs(d) == 1;
-    draw.turned_ = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
-    if (!axisAligned && !draw.turned_) return std::nullopt;
+    const bool turned = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
+    if (!axisAligned && !turned) return std::nullopt;
     // The inverse of a signed permutation is its transpose.
     draw.a_ = a;
     draw.b_ = b;

@@ -42,7 +42,6 @@ private:
 
     // The map's inverse, a signed permutation (its transpose), and its offset.
     long a_ = 1, b_ = 0, c_ = 0, d_ = 1, tx_ = 0, ty_ = 0;
-    bool turned_ = false;
 };
 
 }  // namespace cg
