@@ -255,22 +255,33 @@ TEST_F(ExportViewControllerTest, ShareHandsTheSheetExactlyTheCurrentImageAndLogs
     EXPECT_EQ(events("export_share"), 1);
 }
 
-TEST_F(ExportViewControllerTest, WithAnEmptyHistorySaveAndShareOnlyPlayTheirHaptic) {
-    resolver->globalHistoryProvider->removeAll();
-    open();
-    for (const auto& layer : {screen->contentView->originalLayer, screen->contentView->relevantLayer}) {
-        EXPECT_FALSE(layer->contents());
-        EXPECT_EQ(layer->frame(), cg::Rect{});
+TEST_F(ExportViewControllerTest, WithNoCurrentEntrySaveAndShareOnlyPlayTheirHaptic) {
+    // An empty history, and one whose index lies past its entries (which the
+    // history's own rules never allow): nothing is read, shown or written.
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "index past the end");
+        fillHistory(before, after);
+        if (empty) {
+            resolver->globalHistoryProvider->removeAll();
+        } else {
+            resolver->globalHistoryProvider->currentIndex = 2;
+        }
+        open();
+        for (const auto& layer : {screen->contentView->originalLayer, screen->contentView->relevantLayer}) {
+            EXPECT_FALSE(layer->contents());
+            EXPECT_EQ(layer->frame(), cg::Rect{});
+        }
+        haptics.clear();
+        tap(*screen->saveButton);
+        tap(*screen->shareButton);
+        qmtest::TemporaryPictures::finishWrites();
+        settle();
+        EXPECT_EQ(haptics.played().size(), 2u);
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_TRUE(albumFiles().empty());
+        EXPECT_EQ(events("--->"), 0);
+        tap(*navigation->navigationBar().leftButton());
     }
-    haptics.clear();
-    tap(*screen->saveButton);
-    tap(*screen->shareButton);
-    qmtest::TemporaryPictures::finishWrites();
-    settle();
-    EXPECT_EQ(haptics.played().size(), 2u);
-    EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_TRUE(albumFiles().empty());
-    EXPECT_EQ(events("--->"), 0);
 }
 
 TEST_F(ExportViewControllerTest, CloseGoesThroughTheEditorWhichReleasesTheScreenAndItsNavigation) {
