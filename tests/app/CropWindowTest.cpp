@@ -23,13 +23,12 @@
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/Error.h"
 #include "platform/testing/Harness.h"
-#include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -76,12 +75,9 @@ int shadeError(const QColor& before, const QColor& after) {
 class CropWindowTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
-        const std::string unavailable = qmtest::RealWindow::unavailableReason();
-        ASSERT_TRUE(unavailable.empty()) << unavailable;
-        const auto portrait = qmtest::findPortrait();
-        ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
-        photo = ui::ImageDecoder::decodeFile(portrait.string()).image;
-        ASSERT_TRUE(photo);
+        const auto portrait = qmtest::RealWindow::portrait();
+        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
+        photo = portrait.photo;
         sdk::AppServices::configure();
         // No interstitial is ready: Next goes on at once.
         ads.script(sdk::AdFormat::interstitial).loadError = sdk::Error{"No fill"};
