@@ -67,6 +67,8 @@ void ReshapeRenderer::makeComputePipelines() {
     reachPipelineState = context->device->makeComputePipelineState(context->library->makeFunction("grid_reach_kernel"));
     redrawPipelineState_ =
         context->device->makeComputePipelineState(context->library->makeFunction("grid_redraw_kernel"));
+    movedPipelineState_ =
+        context->device->makeComputePipelineState(context->library->makeFunction("grid_moved_kernel"));
 }
 
 void ReshapeRenderer::makePipelineState() {
@@ -143,6 +145,16 @@ void ReshapeRenderer::configureGrid(double sourceWidth, double sourceHeight, dou
     geometry_ = geometryOf(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight), kCellSize);
     gridColumns_ = vertices.empty() ? 0 : geometry_.columns;
     gridRows_ = vertices.empty() ? 0 : geometry_.rows;
+    boxBuffer_ = nullptr;
+    if (!vertices.empty()) {
+        namespace grid = qmshaders::grid;
+        const std::uint32_t last = grid::stripeCount(gridColumns_) - 1, width = grid::stripeWidth(gridColumns_, last);
+        const Vertex corners[4] = {vertices[grid::vertexIndex(gridColumns_, gridRows_, 0, gridRows_, 0)],
+                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, 0, 0, 0)],
+                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, last, gridRows_, width)],
+                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, last, 0, width)]};
+        boxBuffer_ = context->device->makeBuffer(corners, sizeof corners);
+    }
     const auto indices = makeGridIndices(gridColumns_, gridRows_);
     indexBuffer = context->device->makeBuffer(indices.data(), indices.size() * sizeof(std::uint32_t));
     stripeDraws_ = context->device->makeBuffer(
@@ -233,8 +245,37 @@ void ReshapeRenderer::resetGrid() {
     commandBuffer->commit();
 }
 
+bool ReshapeRenderer::encodeStripeChoice(mtl::CommandBuffer& commandBuffer, Draw draw) const {
+    if (!redrawPipelineState_ || !changesBuffer_ || !stripeDraws_) return false;
+    auto compute = commandBuffer.makeComputeCommandEncoder();
+    if (!compute) return false;
+    const float cellWidth = kCellSize * (gridBox_[2] - gridBox_[0]) / static_cast<float>(gridSizes_[0]);
+    const float cellHeight = kCellSize * (gridBox_[3] - gridBox_[1]) / static_cast<float>(gridSizes_[1]);
+    const qmshaders::GridRedrawUniforms uniforms{{gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
+                                                 {cellWidth, cellHeight},
+                                                 gridColumns_,
+                                                 gridRows_,
+                                                 draw == Draw::changed ? 0u : 1u};
+    compute->setComputePipelineState(redrawPipelineState_);
+    compute->setBuffer(changesBuffer_, 0, 0);
+    compute->setBuffer(stripeDraws_, 0, 1);
+    setBytes(*compute, qmshaders::UniformBytes::of(uniforms));
+    compute->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    if (draw == Draw::builtAndMoved) {
+        const qmshaders::GridResetUniforms grid{static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex)),
+                                                geometry_};
+        compute->setComputePipelineState(movedPipelineState_);
+        compute->setBuffer(vertexBuffer, 0, 0);
+        compute->setBuffer(stripeDraws_, 0, 1);
+        setBytes(*compute, qmshaders::UniformBytes::of(grid));
+        compute->dispatchThreads({qmshaders::grid::stripeCount(gridColumns_), 1, 1}, {1, 1, 1});
+    }
+    compute->endEncoding();
+    return true;
+}
+
 void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::Texture>& target,
-                                 const std::shared_ptr<mtl::Texture>& source, bool whole, bool& drawn) const {
+                                 const std::shared_ptr<mtl::Texture>& source, Draw draw, bool& drawn) const {
     namespace grid = qmshaders::grid;
     auto pass = quad::passDescriptor(target, ui::Color::clear());
     // The grid draws every pixel of its box: only the bands beside a box
@@ -243,7 +284,7 @@ void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::s
     const bool boxFillsTarget = gridBox_[0] == 0.0f && gridBox_[1] == 0.0f &&
                                 gridBox_[2] == static_cast<float>(gridSizes_[0]) &&
                                 gridBox_[3] == static_cast<float>(gridSizes_[1]);
-    if (!whole) {
+    if (draw == Draw::changed) {
         pass.colorAttachments[0].loadAction = mtl::LoadAction::load;
     } else if (boxFillsTarget) {
         pass.colorAttachments[0].loadAction = mtl::LoadAction::dontCare;
@@ -259,10 +300,17 @@ void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::s
         encoder->setVertexBytes(bytes, length, index);
     });
     encoder->setFragmentTexture(source, 0);
-    if (whole) {
+    if (draw == Draw::whole) {
         encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, grid::indexCount(gridColumns_, gridRows_),
                                        mtl::IndexType::uint32, indexBuffer, 0);
     } else {
+        if (draw == Draw::builtAndMoved) {
+            // The same corners, coordinates and cut as the grid's cells: the
+            // pixels of unmoved cells come out as the cells would draw them.
+            encoder->setVertexBuffer(boxBuffer_, 0, 0);
+            encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
+            encoder->setVertexBuffer(vertexBuffer, 0, 0);
+        }
         // Each stripe draws what the kernel chose for it (or nothing).
         for (std::uint32_t s = 0; s < grid::stripeCount(gridColumns_); ++s) {
             encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, mtl::IndexType::uint32, indexBuffer, 0,
@@ -288,29 +336,13 @@ bool ReshapeRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& targe
     const std::uint64_t targetWrites = target->writeCount(), sourceWrites = source->writeCount();
     const bool sameTarget = lastRender_.target.lock().get() == target.get() && targetWrites == lastRender_.targetWrites;
     const bool sameSource = lastRender_.source.lock().get() == source.get() && sourceWrites == lastRender_.sourceWrites;
-    bool whole = wholeRedraw_ || !sameTarget || !sameSource || !redrawPipelineState_ || !changesBuffer_;
-    // The kernel chooses what a partial redraw draws, and forgets the changes.
-    if (redrawPipelineState_ && changesBuffer_ && stripeDraws_) {
-        if (auto compute = commandBuffer->makeComputeCommandEncoder()) {
-            const float cellWidth = kCellSize * (gridBox_[2] - gridBox_[0]) / static_cast<float>(gridSizes_[0]);
-            const float cellHeight = kCellSize * (gridBox_[3] - gridBox_[1]) / static_cast<float>(gridSizes_[1]);
-            const qmshaders::GridRedrawUniforms uniforms{{gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
-                                                         {cellWidth, cellHeight},
-                                                         gridColumns_,
-                                                         gridRows_,
-                                                         whole ? 1u : 0u};
-            compute->setComputePipelineState(redrawPipelineState_);
-            compute->setBuffer(changesBuffer_, 0, 0);
-            compute->setBuffer(stripeDraws_, 0, 1);
-            setBytes(*compute, qmshaders::UniformBytes::of(uniforms));
-            compute->dispatchThreads({1, 1, 1}, {1, 1, 1});
-            compute->endEncoding();
-        } else {
-            whole = true;
-        }
-    }
+    const bool whole = wholeRedraw_ || !sameTarget || !sameSource;
+    // The kernels choose what the render draws of each stripe, and forget the
+    // changes.
+    Draw draw = whole ? (movedPipelineState_ && boxBuffer_ ? Draw::builtAndMoved : Draw::whole) : Draw::changed;
+    if (!encodeStripeChoice(*commandBuffer, draw)) draw = Draw::whole;
     bool drawn = false;
-    encodeDraw(*commandBuffer, target, source, whole, drawn);
+    encodeDraw(*commandBuffer, target, source, draw, drawn);
     lastRender_ = drawn ? LastRender{target, source, targetWrites + 1, sourceWrites} : LastRender{};
     wholeRedraw_ = !drawn;
     // Committed even without an encoder, so the handler releases the frame.

@@ -22,7 +22,9 @@ namespace quillmoren {
 // the finger, and a render pass draws the warped grid, always sampling the
 // source where each vertex was built. A render into the target of the last
 // render, unchanged since, redraws only the box that the brush steps since
-// moved: the same bytes as a full render. One render is in flight at a time.
+// moved: the same bytes as a full render. A full render draws the grid's
+// box as built in one quad and over it only the rows of cells that moved.
+// One render is in flight at a time.
 // Make it with std::make_shared: completions hold it weakly.
 class ReshapeRenderer : public std::enable_shared_from_this<ReshapeRenderer> {
 public:
@@ -88,10 +90,18 @@ private:
     // `margin` beyond the brush's reach), into the changes buffer.
     void recordReach(mtl::ComputeCommandEncoder& encoder, double touchX, double touchY, double moveX, double moveY,
                      double radius, float margin) const;
-    // Encodes the pass that draws the grid: all of it, or the stripes and rows
-    // that the kernel before it chose from the changes.
+    // How a render draws the grid.
+    enum class Draw {
+        whole,         // every cell
+        builtAndMoved, // the grid's box as built in one quad, then the stripes' moved rows
+        changed,       // the stripes and rows that changed since the last render
+    };
+    // Chooses on the GPU what `draw` draws of each stripe (and forgets the
+    // changes); false when it cannot, and the render draws every cell.
+    bool encodeStripeChoice(mtl::CommandBuffer& commandBuffer, Draw draw) const;
+    // Encodes the pass that draws the grid.
     void encodeDraw(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::Texture>& target,
-                    const std::shared_ptr<mtl::Texture>& source, bool whole, bool& drawn) const;
+                    const std::shared_ptr<mtl::Texture>& source, Draw draw, bool& drawn) const;
 
     // The sizes the grid was built for, and its box in grid units.
     double gridSizes_[4] = {0, 0, 0, 0};
@@ -102,6 +112,10 @@ private:
     std::shared_ptr<mtl::Buffer> changesBuffer_;
     std::shared_ptr<mtl::Buffer> stripeDraws_;
     std::shared_ptr<mtl::ComputePipelineState> redrawPipelineState_;
+    std::shared_ptr<mtl::ComputePipelineState> movedPipelineState_;
+    // The grid's four outer corners as built: bottom-left, top-left,
+    // bottom-right, top-right.
+    std::shared_ptr<mtl::Buffer> boxBuffer_;
     LastRender lastRender_;
     // The next render draws everything: the grid is new or was reset, or a
     // step went unrecorded.

@@ -147,9 +147,10 @@ inline const std::uint8_t* rowOf(const TextureArgument& t, int y) {
 inline int consecutiveCentres(const std::int32_t* fixed, int count, int width) {
     const int first = fixed[0] >> kBits;
     if ((fixed[0] & (kOne - 1)) != 0 || first < 0 || first + count > width) return -1;
-    bool consecutive = true;
-    for (int i = 0; i < count; ++i) consecutive &= fixed[i] == fixed[0] + i * kOne;
-    return consecutive ? first : -1;
+    // Any bit of difference, as a reduction that vectorises.
+    std::int32_t differs = 0;
+    for (int i = 0; i < count; ++i) differs |= fixed[i] ^ (fixed[0] + i * kOne);
+    return differs == 0 ? first : -1;
 }
 
 }  // namespace sampling

@@ -78,12 +78,16 @@ inline Corner cornerOf(std::uint32_t columns, std::uint32_t rows, std::uint32_t 
 
 // Where vertex i was built: the grid's construction and its reset compute it
 // alike, to the bit.
+// Where the corner of grid column `column` (counted over all stripes) and row
+// `row` was built.
+inline float2 builtCorner(const Geometry& g, std::uint32_t column, std::uint32_t row) {
+    const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
+    const float y = row == g.rows ? g.size.y : static_cast<float>(row) * g.cell;
+    return {g.offset.x + g.scale.x * x, g.offset.y + g.scale.y * y};
+}
 inline float2 builtPosition(const Geometry& g, std::uint32_t i) {
     const Corner corner = cornerOf(g.columns, g.rows, i);
-    const std::uint32_t column = corner.stripe * kStripeCells + corner.column;
-    const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
-    const float y = corner.row == g.rows ? g.size.y : static_cast<float>(corner.row) * g.cell;
-    return {g.offset.x + g.scale.x * x, g.offset.y + g.scale.y * y};
+    return builtCorner(g, corner.stripe * kStripeCells + corner.column, corner.row);
 }
 
 // ---- The strip ----

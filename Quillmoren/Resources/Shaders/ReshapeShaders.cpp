@@ -169,6 +169,20 @@ void reset_grid_kernel(const Arguments& args, const GridSpan& grid) {
     }
 }
 
+using StripeDraw = mtl::DrawIndexedPrimitivesIndirectArguments;
+
+// The draw of cell rows [r0, r1) of one stripe of the strip: none when empty.
+StripeDraw stripeRows(std::uint32_t columns, std::uint32_t rows, std::uint32_t stripe, std::uint32_t r0,
+                      std::uint32_t r1) {
+    StripeDraw draw{};
+    if (r0 >= r1) return draw;
+    const std::size_t stride = grid::rowStride(grid::stripeWidth(columns, stripe));
+    draw.indexCount = static_cast<std::uint32_t>((r1 - r0) * stride - 2);
+    draw.instanceCount = 1;
+    draw.indexStart = static_cast<std::uint32_t>(grid::stripeStart(rows, stripe) + r0 * stride);
+    return draw;
+}
+
 // Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe; then
 // GridRedrawUniforms. One thread does it all: unless the render draws the
 // whole grid, each stripe draws the rows of its cells that lie within the
@@ -189,21 +203,53 @@ void grid_redraw_kernel(const Arguments& args, const GridSpan& grid) {
     const std::uint32_t c1 = cell(fromOrderedKey(changes.maxX) + reach - u.box.x, u.cellSize.x, u.columns, 2.0f);
     const std::uint32_t r0 = cell(fromOrderedKey(changes.minY) - reach - u.box.y, u.cellSize.y, u.rows, -1.0f);
     const std::uint32_t r1 = cell(fromOrderedKey(changes.maxY) + reach - u.box.y, u.cellSize.y, u.rows, 2.0f);
-    using Draw = mtl::DrawIndexedPrimitivesIndirectArguments;
     const std::uint32_t stripes = grid::stripeCount(u.columns);
-    for (std::uint32_t s = 0; s < stripes && (std::size_t{s} + 1) * sizeof(Draw) <= draws.length; ++s) {
+    for (std::uint32_t s = 0; s < stripes && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
         const std::uint32_t first = s * grid::kStripeCells, width = grid::stripeWidth(u.columns, s);
-        Draw draw{};
-        if (!u.whole && changed && r0 < r1 && c0 < first + width && c1 > first) {
-            const std::size_t stride = grid::rowStride(width);
-            draw.indexCount = static_cast<std::uint32_t>((r1 - r0) * stride - 2);
-            draw.instanceCount = 1;
-            draw.indexStart = static_cast<std::uint32_t>(grid::stripeStart(u.rows, s) + r0 * stride);
-        }
-        draws.store(std::size_t{s} * sizeof draw, draw);
+        const bool drawn = !u.whole && changed && c0 < first + width && c1 > first;
+        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(u.columns, u.rows, s, r0, drawn ? r1 : r0));
     }
     changes.minX = changes.minY = GridChanges::kEmptyMin;
     changes.maxX = changes.maxY = GridChanges::kEmptyMax;
+}
+
+// Buffer 0: the vertices; buffer 1: the indirect draws, one per stripe; then
+// GridResetUniforms (the grid as built). One thread a stripe: the stripe draws
+// the rows of its cells with a corner away from where it was built, and
+// nothing when none is. Everything else is the grid as built, which a render
+// draws as one quad first.
+void grid_moved_kernel(const Arguments& args, const GridSpan& grid) {
+    const auto& vertices = args.buffers[0];
+    const auto& draws = args.buffers[1];
+    const auto u = loadUniforms<GridResetUniforms>(args);
+    const auto& g = u.geometry;
+    const std::size_t count = std::min(std::size_t{u.count}, vertices.length / kVertexSize);
+    if (grid::vertexCount(g.columns, g.rows) > count) return;
+    const std::uint32_t stripes = grid::stripeCount(g.columns);
+    const std::uint32_t end = std::min(grid.first + grid.count, stripes);
+    for (std::uint32_t s = grid.first; s < end && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
+        const std::uint32_t width = grid::stripeWidth(g.columns, s);
+        // The stripe's columns as built, then each row's corners against them.
+        float builtX[grid::kStripeCells + 1];
+        for (std::uint32_t k = 0; k <= width; ++k) builtX[k] = grid::builtCorner(g, s * grid::kStripeCells + k, 0).x;
+        std::uint32_t firstMoved = g.rows + 1, lastMoved = 0;
+        for (std::uint32_t r = 0; r <= g.rows; ++r) {
+            const float builtY = grid::builtCorner(g, 0, r).y;
+            // Read in place: a buffer's bytes, at any alignment.
+            typedef float BufferFloat __attribute__((may_alias, aligned(1)));
+            const auto* corners = reinterpret_cast<const BufferFloat*>(
+                vertices.data + std::size_t{grid::vertexIndex(g.columns, g.rows, s, r, 0)} * kVertexSize);
+            int moved = 0;
+            for (std::uint32_t k = 0; k <= width; ++k) {
+                moved |= !(corners[k * 4] == builtX[k]) | !(corners[k * 4 + 1] == builtY);
+            }
+            if (moved) firstMoved = std::min(firstMoved, r), lastMoved = r;
+        }
+        // A moved corner of row r belongs to the cells of rows r - 1 and r.
+        const std::uint32_t r0 = firstMoved > g.rows ? 0 : (firstMoved > 0 ? firstMoved - 1 : 0);
+        const std::uint32_t r1 = firstMoved > g.rows ? 0 : std::min(lastMoved + 1, g.rows);
+        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, s, r0, r1));
+    }
 }
 
 // Buffer 0: the vertices; then GridDrawUniforms. Maps (0, 0) to the top-left
@@ -250,19 +296,33 @@ QM_VECTORISED void reshape_fragment(const Arguments& args, const FragmentSpan* s
                                     std::uint32_t* out) {
     const auto& source = args.textures[0];
     const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
-    // A cell's spans are a few pixels each: where every pixel of the batch
-    // samples, then the samples in one run.
+    // A cell's spans are a few pixels each: where the pixels of a run of
+    // warped spans sample, then the samples in one call. A span along a
+    // source row (the grid as built) samples that row: texels as they are
+    // where it lies on their centres.
     float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
-    int count = 0;
+    int count = 0, pending = 0;  // pixels done, and of those still to sample
+    auto samplePending = [&] {
+        mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, pending, WordSink{out + count - pending});
+        pending = 0;
+    };
     for (const FragmentSpan* span = spans; span != spans + spanCount; ++span) {
         const float u = span->start[0], v = span->start[1], du = span->step[0], dv = span->step[1];
-        for (int i = 0; i < span->count; ++i, ++count) {
+        if (dv == 0.0f) {
+            if (pending > 0) samplePending();
+            float* row = xs;
+            for (int i = 0; i < span->count; ++i) row[i] = (u + du * static_cast<float>(i)) * width;
+            mtl::shader::sampleRow<mtl::shader::Edge::clamp>(source, v * height, row, span->count, WordSink{out + count});
+            count += span->count;
+            continue;
+        }
+        for (int i = 0; i < span->count; ++i, ++count, ++pending) {
             const float f = static_cast<float>(i);
-            xs[count] = (u + du * f) * width;
-            ys[count] = (v + dv * f) * height;
+            xs[pending] = (u + du * f) * width;
+            ys[pending] = (v + dv * f) * height;
         }
     }
-    mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, count, WordSink{out});
+    if (pending > 0) samplePending();
     overTransparentBlack(out, count);
 }
 
@@ -274,6 +334,8 @@ const Registration resetGridKernel("reset_grid_kernel", &reset_grid_kernel,
                                    withUniforms<GridResetUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
 const Registration gridRedrawKernel("grid_redraw_kernel", &grid_redraw_kernel,
                                     withUniforms<GridRedrawUniforms>({bytes(0, sizeof(GridChanges)), anyBuffer(1)}));
+const Registration gridMovedKernel("grid_moved_kernel", &grid_moved_kernel,
+                                   withUniforms<GridResetUniforms>({anyBuffer(0), anyBuffer(1)}));
 const Registration reshapeVertex("reshape_vertex", &reshape_vertex, 2,
                                  withUniforms<GridDrawUniforms>({perVertex(0, kVertexSize)}));
 const Registration reshapeFragment("reshape_fragment", &reshape_fragment, 2, {texture(0)});

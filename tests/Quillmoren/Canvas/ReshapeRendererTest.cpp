@@ -238,17 +238,26 @@ TEST_F(ReshapeRendererTest, RedrawingOnlyWhatTheBrushMovedGivesTheBytesOfAFullRe
     for (const auto& [width, height] : {std::pair{300, 170}, std::pair{220, 220}}) {
         SCOPED_TRACE(testing::Message() << "target " << width << "x" << height);
         renderer = std::make_shared<ReshapeRenderer>(context);
+        // Without the kernel that finds the moved cells, a full render draws
+        // every cell instead of the box as built and the moved rows over it.
+        auto everyCell = std::make_shared<ReshapeRenderer>(contextWithout({"grid_moved_kernel"}));
         renderer->configureGrid(300, 170, width, height);
+        everyCell->configureGrid(300, 170, width, height);
         const auto target = makeTexture(width, height);
         for (const auto& steps : renders) {
-            for (const auto& s : steps) renderer->updateGrid(s.fromX, s.fromY, s.toX, s.toY, s.radius);
+            for (const auto& s : steps) {
+                renderer->updateGrid(s.fromX, s.fromY, s.toX, s.toY, s.radius);
+                everyCell->updateGrid(s.fromX, s.fromY, s.toX, s.toY, s.radius);
+            }
             ASSERT_TRUE(renderer->renderToTexture(target, source));
         }
         // Into a texture of its own: the whole grid.
-        const auto whole = makeTexture(width, height);
+        const auto whole = makeTexture(width, height), allCells = makeTexture(width, height);
         ASSERT_TRUE(renderer->renderToTexture(whole, source));
+        ASSERT_TRUE(everyCell->renderToTexture(allCells, source));
         finishGpu();
         EXPECT_EQ(read(*target), read(*whole));
+        EXPECT_EQ(read(*whole), read(*allCells));
     }
 }
 
