@@ -1,12 +1,13 @@
 #include "Quillmoren/Canvas/Utility.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/cg/BitmapContext.h"
 #include "platform/cg/ColorSpace.h"
-#include "platform/corevideo/ImageConversion.h"
-#include "platform/corevideo/PixelBuffer.h"
+#include "platform/cg/PixelStorage.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 
@@ -146,26 +147,35 @@ std::shared_ptr<const cg::Image> Utility::makeImage(const std::shared_ptr<mtl::T
     if (!texture) return nullptr;
     const std::size_t width = texture->width();
     const std::size_t height = texture->height();
+    if (width == 0 || height == 0 || width > mtl::Texture::maximumSide || height > mtl::Texture::maximumSide)
+        return nullptr;
 
-    corevideo::PixelBufferAttributes attributes;
-    attributes.metalCompatibility = true;
-    attributes.cgImageCompatibility = true;
-    attributes.width = width;
-    attributes.height = height;
-    attributes.pixelFormatType = corevideo::kPixelFormatType32BGRA;
-    std::shared_ptr<corevideo::PixelBuffer> pixelBuffer;
-    const corevideo::Return status = corevideo::PixelBuffer::create(
-        width, height, corevideo::kPixelFormatType32BGRA, attributes, pixelBuffer);
-    if (status != corevideo::kReturnSuccess || !pixelBuffer) return nullptr;
-
-    pixelBuffer->lockBaseAddress(0);
-    const std::size_t bytesPerRow = pixelBuffer->bytesPerRow();
-    if (void* base = pixelBuffer->baseAddress()) {
-        texture->getBytes(base, bytesPerRow, mtl::Region::make2D(0, 0, width, height), 0);
+    // The bitmap a 32-bit BGRA pixel buffer of the texture would give (rows
+    // padded to 64 bytes, the padding zero, the fourth byte of every pixel
+    // 255), made in one trip through memory: bands of rows are read from the
+    // texture and finished while they are in the cache. The pixels are
+    // written before they are read, so their memory need not be cleared.
+    const std::size_t rowBytes = width * 4, stride = (rowBytes + 63) / 64 * 64;
+    auto storage = cg::PixelStorage::allocateForOverwrite(stride * height);
+    if (!storage) return nullptr;
+    std::uint8_t* data = storage->data();
+    constexpr std::size_t kBandBytes = 256 * 1024;
+    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
+    const auto bands = static_cast<long long>((height + bandRows - 1) / bandRows);
+#pragma omp parallel for schedule(static) if (stride * height >= (std::size_t{1} << 22))
+    for (long long b = 0; b < bands; ++b) {
+        const std::size_t first = static_cast<std::size_t>(b) * bandRows, rows = std::min(bandRows, height - first);
+        std::uint8_t* band = data + first * stride;
+        texture->getBytes(band, stride, mtl::Region::make2D(0, first, width, rows), 0);
+        for (std::size_t y = 0; y < rows; ++y) {
+            std::uint8_t* row = band + y * stride;
+            for (std::size_t x = 0; x < width; ++x) row[x * 4 + 3] = 255;  // B, G, R, X: X is ignored
+            std::memset(row + rowBytes, 0, stride - rowBytes);
+        }
     }
-    pixelBuffer->unlockBaseAddress(0);
-
-    return corevideo::createImage(*pixelBuffer);
+    return cg::Image::wrap(width, height, 8, 32, stride, cg::ColorSpace::deviceRGB(),
+                           cg::BitmapInfo::make(cg::ImageAlphaInfo::noneSkipFirst, cg::BitmapInfo::byteOrder32Little),
+                           data, std::move(storage));
 }
 
 }  // namespace quillmoren

@@ -21,9 +21,9 @@ public:
                                                      const std::shared_ptr<mtl::Device>& device);
 
     // The texture's rows, in order, as a bitmap: its first row becomes the
-    // image's top row. Absent (silently) when no pixel buffer or bitmap can
-    // be made. The caller must have waited for every pass that writes the
-    // texture.
+    // image's top row, 32-bit BGRA with the fourth byte ignored (set to 255).
+    // Absent (silently) when the memory cannot be had. The caller must have
+    // waited for every pass that writes the texture.
     static std::shared_ptr<const cg::Image> makeImage(const std::shared_ptr<mtl::Texture>& texture);
 };
 
