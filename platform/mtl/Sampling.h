@@ -52,13 +52,16 @@ inline U32x4 blend(const std::uint8_t* row0, const std::uint8_t* row1, std::uint
     U8x8 top, bottom;
     std::memcpy(&top, row0, 8);
     std::memcpy(&bottom, row1, 8);
-    // Vertical first, in 16 bits: at most 255 × 256.
-    const U16x8 v = __builtin_convertvector(top, U16x8) * static_cast<std::uint16_t>(kOne - fy) +
-                    __builtin_convertvector(bottom, U16x8) * static_cast<std::uint16_t>(fy);
+    // Vertical first, in 16 bits: at most 255 × 256. Each blend is written
+    // a·256 + (b − a)·f, one multiplication; the arithmetic wraps, and the
+    // exact result fits, so it comes out exact.
+    const U16x8 t = __builtin_convertvector(top, U16x8), b = __builtin_convertvector(bottom, U16x8);
+    const U16x8 v = (t << kBits) + (b - t) * static_cast<std::uint16_t>(fy);
     U16x4 left, right;
     std::memcpy(&left, &v, 8);
     std::memcpy(&right, reinterpret_cast<const char*>(&v) + 8, 8);
-    return __builtin_convertvector(left, U32x4) * (kOne - fx) + __builtin_convertvector(right, U32x4) * fx;
+    const U32x4 l = __builtin_convertvector(left, U32x4), r = __builtin_convertvector(right, U32x4);
+    return (l << kBits) + (r - l) * fx;
 }
 
 // Only the horizontal blend, for a position on a row's centre line: × 65536.
