@@ -5,7 +5,8 @@
 //     (pixels as stored), the upright redraw of the picked image into an
 //     image context of its size in points (an exact pixel permutation), the
 //     fit to 4000 points, and the three together;
-//   - the cut at zoom 2: the middle quarter of a 4000 × 3000 image.
+//   - the image cropping under the crop screen's cut at zoom 2: the middle
+//     quarter of a 4000 × 3000 image (CropCutBench measures the whole cut).
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
@@ -102,7 +103,7 @@ void registerPasses() {
                                };
                            }});
     qmbench::registerPass(
-        {.name = "crop cut at zoom 2",
+        {.name = "image crop, middle quarter",
          .sources = {qmbench::kPhoto},
          .target = [](PixelSize source) { return PixelSize{source.width / 2, source.height / 2}; },
          .shape = {.fill = true,

@@ -1,36 +1,12 @@
 #include "Quillmoren/App/CropView.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 #include "Quillmoren/Canvas/ImageHelpers.h"
 
 namespace quillmoren {
 
 namespace {
-
-// The part of `bitmap` inside `rect` (pixels): rounded out to whole pixels
-// and clipped to the bitmap; none when the rectangle has no width or height,
-// is not finite, or nothing is left.
-std::shared_ptr<const cg::Image> croppedBitmap(const cg::Image& bitmap, const cg::Rect& rect) {
-    if (rect.isEmpty() || !std::isfinite(rect.origin.x) || !std::isfinite(rect.origin.y) ||
-        !std::isfinite(rect.size.width) || !std::isfinite(rect.size.height))
-        return nullptr;
-    const cg::Rect whole(0, 0, static_cast<double>(bitmap.width()), static_cast<double>(bitmap.height()));
-    const cg::Rect cut = rect.standardized().integral().intersection(whole);
-    if (cut.isEmpty()) return nullptr;
-    const std::size_t bytesPerPixel = bitmap.bitsPerPixel() / 8;
-    const auto x = static_cast<std::size_t>(cut.minX()), y = static_cast<std::size_t>(cut.minY());
-    const auto width = static_cast<std::size_t>(cut.width()), height = static_cast<std::size_t>(cut.height());
-    const std::size_t rowBytes = width * bytesPerPixel;
-    std::vector<std::uint8_t> bytes(rowBytes * height);
-    for (std::size_t row = 0; row < height; ++row)
-        std::memcpy(bytes.data() + row * rowBytes, bitmap.row(y + row) + x * bytesPerPixel, rowBytes);
-    return cg::Image::make(width, height, bitmap.bitsPerComponent(), bitmap.bitsPerPixel(), rowBytes,
-                           bitmap.colorSpace(), bitmap.bitmapInfo(), std::move(bytes));
-}
 
 // Where `upright` (pixels of the upright bitmap) lies in the stored bitmap of
 // width × height pixels, as normalizedOrientation turns it: a quarter turn
@@ -177,7 +153,7 @@ std::shared_ptr<ui::Image> CropView::cropImage(const std::shared_ptr<ui::Image>&
     // piece gives the same pixels as cutting the turned whole, at a fraction
     // of the cost: cut the stored bitmap where the rectangle comes from, then
     // make that piece upright.
-    const auto piece = croppedBitmap(stored, storedRectOf(pixels, orientation, storedWidth, storedHeight));
+    const auto piece = stored.cropping(storedRectOf(pixels, orientation, storedWidth, storedHeight));
     if (!piece) return nullptr;
     const auto upright = normalizedOrientation(ui::Image::make(piece, 1, orientation));
     return ui::Image::make(upright, 1, ui::Image::Orientation::up);

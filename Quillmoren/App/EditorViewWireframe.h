@@ -1,13 +1,30 @@
 #pragma once
 
+#include <memory>
+
 #include "Quillmoren/App/Wireframe.h"
 
+namespace ui {
+class ViewController;
+}
+
 namespace quillmoren {
+
+class ExportViewControllerDelegate;
 
 // The editor screen's navigation object.
 class EditorViewWireframe : public Wireframe {
 public:
     using Wireframe::Wireframe;
+
+    // The navigation controller holding the export screen, reporting its
+    // close to `delegate`; the editor presents it full screen. None while
+    // the program has no export screen: Save then only logs its event.
+    virtual std::shared_ptr<ui::ViewController> makeExport(
+        const std::weak_ptr<ExportViewControllerDelegate>& delegate) {
+        (void)delegate;
+        return nullptr;
+    }
 };
 
 }  // namespace quillmoren

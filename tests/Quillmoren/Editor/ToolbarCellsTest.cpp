@@ -17,45 +17,11 @@
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "tests/Quillmoren/Editor/BundleWithout.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
 namespace quillmoren::testing {
 namespace {
-
-// The bundle's resources with one asset file or one named colour left out,
-// for as long as it lives.
-class BundleWithout {
-public:
-    explicit BundleWithout(const QString& assetFile, const QString& colour = {}) {
-        const QDir resources(QString::fromStdString(ns::Bundle::main().resourcePath()));
-        const QDir copy(folder_.path());
-        for (const QString& entry : resources.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot))
-            if (entry != "Assets") QFile::link(resources.filePath(entry), copy.filePath(entry));
-        copy.mkdir("Assets");
-        const QDir assets(resources.filePath("Assets"));
-        for (const QString& file : assets.entryList(QDir::Files)) {
-            if (file == assetFile || file == "colors.json") continue;
-            QFile::link(assets.filePath(file), copy.filePath("Assets/" + file));
-        }
-        QFile colours(assets.filePath("colors.json"));
-        EXPECT_TRUE(colours.open(QIODevice::ReadOnly));
-        QJsonObject object = QJsonDocument::fromJson(colours.readAll()).object();
-        object.remove(colour);
-        QFile written(copy.filePath("Assets/colors.json"));
-        EXPECT_TRUE(written.open(QIODevice::WriteOnly));
-        written.write(QJsonDocument(object).toJson());
-        written.close();
-        ns::Bundle::main().setResourcePathForTesting(folder_.path().toStdString());
-        ui::AssetCatalog::reload();
-    }
-    ~BundleWithout() {
-        ns::Bundle::main().setResourcePathForTesting({});
-        ui::AssetCatalog::reload();
-    }
-
-private:
-    QTemporaryDir folder_;
-};
 
 // A strip of 12 tools of 61 × 49, every third without an icon.
 class TwelveTools : public ui::CollectionViewDataSource {

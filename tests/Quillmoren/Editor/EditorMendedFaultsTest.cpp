@@ -1,0 +1,164 @@
+// Faults the editor's description would have, each shown mended through real
+// touches: a compare left switched, an effect applied twice after a reload,
+// a stale image entering a history, and a brush size the slider does not show.
+#include "Quillmoren/App/AppConfig.h"
+#include "platform/ca/MetalLayer.h"
+#include "platform/testing/Transitions.h"
+#include "platform/ui/ImageView.h"
+#include "tests/Quillmoren/Editor/EditorTesting.h"
+
+namespace quillmoren::testing {
+namespace {
+
+class EditorMendedFaultsTest : public EditorTest {
+protected:
+    ~EditorMendedFaultsTest() override { AppConfig::shared().adExecutionInterval = 30; }
+
+    bool layerHidden() const { return canvas().bufferView->canvasMetalLayer->isHidden(); }
+    std::shared_ptr<ui::Image> shownImage() const { return canvas().bufferView->imageView->image(); }
+    bool anyControlShown() const {
+        for (const ui::View* control : std::initializer_list<const ui::View*>{
+                 canvas().moveControl.get(), canvas().shrinkControl.get(), canvas().growControl.get(),
+                 canvas().headControl.get(), canvas().noseControl.get(), canvas().eyeControl.get(),
+                 canvas().neckControl.get(), canvas().lipsControl.get(), canvas().tallControl.get(),
+                 canvas().slimControl.get(), canvas().breastControl.get(), canvas().waistControl.get(),
+                 canvas().hipsControl.get()}) {
+            if (!control->isHidden()) return true;
+        }
+        return false;
+    }
+    // What `render` commits on a canvas of its own that starts on `base`.
+    std::vector<Bgra> expectedCommit(const std::shared_ptr<ui::Image>& base, CanvasRenderType type,
+                                     const std::function<void(CanvasView&)>& render) {
+        auto reference = referenceCanvas(base);
+        reference->renderType = type;
+        render(*reference);
+        const auto image = commitOf(*reference);
+        return image ? pixelsOf(*image) : std::vector<Bgra>{};
+    }
+};
+
+TEST_F(EditorMendedFaultsTest, ACompareHeldWhileAnotherFingerUndoesToEntryZeroStillEnds) {
+    makeEditor();
+    openGroup(ToolType::face);
+    drag(*editor->faceToolbar->headSlider, 1.2f);
+    clearRecords();
+
+    pressCompare(0);
+    ASSERT_TRUE(layerHidden());
+    undo(1);  // back to entry 0: the release finds nothing to compare
+    releaseCompare(0);
+    EXPECT_FALSE(layerHidden());
+    EXPECT_EQ(shownImage(), localImage(0));
+    EXPECT_EQ(selectionHaptics(), 3u) << "press, undo, release";
+
+    // And a preview after it shows on the live layer.
+    drag(*editor->faceToolbar->headSlider, 1.1f);
+    EXPECT_FALSE(layerHidden());
+}
+
+TEST_F(EditorMendedFaultsTest, ACancelledCompareEndsLikeARelease) {
+    makeEditor();
+    openGroup(ToolType::face);
+    drag(*editor->faceToolbar->headSlider, 1.2f);
+    clearRecords();
+    pressCompare();
+    ASSERT_TRUE(layerHidden());
+    fingers->cancel();
+    EXPECT_FALSE(layerHidden());
+    EXPECT_EQ(shownImage(), localImage(1));
+    EXPECT_EQ(selectionHaptics(), 2u);
+
+    // A compare covered by a presentation ends as its views leave the window.
+    tapApply(*editor->faceToolbar);
+    settle();
+    pressCompare();
+    ASSERT_TRUE(layerHidden());
+    editor->exportButtonItem->sendAction();
+    qmtest::finishTransitions(harness, *window);
+    EXPECT_FALSE(layerHidden());
+}
+
+TEST_F(EditorMendedFaultsTest, AnInterstitialClosingOverAnAdjustSessionDoesNotApplyBrightnessTwice) {
+    AppConfig::shared().adExecutionInterval = 0;  // every request may show an ad
+    makeEditor(AdState::ready, true);
+    openGroup(ToolType::adjust);
+    qmtest::finishTransitions(harness, *window);
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window)) << "the opening's request showed one";
+    harness.advance(ads.script(sdk::AdFormat::interstitial).loadDelay);
+
+    drag(*editor->adjustToolbar->brightnessSlider, 1.05f);
+    ASSERT_EQ(local->history.size(), 2u);
+    tapTool(*editor->adjustToolbar, 1);  // Contrast: another ad
+    qmtest::finishTransitions(harness, *window);
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
+    EXPECT_EQ(canvas().relevantImage(), localImage(1)) << "the canvas reloads the last step";
+    EXPECT_EQ(editor->adjustToolbar->brightnessSlider->value, 1.0f);
+
+    drag(*editor->adjustToolbar->contrastSlider, 1.2f);
+    ASSERT_EQ(local->history.size(), 3u);
+    EXPECT_EQ(pixelsOf(*localImage(2)),
+              expectedCommit(localImage(1), CanvasRenderType::contrast, [](CanvasView& c) {
+                  c.renderAdjust({1, double(1.2f), 1, 0, 0}, false, true);
+              }));
+}
+
+TEST_F(EditorMendedFaultsTest, AfterAnUndoTheHeadSliderIsAtRestAndTheNextReleaseAppliesHeadOnce) {
+    makeEditor();
+    openGroup(ToolType::face);
+    auto& head = *editor->faceToolbar->headSlider;
+    drag(head, 1.2f);
+    drag(head, 1.3f);
+    undo();
+    EXPECT_EQ(head.value, 1.0f);
+    drag(head, 1.1f);
+    ASSERT_EQ(local->history.size(), 3u);
+    EXPECT_EQ(pixelsOf(*localImage(2)),
+              expectedCommit(localImage(1), CanvasRenderType::head,
+                             [](CanvasView& c) { c.renderHead(false, true, 1.1f); }));
+}
+
+TEST_F(EditorMendedFaultsTest, ASliderHeldThroughApplyLeavesNothingBehind) {
+    for (ToolType group : {ToolType::face, ToolType::adjust}) {
+        SCOPED_TRACE(group == ToolType::face ? "face" : "adjust");
+        makeEditor();
+        openGroup(group);
+        DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
+                                                       : *editor->adjustToolbar->brightnessSlider;
+        GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
+                                                    : static_cast<GroupToolbar&>(*editor->adjustToolbar);
+        const float away = group == ToolType::face ? 1.2f : 1.05f;
+        drag(slider, away);
+        drag(slider, away + 0.02f, true, 0);
+        tap(*bar.applyButton, 1);
+        ASSERT_EQ(global->history.size(), 2u);
+        const auto applied = global->history.back().image;
+
+        moveTo(slider, away + 0.04f, 0);
+        EXPECT_FALSE(canvas().hasChanges) << "no preview on the idle canvas";
+        fingers->up(0);
+        settle();
+        EXPECT_EQ(global->history.size(), 2u);
+        EXPECT_EQ(global->history.back().image, applied);
+        EXPECT_FALSE(anyControlShown());
+        EXPECT_TRUE(state().flags.empty());
+        EXPECT_EQ(canvas().relevantImage(), applied);
+    }
+}
+
+TEST_F(EditorMendedFaultsTest, AnUndoPutsTheMoveBrushBackToTheSizeItsSliderShows) {
+    makeEditor();
+    openGroup(ToolType::manual);
+    drag(*editor->manualToolbar->moveSlider, 120);
+    ASSERT_NEAR(canvas().moveControl->radius, 120, 0.5);
+    stroke();
+    undo();
+    EXPECT_EQ(editor->manualToolbar->moveSlider->value(), 40);
+    EXPECT_EQ(canvas().moveControl->radius, 40);
+    const auto& ring = *canvas().moveControl->highlightLayer;
+    EXPECT_EQ(ring.bounds().width(), 80);
+    EXPECT_EQ(ring.borderColor(), std::optional<cg::Color>(ui::Color::clear())) << "the ring stays hidden";
+}
+
+}  // namespace
+}  // namespace quillmoren::testing
