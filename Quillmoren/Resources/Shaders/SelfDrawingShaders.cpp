@@ -1,0 +1,96 @@
+// The functions of the renderers that draw themselves into a Metal view. One
+// vertex stage; the plain texture pass; each colour adjustment alone and all
+// five together through the colour adjustment's own pass; the head bulge and
+// the shrink and grow brushes through the circular warp; and the move brush.
+#include "Quillmoren/Resources/Shaders/BulgeWarp.h"
+#include "Quillmoren/Resources/Shaders/ColourAdjustmentPass.h"
+#include "Quillmoren/Resources/Shaders/MoveWarp.h"
+#include "Quillmoren/Resources/Shaders/SelfDrawingUniforms.h"
+
+namespace qmshaders {
+namespace {
+
+void view_texture_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                            span.step[1], span.count, out);
+}
+
+// ---- Colour adjustments ----
+
+using MakeAdjustment = colour::Adjustment(float value);
+colour::Adjustment brightness(float v) { return {v, 1, 1, 0, 0}; }
+colour::Adjustment contrast(float v) { return {1, v, 1, 0, 0}; }
+colour::Adjustment saturation(float v) { return {1, 1, v, 0, 0}; }
+colour::Adjustment shadows(float v) { return {1, 1, 1, v, 0}; }
+colour::Adjustment highlights(float v) { return {1, 1, 1, 0, v}; }
+
+template <MakeAdjustment* make>
+void single_adjustment_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    adjustSampledSpan(args, span, out, make(loadUniforms<SingleAdjustmentUniforms>(args).value));
+}
+
+void view_adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto u = loadUniforms<AdjustUniforms>(args);
+    adjustSampledSpan(args, span, out,
+                      colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
+}
+
+// ---- Circle warps ----
+
+// The head grows its circle's content by the strength: a bulge of 1 + strength.
+void view_head_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto u = loadUniforms<CircleUniforms>(args);
+    const auto& source = args.textures[0];
+    warp::warpSpan(source, span, out,
+                   warp::RadialWarp::bulge(u.centre.x, u.centre.y, u.radius, 1.0f + u.amount, source.width,
+                                           source.height));
+}
+
+void view_grow_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto u = loadUniforms<CircleUniforms>(args);
+    const auto& source = args.textures[0];
+    warp::warpSpan(source, span, out,
+                   warp::RadialWarp::grow(u.centre.x, u.centre.y, u.radius, u.amount, source.width, source.height));
+}
+
+void view_shrink_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto u = loadUniforms<DirectedCircleUniforms>(args);
+    const auto& source = args.textures[0];
+    const auto make = u.grows ? &warp::RadialWarp::grow : &warp::RadialWarp::shrink;
+    warp::warpSpan(source, span, out, make(u.centre.x, u.centre.y, u.radius, u.strength, source.width, source.height));
+}
+
+// ---- The move brush ----
+
+void view_move_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+    const auto& source = args.textures[0];
+    warp::warpSpan(source, span, out, warp::MoveWarp(loadUniforms<MoveUniforms>(args), source.width, source.height));
+}
+
+const std::vector<Binding> sourceBindings = {texture(0), sampler(0)};
+
+const Registration vertex = quadVertexFunction("view_quad_vertex");
+const Registration texturePass("view_texture_fragment", &view_texture_fragment, kQuadVaryings, sourceBindings);
+const Registration brightnessPass("view_brightness_fragment", &single_adjustment_fragment<&brightness>,
+                                  kQuadVaryings, withUniforms<SingleAdjustmentUniforms>(sourceBindings));
+const Registration contrastPass("view_contrast_fragment", &single_adjustment_fragment<&contrast>, kQuadVaryings,
+                                withUniforms<SingleAdjustmentUniforms>(sourceBindings));
+const Registration saturationPass("view_saturation_fragment", &single_adjustment_fragment<&saturation>,
+                                  kQuadVaryings, withUniforms<SingleAdjustmentUniforms>(sourceBindings));
+const Registration shadowsPass("view_shadows_fragment", &single_adjustment_fragment<&shadows>, kQuadVaryings,
+                               withUniforms<SingleAdjustmentUniforms>(sourceBindings));
+const Registration highlightsPass("view_highlights_fragment", &single_adjustment_fragment<&highlights>,
+                                  kQuadVaryings, withUniforms<SingleAdjustmentUniforms>(sourceBindings));
+const Registration adjustPass("view_adjust_fragment", &view_adjust_fragment, kQuadVaryings,
+                              withUniforms<AdjustUniforms>(sourceBindings));
+const Registration headPass("view_head_fragment", &view_head_fragment, kQuadVaryings,
+                            withUniforms<CircleUniforms>(sourceBindings));
+const Registration growPass("view_grow_fragment", &view_grow_fragment, kQuadVaryings,
+                            withUniforms<CircleUniforms>(sourceBindings));
+const Registration shrinkPass("view_shrink_fragment", &view_shrink_fragment, kQuadVaryings,
+                              withUniforms<DirectedCircleUniforms>(sourceBindings));
+const Registration movePass("view_move_fragment", &view_move_fragment, kQuadVaryings,
+                            withUniforms<MoveUniforms>(sourceBindings));
+
+}  // namespace
+}  // namespace qmshaders
