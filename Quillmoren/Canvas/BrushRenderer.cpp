@@ -14,12 +14,7 @@ void BrushRenderer::draw(mtk::View& view) {
     } else {
         encodeTexture(*frame.encoder);
     }
-    frame.encoder->endEncoding();
-    frame.commandBuffer->present(frame.drawable);
-    frame.commandBuffer->addCompletedHandler(
-        [renderer = self<BrushRenderer>()](mtl::CommandBuffer&) { renderer->semaphore.signal(); });
-    frame.commandBuffer->commit();
-    frame.commandBuffer->waitUntilCompleted();
+    presentSignalling(frame)->waitUntilCompleted();
 }
 
 }  // namespace quillmoren

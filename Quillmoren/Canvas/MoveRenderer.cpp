@@ -73,11 +73,7 @@ void MoveRenderer::display(mtk::View& view) {
     const DrawableFrame frame = beginDrawableFrame(view);
     if (!frame) return semaphore.signal();
     encodeFinalTexture(*frame.encoder);
-    frame.encoder->endEncoding();
-    frame.commandBuffer->present(frame.drawable);
-    frame.commandBuffer->addCompletedHandler(
-        [renderer = self<MoveRenderer>()](mtl::CommandBuffer&) { renderer->semaphore.signal(); });
-    frame.commandBuffer->commit();
+    presentSignalling(frame);  // not waited for: the next frame's wait is
 }
 
 void MoveRenderer::encodeFinalTexture(mtl::RenderCommandEncoder& encoder) {

@@ -12,12 +12,7 @@ constexpr const char* kVertexFunction = "view_quad_vertex";
 
 }  // namespace
 
-Renderer::Renderer(Token, mtk::View& view)
-    : device(view.device()),
-      commandQueue(device ? device->makeCommandQueue() : nullptr),
-      library(device ? device->makeDefaultLibrary() : nullptr),
-      pixelFormat(view.colorPixelFormat()),
-      sampleCount(view.sampleCount()) {}
+Renderer::Renderer(Token, mtk::View& view) : ViewQuadResources(view) {}
 
 void Renderer::setup() {
     if (!device) return;
@@ -75,6 +70,15 @@ Renderer::DrawableFrame Renderer::beginDrawableFrame(mtk::View& view) {
     frame.encoder = frame.commandBuffer->makeRenderCommandEncoder(*pass);
     if (!frame.encoder) return {};
     return frame;
+}
+
+std::shared_ptr<mtl::CommandBuffer> Renderer::presentSignalling(const DrawableFrame& frame) {
+    frame.encoder->endEncoding();
+    frame.commandBuffer->present(frame.drawable);
+    frame.commandBuffer->addCompletedHandler(
+        [renderer = shared_from_this()](mtl::CommandBuffer&) { renderer->semaphore.signal(); });
+    frame.commandBuffer->commit();
+    return frame.commandBuffer;
 }
 
 void Renderer::draw(mtk::View& view) {

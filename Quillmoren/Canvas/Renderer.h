@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Quillmoren/Canvas/QuadPass.h"
 #include "Quillmoren/Canvas/RendererDataSource.h"
+#include "Quillmoren/Canvas/ViewQuadResources.h"
 #include "Quillmoren/Resources/Shaders/Uniforms.h"
 #include "platform/mtk/View.h"
 #include "platform/mtl/Device.h"
@@ -30,7 +30,9 @@ namespace quillmoren {
 // setup() builds the quad's buffers and the pipelines, a subclass's effect
 // pipeline included. A shader function the library lacks leaves its
 // pipeline absent, silently; a pass without it draws nothing.
-class Renderer : public mtk::ViewDelegate, public std::enable_shared_from_this<Renderer> {
+class Renderer : public mtk::ViewDelegate,
+                 public ViewQuadResources,
+                 public std::enable_shared_from_this<Renderer> {
 protected:
     // Only make() builds renderers.
     struct Token {
@@ -51,19 +53,6 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     std::weak_ptr<RendererDataSource> dataSource;
-    const std::shared_ptr<mtl::Device> device;
-    const std::shared_ptr<mtl::CommandQueue> commandQueue;
-    const std::shared_ptr<mtl::Library> library;
-    const mtl::PixelFormat pixelFormat;
-    const std::size_t sampleCount;
-    std::shared_ptr<mtl::SamplerState> samplerState;
-    // One quad filling the drawable, showing a bottom-up texture upright.
-    std::vector<quad::Float2> vertices = quad::vertices;
-    const std::vector<quad::Float2> coords = quad::coords;
-    const std::vector<std::uint16_t> indices = quad::indices;
-    std::shared_ptr<mtl::Buffer> vertexBuffer;
-    std::shared_ptr<mtl::Buffer> coordBuffer;
-    std::shared_ptr<mtl::Buffer> indexBuffer;
     std::shared_ptr<mtl::RenderPipelineState> texturePipelineState;
     const long maxFramesInFlight = 1;
     ns::Semaphore semaphore{maxFramesInFlight};
@@ -104,6 +93,10 @@ protected:
         explicit operator bool() const { return static_cast<bool>(encoder); }
     };
     DrawableFrame beginDrawableFrame(mtk::View& view);
+    // Ends the frame's pass, presents its drawable and commits it with a
+    // handler that holds the renderer and signals `semaphore`; returns the
+    // committed buffer.
+    std::shared_ptr<mtl::CommandBuffer> presentSignalling(const DrawableFrame& frame);
 
     // This renderer as its own type, for completion handlers.
     template <class R>

@@ -82,27 +82,22 @@ TEST_F(SelfDrawingBindingsTest, EachEffectPassBindsItsMembersAndTheTextureSizeBu
               {{0, {0.9f}, {}}, {1, {1.2f}, {}}, {2, {0.5f}, {}}, {3, {0.25f}, {}}, {4, {-0.5f}, {}}}, false, 1);
     }
     const std::vector<Expected> circle = {{0, {0.25f, 0.75f}, {}}, {1, {0.2f}, {}}, {2, {0.5f}, {}}};
+    const auto touched = [](BrushTouch& brush) { brush = {{0.25, 0.75}, 0.2, 0.5}; };
     {
         auto r = make<HeadRenderer>();
-        r->touchPoint = {0.25, 0.75};
-        r->touchRadius = 0.2;
-        r->strength = 0.5;
+        touched(*r);
         r->hasChanges = true;
         check(r, "view_head_fragment", circle, true, 1);
     }
     {
         auto r = make<GrowRenderer>();
-        r->touchPoint = {0.25, 0.75};
-        r->touchRadius = 0.2;
-        r->strength = 0.5;
+        touched(*r);
         r->shouldApplyEffect = true;
         check(r, "view_grow_fragment", circle, true, 2);
     }
     {
         auto r = make<ShrinkRenderer>();
-        r->touchPoint = {0.25, 0.75};
-        r->touchRadius = 0.2;
-        r->strength = 0.5;
+        touched(*r);
         r->shouldApplyEffect = true;
         auto expected = circle;
         expected.push_back({3, {}, std::uint8_t{0}});
