@@ -75,15 +75,10 @@ std::shared_ptr<BitmapContext> BitmapContext::make(void* data, std::size_t width
     if (data != nullptr) {
         context->data_ = static_cast<std::uint8_t*>(data);
     } else {
-        context->ownMemory_ = PixelStorage::allocate(height * bytesPerRow);
+        context->ownMemory_ = PixelStorage::allocateForOverwrite(height * bytesPerRow);
         if (!context->ownMemory_) return nullptr;
         context->data_ = context->ownMemory_->data();
-        if (layout.skip >= 0) {
-            for (std::size_t y = 0; y < height; ++y) {
-                std::uint8_t* row = context->data_ + y * bytesPerRow;
-                for (std::size_t x = 0; x < width; ++x) row[x * 4 + static_cast<std::size_t>(layout.skip)] = 255;
-            }
-        }
+        context->uncleared_ = true;
     }
     const bool aligned = layout.bytesPerPixel != 4 ||
                          (reinterpret_cast<std::uintptr_t>(context->data_) % 4 == 0 && bytesPerRow % 4 == 0);
@@ -342,17 +337,10 @@ bool BitmapContext::drawExactly(const Image& image, const AffineTransform& image
                            static_cast<long>(width_), static_cast<long>(height_));
     if (!draw) return false;
     if (draw->empty()) return true;
-    if (!unshare()) return true;
     const auto imageRow = static_cast<std::ptrdiff_t>(image.bytesPerRow());
     const auto deviceRow = static_cast<std::ptrdiff_t>(bytesPerRow_);
     const std::uint8_t* imagePixels = image.row(static_cast<std::size_t>(draw->v0)) +
                                       static_cast<std::size_t>(draw->u0 * source.bytesPerPixel);
-    std::uint8_t* devicePixels = data_ + static_cast<std::size_t>(draw->y0) * bytesPerRow_ +
-                                 static_cast<std::size_t>(draw->x0 * layout_.bytesPerPixel);
-    if (source == layout_) {
-        draw->run(layout_, imagePixels, imageRow, devicePixels, deviceRow);
-        return true;
-    }
 
     // Another layout: the pixels the drawing reads become premultiplied BGRA,
     // then are placed exactly like a bitmap of that layout, onto the context's
@@ -362,13 +350,26 @@ bool BitmapContext::drawExactly(const Image& image, const AffineTransform& image
     static const PixelLayout bgra =
         PixelLayout::of(ColorSpace::deviceRGB().get(), 8, 32,
                         BitmapInfo::make(ImageAlphaInfo::premultipliedFirst, BitmapInfo::byteOrder32Little));
-    const BGRACopy sourceCopy =
-        BGRACopy::of(source, imagePixels, image.bytesPerRow(), static_cast<std::size_t>(draw->u1 - draw->u0),
-                     static_cast<std::size_t>(draw->v1 - draw->v0));
-    if (!sourceCopy.storage) return true;
+    BGRACopy sourceCopy;
+    if (source != layout_) {
+        sourceCopy = BGRACopy::of(source, imagePixels, image.bytesPerRow(),
+                                  static_cast<std::size_t>(draw->u1 - draw->u0),
+                                  static_cast<std::size_t>(draw->v1 - draw->v0));
+        if (!sourceCopy.storage) return true;
+    }
+    // Onto memory not yet cleared, the placed pixels replace what they cover.
+    const bool overwrite =
+        (source == layout_ || layout_ == bgra) && clearAround(draw->x0, draw->y0, draw->x1, draw->y1);
+    if (!unshare()) return true;
+    std::uint8_t* devicePixels = data_ + static_cast<std::size_t>(draw->y0) * bytesPerRow_ +
+                                 static_cast<std::size_t>(draw->x0 * layout_.bytesPerPixel);
+    if (source == layout_) {
+        draw->run(layout_, imagePixels, imageRow, devicePixels, deviceRow, overwrite);
+        return true;
+    }
     const auto copyRow = static_cast<std::ptrdiff_t>(sourceCopy.bytesPerRow);
     if (layout_ == bgra) {
-        draw->run(bgra, sourceCopy.data(), copyRow, devicePixels, deviceRow);
+        draw->run(bgra, sourceCopy.data(), copyRow, devicePixels, deviceRow, overwrite);
         return true;
     }
     const BGRACopy deviceCopy =
@@ -388,6 +389,7 @@ void BitmapContext::drawWithPainter(const std::function<void(QPainter&)>& paint)
 // ---- Images sharing the context's memory (copy on write) ----
 
 std::shared_ptr<const Image> BitmapContext::makeImage() const {
+    clearIfUncleared();
     if (ownMemory_) {
         const std::uint8_t* pixels = ownMemory_->data();
         return Image::wrap(width_, height_, 8, bitsPerPixel(), bytesPerRow_, colorSpace_, bitmapInfo_, pixels,
@@ -403,7 +405,13 @@ std::shared_ptr<const Image> BitmapContext::makeImage() const {
 
 std::uint8_t* BitmapContext::data() { return unshare() ? data_ : nullptr; }
 
+const std::uint8_t* BitmapContext::data() const {
+    clearIfUncleared();
+    return data_;
+}
+
 bool BitmapContext::unshare() {
+    clearIfUncleared();
     // Only this context holds its memory: no image can take a share now.
     if (!ownMemory_ || ownMemory_.use_count() == 1) return true;
     auto copy = PixelStorage::allocateForOverwrite(ownMemory_->size());
@@ -418,5 +426,43 @@ bool BitmapContext::unshare() {
 }
 
 // ---- end of images sharing the context's memory ----
+
+// ---- Own memory cleared on first use ----
+
+void BitmapContext::clearIfUncleared() const {
+    if (!uncleared_) return;
+    clearRows(0, height_, 0, bytesPerRow_);
+    uncleared_ = false;
+}
+
+bool BitmapContext::clearAround(long x0, long y0, long x1, long y1) {
+    if (!uncleared_) return false;
+    const auto bpp = static_cast<std::size_t>(layout_.bytesPerPixel);
+    const auto top = static_cast<std::size_t>(y0), bottom = static_cast<std::size_t>(y1);
+    clearRows(0, top, 0, bytesPerRow_);
+    clearRows(top, bottom, 0, static_cast<std::size_t>(x0) * bpp);
+    clearRows(top, bottom, static_cast<std::size_t>(x1) * bpp, bytesPerRow_);
+    clearRows(bottom, height_, 0, bytesPerRow_);
+    uncleared_ = false;
+    return true;
+}
+
+void BitmapContext::clearRows(std::size_t top, std::size_t bottom, std::size_t from, std::size_t to) const {
+    if (bottom <= top || to <= from) return;
+    const std::size_t rowBytes = width_ * static_cast<std::size_t>(layout_.bytesPerPixel);
+    // Where a byte is skipped, the pixels (not the padding) start opaque black.
+    const bool skipped = layout_.skip >= 0 && from < rowBytes;
+    const std::size_t firstPixel = (from + 3) / 4, endPixel = std::min(to, rowBytes) / 4;
+    const auto skip = static_cast<std::size_t>(layout_.skip);
+#pragma omp parallel for schedule(static) if ((bottom - top) * (to - from) > parallelPixels * 4)
+    for (std::size_t y = top; y < bottom; ++y) {
+        std::uint8_t* row = data_ + y * bytesPerRow_;
+        std::memset(row + from, 0, to - from);
+        if (skipped)
+            for (std::size_t x = firstPixel; x < endPixel; ++x) row[x * 4 + skip] = 255;
+    }
+}
+
+// ---- end of own memory cleared on first use ----
 
 }  // namespace cg

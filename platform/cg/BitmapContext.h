@@ -34,7 +34,7 @@ enum class InterpolationQuality { defaultQuality, none, low, medium, high };
 class BitmapContext {
 public:
     // Over `data` (bytesPerRow × height bytes that the caller keeps alive), or
-    // over zeroed memory of its own when `data` is null; a bytesPerRow of 0
+    // over memory of its own when `data` is null; a bytesPerRow of 0
     // packs the rows. Absent for a zero side, a bytesPerRow too small for the
     // width, a missing colour space or a format it cannot draw into. Memory of
     // its own starts transparent, or opaque black where a byte is skipped.
@@ -58,7 +58,9 @@ public:
     // Writable pixels (the context first moves off memory an image still
     // shares; see makeImage).
     std::uint8_t* data();
-    const std::uint8_t* data() const { return data_; }
+    // The pixels to read. Like every other call, for one thread at a time:
+    // the first read may clear the context's memory.
+    const std::uint8_t* data() const;
 
     // Graphics state.
     void saveGState();
@@ -142,6 +144,21 @@ private:
     // Before the pixels change: moves off memory that an image still shares.
     // False when no copy can be had (the change is then dropped).
     bool unshare();
+    // ---- Own memory cleared on first use ----
+    // Own memory comes as its last user left it and is cleared (to what a
+    // new context starts with) before anything first reads or changes it,
+    // except that a first exact drawing replaces the pixels it covers and
+    // clears only the rest: a redraw that covers the bitmap writes its
+    // memory once.
+    void clearIfUncleared() const;
+    // Clears all of own memory outside the pixels x in [x0, x1), y in
+    // [y0, y1), which the caller is about to replace; true when it was not
+    // yet cleared (the caller then writes those pixels without reading them).
+    bool clearAround(long x0, long y0, long x1, long y1);
+    // Clears bytes [from, to) of the rows [top, bottom).
+    void clearRows(std::size_t top, std::size_t bottom, std::size_t from, std::size_t to) const;
+    mutable bool uncleared_ = false;
+    // ---- end of own memory cleared on first use ----
 
     std::size_t width_ = 0, height_ = 0, bytesPerRow_ = 0;
     std::shared_ptr<const ColorSpace> colorSpace_;

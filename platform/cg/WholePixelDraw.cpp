@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cg/Pixel32Placement.h"
+
 namespace cg {
 namespace {
 
@@ -29,40 +31,6 @@ inline void sourceOver(const std::uint8_t* s, std::uint8_t* d, int bytes, int al
         d[k] = static_cast<std::uint8_t>(std::min(255, s[k] + (d[k] * keep + 127) / 255));
 }
 
-// Source-over along a row of 4-byte pixels; opaque source pixels (the usual
-// case) are copied whole.
-inline void sourceOverRow4(const std::uint8_t* s, std::ptrdiff_t step, std::uint8_t* t, long count,
-                           int alpha) {
-    for (long i = 0; i < count; ++i, s += step, t += 4) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, s, 4);
-        if (s[alpha] == 255)
-            std::memcpy(t, &pixel, 4);
-        else if (pixel != 0)
-            sourceOver(s, t, 4, alpha);
-    }
-}
-
-// ---- Source-over of contiguous rows, vectorised ----
-
-// The same source-over as sourceOver along a row whose source pixels lie
-// side by side, without branches so that it vectorises: an opaque source
-// gives keep 0 and a clear one keeps the destination, as above. The
-// division by 255 is exact for every value it meets (below 2^16).
-template <int Alpha>
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void sourceOverContiguous4(
-    const std::uint8_t* __restrict s, std::uint8_t* __restrict t, long count) {
-    for (long i = 0; i < count * 4; i += 4) {
-        const std::uint32_t keep = 255u - s[i + Alpha];
-        for (int k = 0; k < 4; ++k) {
-            const std::uint32_t kept = ((t[i + k] * keep + 127u) * 0x8081u) >> 23;
-            t[i + k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255u, s[i + k] + kept));
-        }
-    }
-}
-
-// ---- end of source-over of contiguous rows ----
-
 constexpr long parallelPixels = 1L << 16;
 
 }  // namespace
@@ -75,8 +43,8 @@ std::optional<WholePixelDraw> WholePixelDraw::of(const AffineTransform& m, long 
         !wholeNumber(m.tx, draw.tx_) || !wholeNumber(m.ty, draw.ty_))
         return std::nullopt;
     const bool axisAligned = b == 0 && c == 0 && std::labs(a) == 1 && std::labs(d) == 1;
-    draw.turned_ = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
-    if (!axisAligned && !draw.turned_) return std::nullopt;
+    const bool turned = a == 0 && d == 0 && std::labs(b) == 1 && std::labs(c) == 1;
+    if (!axisAligned && !turned) return std::nullopt;
     // The inverse of a signed permutation is its transpose.
     draw.a_ = a;
     draw.b_ = b;
@@ -110,43 +78,44 @@ void WholePixelDraw::source(long x, long y, long& u, long& v) const {
 }
 
 void WholePixelDraw::run(const PixelLayout& layout, const std::uint8_t* image, std::ptrdiff_t imageRow,
-                         std::uint8_t* device, std::ptrdiff_t deviceRow) const {
+                         std::uint8_t* device, std::ptrdiff_t deviceRow, bool overwrite) const {
     const int bpp = layout.bytesPerPixel;
-    // Moving one device pixel right moves (a, c) in the image.
+    // Moving one device pixel right moves (a, c) in the image; one down, (b, d).
     const std::ptrdiff_t step = a_ * bpp + c_ * imageRow;
+    const std::ptrdiff_t down = b_ * bpp + d_ * imageRow;
     const int alpha = layout.alpha, skip = layout.skip;
-    // A quarter turn reads the image down its columns: work in square tiles
-    // so that the rows a tile reads stay in cache.
-    const long tile = turned_ ? 64 : std::max(1L, x1 - x0);
-    const long tileRows = turned_ ? 64 : 16;
+    const bool blend = alpha >= 0 && !overwrite;
     const bool parallel = (x1 - x0) * (y1 - y0) > parallelPixels;
+    // Bands of 64 rows go to the cores (a quarter turn places each in tiles).
+    constexpr long bandRows = 64;
+    if (bpp == 4) {
+        const Pixel32Placement placement{step, down, alpha, skip, blend};
 #pragma omp parallel for schedule(static) if (parallel)
-    for (long by = y0; by < y1; by += tileRows) {
-        const long yEnd = std::min(by + tileRows, y1);
-        for (long bx = x0; bx < x1; bx += tile) {
-            const long count = std::min(bx + tile, x1) - bx;
-            for (long y = by; y < yEnd; ++y) {
-                long su, sv;
-                source(bx, y, su, sv);
-                const std::uint8_t* s = image + (sv - v0) * imageRow + (su - u0) * bpp;
-                std::uint8_t* t = device + (y - y0) * deviceRow + (bx - x0) * bpp;
-                if (alpha >= 0 && bpp == 4 && step == 4 && (alpha == 0 || alpha == 3)) {
-                    if (alpha == 0) sourceOverContiguous4<0>(s, t, count);
-                    else sourceOverContiguous4<3>(s, t, count);
-                } else if (alpha >= 0 && bpp == 4) {
-                    sourceOverRow4(s, step, t, count, alpha);
-                } else if (alpha >= 0) {
-                    for (long i = 0; i < count; ++i, s += step, t += bpp) sourceOver(s, t, bpp, alpha);
-                } else if (step == bpp) {
-                    std::memcpy(t, s, static_cast<std::size_t>(count * bpp));
-                    if (skip >= 0)
-                        for (long i = 0; i < count; ++i) t[i * bpp + skip] = 255;
-                } else {
-                    for (long i = 0; i < count; ++i, s += step, t += bpp) {
-                        std::memcpy(t, s, static_cast<std::size_t>(bpp));
-                        if (skip >= 0) t[skip] = 255;
-                    }
-                }
+        for (long by = y0; by < y1; by += bandRows) {
+            long su, sv;
+            source(x0, by, su, sv);
+            placement.place(image + (sv - v0) * imageRow + (su - u0) * bpp, device + (by - y0) * deviceRow,
+                            deviceRow, x1 - x0, std::min(bandRows, y1 - by));
+        }
+        return;
+    }
+    // Grey pixels of one or two bytes, one at a time.
+#pragma omp parallel for schedule(static) if (parallel)
+    for (long y = y0; y < y1; ++y) {
+        long su, sv;
+        source(x0, y, su, sv);
+        const std::uint8_t* s = image + (sv - v0) * imageRow + (su - u0) * bpp;
+        std::uint8_t* t = device + (y - y0) * deviceRow;
+        if (!blend && step == bpp && skip < 0) {
+            std::memcpy(t, s, static_cast<std::size_t>((x1 - x0) * bpp));
+            continue;
+        }
+        for (long x = x0; x < x1; ++x, s += step, t += bpp) {
+            if (blend) {
+                sourceOver(s, t, bpp, alpha);
+            } else {
+                std::memcpy(t, s, static_cast<std::size_t>(bpp));
+                if (skip >= 0) t[skip] = 255;
             }
         }
     }

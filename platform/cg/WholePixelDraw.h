@@ -29,9 +29,12 @@ public:
 
     // Composites source-over the image pixels onto the device pixels, both of
     // `layout`: `image` points at image pixel (u0, v0), `device` at device
-    // pixel (x0, y0). A skipped byte gets 255.
+    // pixel (x0, y0). A skipped byte gets 255. With `overwrite` the device
+    // pixels are taken as transparent, whatever they hold: each takes its
+    // image pixel as it is (what source-over onto transparent gives), without
+    // being read.
     void run(const PixelLayout& layout, const std::uint8_t* image, std::ptrdiff_t imageBytesPerRow,
-             std::uint8_t* device, std::ptrdiff_t deviceBytesPerRow) const;
+             std::uint8_t* device, std::ptrdiff_t deviceBytesPerRow, bool overwrite = false) const;
 
 private:
     // The image pixel under the centre of device pixel (x, y).
@@ -39,7 +42,6 @@ private:
 
     // The map's inverse, a signed permutation (its transpose), and its offset.
     long a_ = 1, b_ = 0, c_ = 0, d_ = 1, tx_ = 0, ty_ = 0;
-    bool turned_ = false;
 };
 
 }  // namespace cg

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cg/BitmapContext.h"
@@ -27,7 +29,8 @@ using qmtest::drawableFormats;
 using qmtest::pixelBytes;
 using qmtest::Rgba;
 
-// Random opaque or validly premultiplied pixels in the format's own layout.
+// Random opaque or validly premultiplied pixels in the format's own layout,
+// anything in a skipped byte.
 std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size_t h, std::size_t bytesPerRow,
                                        unsigned seed) {
     std::mt19937 random(seed);
@@ -38,7 +41,9 @@ std::vector<std::uint8_t> randomPixels(const Format& f, std::size_t w, std::size
             auto component = [&] { return static_cast<int>(random() % static_cast<unsigned>(a + 1)); };
             const int grey = component();
             const int r = f.gray ? grey : component(), g = f.gray ? grey : component(), b = f.gray ? grey : component();
-            const auto px = bytesOf(f, {r, g, b, a});
+            auto px = bytesOf(f, {r, g, b, a});
+            if (const auto skip = f.order.find('X'); skip != std::string::npos)
+                px[skip] = static_cast<std::uint8_t>(random());
             std::copy(px.begin(), px.end(), data.begin() + static_cast<std::ptrdiff_t>(y * bytesPerRow + x * px.size()));
         }
     }
@@ -186,20 +191,72 @@ void expectMovesExact(const std::shared_ptr<const cg::Image>& image, const Forma
     }
 }
 
-// A bitmap of the context's own format, of every alpha, lands unchanged.
+// A bitmap of the context's own format, of every alpha, lands unchanged: a
+// small one; one of several blocks of 4 × 4 pixels and tiles of 16 rows with
+// ragged edges; and, in the image contexts' layout, a strip whose quarter
+// turns cross tiles of 512 columns and bands of 64 rows.
 TEST(BitmapContext, FlipsTurnsAndWholePixelMovesAreExact) {
-    const std::size_t w = 5, h = 3;
+    struct Size {
+        std::size_t w, h;
+        bool everyFormat;
+    };
+    for (const auto& [w, h, everyFormat] : {Size{5, 3, true}, Size{37, 21, true}, Size{70, 530, false}}) {
+        for (const Format& f : drawableFormats()) {
+            if (!everyFormat && f.bitmapInfo != 8194) continue;
+            SCOPED_TRACE(f.name + " " + std::to_string(w) + "x" + std::to_string(h));
+            const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
+            auto image =
+                cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
+            ASSERT_TRUE(image);
+            expectMovesExact(image, f, [&](std::size_t x, std::size_t y) {
+                std::vector<std::uint8_t> bytes = pixelBytes(*image, x, y);
+                if (const auto skip = f.order.find('X'); skip != std::string::npos) bytes[skip] = 255;
+                return bytes;
+            });
+        }
+    }
+}
+
+// Over pixels already there, every move composites each pixel it places
+// source-over: d = s + d (255 - as) / 255, rounded to nearest, at most 255
+// (reached by colours above their alpha). The placed pixels alone come from
+// the same drawing onto a new context.
+TEST(BitmapContext, EveryMoveBlendsTranslucentPixelsOverWhatIsThere) {
+    const std::size_t w = 37, h = 21;
+    std::mt19937 random(3);
+    auto randomBytes = [&](std::size_t count) {
+        std::vector<std::uint8_t> bytes(count);
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
     for (const Format& f : drawableFormats()) {
-        SCOPED_TRACE(f.name);
-        const std::size_t n = static_cast<std::size_t>(f.bytes()), bpr = w * n + 4;
-        auto image =
-            cg::Image::make(w, h, 8, n * 8, bpr, f.space(), f.bitmapInfo, randomPixels(f, w, h, bpr, 7));
+        if (!f.hasAlpha()) continue;
+        const std::size_t n = f.bytes(), alpha = f.order.find('A');
+        auto image = cg::Image::make(w, h, 8, n * 8, w * n, f.space(), f.bitmapInfo, randomBytes(w * h * n));
         ASSERT_TRUE(image);
-        expectMovesExact(image, f, [&](std::size_t x, std::size_t y) {
-            std::vector<std::uint8_t> bytes = pixelBytes(*image, x, y);
-            if (const auto skip = f.order.find('X'); skip != std::string::npos) bytes[skip] = 255;
-            return bytes;
-        });
+        for (const Move& move : wholePixelMoves(w, h)) {
+            SCOPED_TRACE(f.name + ", " + move.name);
+            auto placed = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, f.space(),
+                                              f.bitmapInfo);
+            auto blended = BitmapContext::make(nullptr, move.contextWidth, move.contextHeight, 8, 0, f.space(),
+                                               f.bitmapInfo);
+            ASSERT_TRUE(placed && blended);
+            const std::size_t bytes = blended->bytesPerRow() * move.contextHeight;
+            const std::vector<std::uint8_t> before = randomBytes(bytes);
+            std::copy(before.begin(), before.end(), blended->data());
+            for (const auto& context : {placed, blended}) {
+                move.transform(*context);
+                context->draw(image, Rect(0, 0, w, h));
+            }
+            const std::uint8_t* s = placed->data();
+            const std::uint8_t* d = blended->data();
+            int wrong = 0;
+            for (std::size_t i = 0; i < bytes; ++i) {
+                const int keep = 255 - s[i / n * n + alpha];
+                wrong += d[i] != std::min(255, s[i] + (before[i] * keep + 127) / 255);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 

@@ -8,12 +8,16 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/cg/BitmapContext.h"
 #include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QtConversions.h"
+#include "platform/testing/PixelFormats.h"
 
 namespace {
 
@@ -114,6 +118,83 @@ TEST(PixelStorage, ALargeBlockUsedAgainComesBackZeroed) {
     ASSERT_TRUE(overwritten);
     EXPECT_EQ(overwritten->size(), bytes + 5);
     std::fill(overwritten->data(), overwritten->data() + bytes + 5, std::uint8_t{1});
+}
+
+// Fills every block the pool could hand to an allocation of `bytes` with
+// 0xAB and lets them go.
+void leaveGarbageFor(std::size_t bytes) {
+    std::vector<std::shared_ptr<cg::PixelStorage>> blocks;
+    for (int i = 0; i < 16; ++i) {
+        blocks.push_back(cg::PixelStorage::allocateForOverwrite(bytes));
+        ASSERT_TRUE(blocks.back());
+        std::fill(blocks.back()->data(), blocks.back()->data() + bytes, std::uint8_t{0xab});
+    }
+}
+
+// A context's own memory may be a block another user left dirty: whatever
+// draws first (an exact drawing replacing part of it, a fill, nothing at
+// all), the context's image equals that of a context over memory holding
+// what a new one starts with.
+TEST(OwnMemory, WhatItsLastUserLeftNeverShows) {
+    constexpr std::size_t width = 640, height = 480, bytes = width * height * 4;  // past the pool's lower bound
+    leaveGarbageFor(bytes);
+    {
+        auto block = cg::PixelStorage::allocateForOverwrite(bytes);
+        ASSERT_TRUE(block);
+        ASSERT_EQ(block->data()[bytes / 2], 0xab) << "the pool hands blocks back as they were left";
+    }
+    struct Case {
+        std::string name;
+        std::function<void(cg::BitmapContext&)> draw;
+    };
+    const Case cases[] = {
+        {"nothing drawn", [](cg::BitmapContext&) {}},
+        {"an image moved inside",
+         [](cg::BitmapContext& c) {
+             c.translateBy(9, 7);
+             c.draw(qmtest::numbered(301, 203), {0, 0, 301, 203});
+         }},
+        {"an image turned into a corner",
+         [](cg::BitmapContext& c) {
+             c.translateBy(0, 301);
+             c.rotateBy(-std::numbers::pi / 2);
+             c.draw(qmtest::numbered(301, 203), {0, 0, 301, 203});
+         }},
+        {"an image of another layout",
+         [](cg::BitmapContext& c) {
+             c.translateBy(30, 40);
+             c.draw(qmtest::numbered(101, 99, 0, cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedLast, 0)),
+                    {0, 0, 101, 99});
+         }},
+        {"a translucent fill",
+         [](cg::BitmapContext& c) {
+             c.setFillColor({0.2, 0.4, 0.6, 0.5});
+             c.fill({10, 20, 100, 50});
+         }},
+    };
+    for (const cg::ImageAlphaInfo alpha :
+         {cg::ImageAlphaInfo::premultipliedFirst, cg::ImageAlphaInfo::noneSkipFirst}) {
+        const std::uint32_t info = cg::BitmapInfo::make(alpha, cg::BitmapInfo::byteOrder32Little);
+        // What a new context starts with: transparent, or opaque black.
+        std::vector<std::uint8_t> expected(bytes, 0);
+        if (alpha == cg::ImageAlphaInfo::noneSkipFirst)
+            for (std::size_t i = 3; i < bytes; i += 4) expected[i] = 255;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (alpha == cg::ImageAlphaInfo::noneSkipFirst ? ", opaque" : ""));
+            std::vector<std::uint8_t> clean = expected;
+            auto reference = cg::BitmapContext::make(clean.data(), width, height, 8, 0, cg::ColorSpace::deviceRGB(), info);
+            leaveGarbageFor(bytes);
+            auto context = cg::BitmapContext::make(nullptr, width, height, 8, 0, cg::ColorSpace::deviceRGB(), info);
+            ASSERT_TRUE(reference && context);
+            c.draw(*reference);
+            c.draw(*context);
+            const auto image = context->makeImage();
+            ASSERT_TRUE(image);
+            int differing = 0;
+            for (std::size_t i = 0; i < bytes; ++i) differing += image->row(0)[i] != clean[i];
+            EXPECT_EQ(differing, 0);
+        }
+    }
 }
 
 }  // namespace
