@@ -1,5 +1,6 @@
 // The four kinds of frame of the self-drawing renderers, case by case; each
 // failing case is followed by a frame that must not block.
+#include <algorithm>
 #include <functional>
 
 #include "Quillmoren/Canvas/CanvasRendererController.h"
@@ -202,12 +203,15 @@ TEST_F(SelfDrawingFramesTest, ABrushFrameDrawsItsEffectOnlyWhenAskedAndNothingWi
 class MoveFrameTest : public SelfDrawingTest {
 protected:
     // Black on the left half, white on the right: a push to the right
-    // carries black into the right half.
+    // carries black into the right half. The first row (the image's bottom)
+    // is red, to tell the rows' order.
     static Bytes halves(std::size_t w, std::size_t h) {
         Bytes picture(w * h * 4);
         for (std::size_t y = 0; y < h; ++y)
             for (std::size_t x = 0; x < w; ++x)
                 for (int c = 0; c < 4; ++c) picture[(y * w + x) * 4 + c] = (x >= w / 2 || c == 3) ? 255 : 0;
+        const Bytes red = filled(w, 0, 0, 255);
+        std::copy(red.begin(), red.end(), picture.begin());
         return picture;
     }
     // Dark pixels of the middle row of `picture`.
@@ -248,6 +252,8 @@ TEST_F(MoveFrameTest, TheFirstFrameShowsACopyOfTheSourceAndMovesAccumulate) {
         EXPECT_EQ(qmtest::textureBytes(*renderer->bufferTexture), previous);
         const Bytes result = qmtest::textureBytes(*renderer->finalTexture);
         EXPECT_GT(darkInMiddleRow(result), dark) << "the black half pushed further right";
+        EXPECT_EQ(Bytes(result.begin(), result.begin() + width * 4), filled(width, 0, 0, 255))
+            << "the rows keep their order";
         EXPECT_EQ(presented(), rowsReversed(result, width, height));
         dark = darkInMiddleRow(result);
         previous = result;
