@@ -2,23 +2,24 @@
 // result's bytes (and cv::remap of the equivalent map) in the same run, on
 // one thread and on every core:
 //   - the pick of a 4032 × 3024 JPEG shot with orientation right: its decode
-//     (pixels as stored), the upright redraw of the picked image into an
-//     image context of its size in points (an exact pixel permutation), the
-//     fit to 4000 points, and the three together;
+//     (pixels as stored), the photo-choice screen's upright redraw of the
+//     picked image into an image context of its size in points (an exact
+//     pixel permutation), the fit to 4000 points, and the three together;
 //   - the image cropping under the crop screen's cut at zoom 2: the middle
 //     quarter of a 4000 × 3000 image (CropCutBench measures the whole cut).
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 
+#include "Quillmoren/App/WelcomeViewController.h"
 #include "Quillmoren/Canvas/ImageHelpers.h"
 #include "bench/BenchSupport.h"
-#include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/ImageDecoder.h"
 
 namespace {
 
 using qmbench::PixelSize;
+using quillmoren::WelcomeViewController;
 
 constexpr PixelSize shot{4032, 3024};
 
@@ -47,16 +48,6 @@ std::vector<std::uint8_t> shotFile(PixelSize size) {
     return {jpeg.begin(), jpeg.end()};
 }
 
-// The photo-choice screen's redraw: an image context of the picture's size
-// in points, not opaque, at its scale, the picture drawn at the origin.
-std::shared_ptr<ui::Image> uprightRedraw(const std::shared_ptr<ui::Image>& image) {
-    ui::graphicsBeginImageContext(image->size(), false, image->scale());
-    image->draw(cg::Rect({0, 0}, image->size()));
-    auto upright = ui::graphicsGetImageFromCurrentImageContext();
-    ui::graphicsEndImageContext();
-    return upright;
-}
-
 PixelSize turned(PixelSize size) { return {size.height, size.width}; }
 PixelSize fitted(PixelSize) { return {3000, 4000}; }
 
@@ -82,7 +73,7 @@ void registerPasses() {
                            .shape = {.fill = true, .map = quarterTurn},
                            .make = [](PixelSize source, PixelSize) -> std::function<void()> {
                                auto picked = ui::ImageDecoder::decodeData(shotFile(source)).image;
-                               return [=] { benchmark::DoNotOptimize(uprightRedraw(picked)); };
+                               return [=] { benchmark::DoNotOptimize(WelcomeViewController::uprightPhoto(picked)); };
                            }});
     qmbench::registerPass({.name = "pick fit to 4000",
                            .sources = {turned(shot)},
@@ -99,7 +90,7 @@ void registerPasses() {
                                auto file = std::make_shared<std::vector<std::uint8_t>>(shotFile(source));
                                return [=] {
                                    auto picked = ui::ImageDecoder::decodeData(*file).image;
-                                   benchmark::DoNotOptimize(quillmoren::scaledToFit(uprightRedraw(picked), 4000));
+                                   benchmark::DoNotOptimize(WelcomeViewController::preparedPhoto(picked));
                                };
                            }});
     qmbench::registerPass(

@@ -18,13 +18,10 @@ public:
     using Wireframe::Wireframe;
 
     // The navigation controller holding the export screen, reporting its
-    // close to `delegate`; the editor presents it full screen. None while
-    // the program has no export screen: Save then only logs its event.
+    // close to `delegate`, from the resolver; the editor presents it full
+    // screen. None without a resolver.
     virtual std::shared_ptr<ui::ViewController> makeExport(
-        const std::weak_ptr<ExportViewControllerDelegate>& delegate) {
-        (void)delegate;
-        return nullptr;
-    }
+        const std::weak_ptr<ExportViewControllerDelegate>& delegate);
 };
 
 }  // namespace quillmoren

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ns/Coder.h"
 #include "platform/ui/ViewController.h"
 
@@ -14,6 +16,15 @@ public:
 
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override {
         return ui::InterfaceOrientationMask::portrait;
+    }
+
+protected:
+    // This screen as its own type, to hand out as a control's target, a
+    // delegate or a weakly held owner. Only for a screen owned by a
+    // std::shared_ptr.
+    template <class Screen>
+    std::shared_ptr<Screen> sharedSelf() {
+        return std::static_pointer_cast<Screen>(shared_from_this());
     }
 };
 

@@ -99,6 +99,9 @@ private:
         std::shared_ptr<mtl::Texture> texture;
         bool taken = false;
         bool inFlight = false;  // taken, and its presenting buffer committed
+        // The picture made of the texture when it was last presented: while
+        // anyone holds it, the texture is not drawn into again.
+        std::weak_ptr<const void> picture;
     };
     // Told when a drawable comes back or a shown one is replaced.
     std::condition_variable drawableFreed_;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 
 #include "platform/testing/Harness.h"
+#include "platform/testing/Portrait.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -62,6 +64,15 @@ std::string RealWindow::unavailableReason() {
                " platform: run it under xvfb-run with QT_QPA_PLATFORM=xcb (ctest does)";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) return "xdotool is missing (scripts/setup installs it)";
     return {};
+}
+
+RealWindow::Portrait RealWindow::portrait() {
+    if (std::string unavailable = unavailableReason(); !unavailable.empty()) return {nullptr, unavailable};
+    const auto path = findPortrait();
+    if (path.empty()) return {nullptr, missingPortraitMessage()};
+    const auto decoded = ui::ImageDecoder::decodeFile(path.string());
+    if (!decoded) return {nullptr, "the portrait does not decode: " + decoded.error};
+    return {decoded.image, {}};
 }
 
 RealWindow::RealWindow(Harness& harness, cg::Size size, std::shared_ptr<ui::View> root) : harness_(harness) {

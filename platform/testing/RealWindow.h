@@ -13,6 +13,7 @@ class QObject;
 class QWindow;
 
 namespace ui {
+class Image;
 class View;
 class ViewController;
 class Window;
@@ -35,6 +36,15 @@ public:
     // Empty when the program runs on the xcb platform with xdotool at hand;
     // otherwise what is missing.
     static std::string unavailableReason();
+
+    // For tests that show the public-domain portrait in a real window: the
+    // portrait decoded, or in `problem` why the test cannot run (no real
+    // window, the portrait's package missing, a decoding failure).
+    struct Portrait {
+        std::shared_ptr<ui::Image> photo;
+        std::string problem;
+    };
+    static Portrait portrait();
 
     // Opens a window of `size` points (the screen's scale is the window
     // system's, 1 under Xvfb) and waits until it shows `root`, which fills it.

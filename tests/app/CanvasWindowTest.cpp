@@ -8,10 +8,9 @@
 #include <QImage>
 
 #include "platform/testing/Harness.h"
-#include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillmoren/Canvas/EditorDouble.h"
@@ -27,13 +26,9 @@ constexpr cg::Size windowSize{390, 600};
 class CanvasWindowTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
-        const std::string unavailable = qmtest::RealWindow::unavailableReason();
-        ASSERT_TRUE(unavailable.empty()) << unavailable;
-        const auto portrait = qmtest::findPortrait();
-        ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
-        const auto decoded = ui::ImageDecoder::decodeFile(portrait.string());
-        ASSERT_TRUE(decoded) << decoded.error;
-        photo = decoded.image;
+        const auto portrait = qmtest::RealWindow::portrait();
+        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
+        photo = portrait.photo;
         // The layers take the window system's scale when they are made.
         ui::Screen::main().setScale(0);
         canvas = CanvasView::make();

@@ -21,14 +21,13 @@
 #include "platform/cg/Image.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
-#include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/Screen.h"
 
 namespace quillmoren {
@@ -76,11 +75,9 @@ protected:
         ASSERT_TRUE(unavailable.empty()) << unavailable;
         const char* byHand = std::getenv("QM_PORTRAIT");
         if (byHand && std::strcmp(byHand, "1") == 0) {
-            const auto portrait = qmtest::findPortrait();
-            ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
-            const auto decoded = ui::ImageDecoder::decodeFile(portrait.string());
-            ASSERT_TRUE(decoded) << decoded.error;
-            photo = decoded.image;
+            const auto portrait = qmtest::RealWindow::portrait();
+            ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
+            photo = portrait.photo;
             eyeAt = {163, 255};  // her right eye, as the window shows the portrait
         } else {
             photo = generatedPhoto();

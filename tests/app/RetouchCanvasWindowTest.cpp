@@ -11,10 +11,9 @@
 #include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
-#include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -30,14 +29,10 @@ const QPointF dots[] = {{440, 260}, {208, 262}, {430, 150}};
 class RetouchCanvasWindowTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
-        const std::string unavailable = qmtest::RealWindow::unavailableReason();
-        ASSERT_TRUE(unavailable.empty()) << unavailable;
-        const auto portrait = qmtest::findPortrait();
-        ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
-        const auto decoded = ui::ImageDecoder::decodeFile(portrait.string());
-        ASSERT_TRUE(decoded) << decoded.error;
+        const auto portrait = qmtest::RealWindow::portrait();
+        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
 
-        QImage picture = cg::toQImage(*decoded.image->cgImage()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage picture = cg::toQImage(*portrait.photo->cgImage()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::Antialiasing);

@@ -7,10 +7,9 @@
 #include <QImage>
 
 #include "platform/testing/Harness.h"
-#include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
+#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
-#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -31,19 +30,15 @@ public:
 class ScrollViewWindowTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
-        const std::string unavailable = qmtest::RealWindow::unavailableReason();
-        ASSERT_TRUE(unavailable.empty()) << unavailable;
-        const auto portrait = qmtest::findPortrait();
-        ASSERT_FALSE(portrait.empty()) << qmtest::missingPortraitMessage();
-        const auto decoded = ui::ImageDecoder::decodeFile(portrait.string());
-        ASSERT_TRUE(decoded) << decoded.error;
+        const auto portrait = qmtest::RealWindow::portrait();
+        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
 
         scrollView = std::make_shared<ui::ScrollView>();
         scrollView->setBackgroundColor(ui::Color(0, 0, 0, 1));
         scrollView->setMaximumZoomScale(5);
         zoom->photo = std::make_shared<ui::View>(cg::Rect{{}, windowSize});
         zoom->photo->setUserInteractionEnabled(false);
-        zoom->photo->layer()->setContents(decoded.image->cgImage());
+        zoom->photo->layer()->setContents(portrait.photo->cgImage());
         scrollView->addSubview(zoom->photo);
         scrollView->setDelegate(zoom);
     }

@@ -1,14 +1,15 @@
 // The colour adjustment in one pass over the sampled source; the maths are
-// ColourAdjustment.h's.
+// ColourAdjustment.h's, the span loop ColourAdjustmentPass.h's.
 #include "Quillmoren/Resources/Shaders/ColourAdjustmentPass.h"
 
 namespace qmshaders {
 namespace {
 
-void adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void adjust_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                   std::uint32_t* out) {
     const auto u = loadUniforms<AdjustUniforms>(args);
-    adjustSampledSpan(args, span, out,
-                      colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
+    adjustSampledSpans(args, spans, spanCount, out,
+                       colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
 }
 
 const Registration adjustVertex = quadVertexFunction("adjust_vertex");

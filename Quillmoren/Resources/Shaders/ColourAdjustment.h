@@ -5,8 +5,9 @@
 // pixel's own value (no neighbourhood, so no halos), black and white stay
 // where they are, and the resting values (1, 1, 1, 0, 0) change nothing.
 //
-// Each step is a plain loop over one array per channel, which the compiler
-// turns into vector code.
+// The steps are branch-free loops over one array per channel, so the
+// compiler turns each into vector code (the saturation and tone limits are
+// computed everywhere and selected, never divided behind a condition).
 
 #include <algorithm>
 
@@ -52,14 +53,16 @@ struct Adjustment {
     bool neutral() const { return !tones && !bright && !contrasty && !saturate; }
 };
 
+inline float larger(float a, float b) { return a > b ? a : b; }
+inline float smaller(float a, float b) { return a < b ? a : b; }
 inline float luma(float r, float g, float b) { return kLumaR * r + kLumaG * g + kLumaB * b; }
 
 // Holds colours to 0 … 1, where the curves are defined.
 inline void holdInRange(float* r, float* g, float* b, int count) {
     for (int i = 0; i < count; ++i) {
-        r[i] = std::min(std::max(r[i], 0.0f), 1.0f);
-        g[i] = std::min(std::max(g[i], 0.0f), 1.0f);
-        b[i] = std::min(std::max(b[i], 0.0f), 1.0f);
+        r[i] = smaller(larger(r[i], 0.0f), 1.0f);
+        g[i] = smaller(larger(g[i], 0.0f), 1.0f);
+        b[i] = smaller(larger(b[i], 0.0f), 1.0f);
     }
 }
 
@@ -70,15 +73,16 @@ inline void applyTones(const Adjustment& a, float* r, float* g, float* b, int co
     constexpr float inverseReach = 1.0f / kToneReach;
     for (int i = 0; i < count; ++i) {
         const float y = luma(r[i], g[i], b[i]);
-        const float qs = std::max(1.0f - y * inverseReach, 0.0f);
+        const float qs = larger(1.0f - y * inverseReach, 0.0f);
         const float m = 1.0f - y;
-        const float qh = std::max(1.0f - m * inverseReach, 0.0f);
+        const float qh = larger(1.0f - m * inverseReach, 0.0f);
         // The bumps t (1 − t/reach)² as gains over the luma.
-        const float gain = 1.0f + a.shadows * qs * qs + a.highlights * m * qh * qh / std::max(y, 1e-6f);
+        const float gain = 1.0f + a.shadows * qs * qs + a.highlights * m * qh * qh / larger(y, 1e-6f);
         const float tr = r[i] * gain, tg = g[i] * gain, tb = b[i] * gain;
-        const float top = std::max(std::max(tr, tg), tb);
-        const float target = std::min(y * gain, 1.0f);
-        const float keep = top > 1.0f ? (1.0f - target) / std::max(top - target, 1e-6f) : 1.0f;
+        const float top = larger(larger(tr, tg), tb);
+        const float target = smaller(y * gain, 1.0f);
+        const float limit = (1.0f - target) / larger(top - target, 1e-6f);
+        const float keep = top > 1.0f ? limit : 1.0f;
         r[i] = target + (tr - target) * keep;
         g[i] = target + (tg - target) * keep;
         b[i] = target + (tb - target) * keep;
@@ -106,11 +110,12 @@ inline void applySaturation(const Adjustment& a, float* r, float* g, float* b, i
     const float s = a.saturation;
     for (int i = 0; i < count; ++i) {
         const float y = luma(r[i], g[i], b[i]);
-        const float hi = std::max(std::max(r[i], g[i]), b[i]);
-        const float lo = std::min(std::min(r[i], g[i]), b[i]);
-        const float roomUp = hi > y ? (1.0f - y) / std::max(hi - y, 1e-6f) : s;
-        const float roomDown = lo < y ? y / std::max(y - lo, 1e-6f) : s;
-        const float k = s > 1.0f ? std::max(std::min(std::min(s, roomUp), roomDown), 1.0f) : s;
+        const float hi = larger(larger(r[i], g[i]), b[i]);
+        const float lo = smaller(smaller(r[i], g[i]), b[i]);
+        const float up = (1.0f - y) / larger(hi - y, 1e-6f), down = y / larger(y - lo, 1e-6f);
+        const float roomUp = hi > y ? up : s;
+        const float roomDown = lo < y ? down : s;
+        const float k = s > 1.0f ? larger(smaller(smaller(s, roomUp), roomDown), 1.0f) : s;
         r[i] = y + (r[i] - y) * k;
         g[i] = y + (g[i] - y) * k;
         b[i] = y + (b[i] - y) * k;

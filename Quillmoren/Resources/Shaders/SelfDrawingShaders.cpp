@@ -10,9 +10,12 @@
 namespace qmshaders {
 namespace {
 
-void view_texture_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
-    mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
-                            span.step[1], span.count, out);
+QM_VECTORISED void view_texture_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                         std::uint32_t* out) {
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        mtl::shader::sampleLine(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                                span.step[1], span.count, WordSink{pixels});
+    });
 }
 
 // ---- Colour adjustments ----
@@ -25,46 +28,63 @@ colour::Adjustment shadows(float v) { return {1, 1, 1, v, 0}; }
 colour::Adjustment highlights(float v) { return {1, 1, 1, 0, v}; }
 
 template <MakeAdjustment* make>
-void single_adjustment_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
-    adjustSampledSpan(args, span, out, make(loadUniforms<SingleAdjustmentUniforms>(args).value));
+QM_VECTORISED void single_adjustment_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                              std::uint32_t* out) {
+    adjustSampledSpans(args, spans, spanCount, out, make(loadUniforms<SingleAdjustmentUniforms>(args).value));
 }
 
-void view_adjust_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void view_adjust_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                        std::uint32_t* out) {
     const auto u = loadUniforms<AdjustUniforms>(args);
-    adjustSampledSpan(args, span, out,
-                      colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
+    adjustSampledSpans(args, spans, spanCount, out,
+                       colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
 }
 
-// ---- Circle warps ----
+// ---- Warps ----
+
+// Every span of the batch through one warp of the bound source.
+template <typename Warp>
+inline void warpSpans(const Arguments& args, const FragmentSpan* spans, int spanCount, std::uint32_t* out,
+                      const Warp& warp) {
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        warp::warpSpan(args.textures[0], span, pixels, warp);
+    });
+}
 
 // The head grows its circle's content by the strength: a bulge of 1 + strength.
-void view_head_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void view_head_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                      std::uint32_t* out) {
     const auto u = loadUniforms<CircleUniforms>(args);
     const auto& source = args.textures[0];
-    warp::warpSpan(source, span, out,
-                   warp::RadialWarp::bulge(u.centre.x, u.centre.y, u.radius, 1.0f + u.amount, source.width,
-                                           source.height));
+    warpSpans(args, spans, spanCount, out,
+              warp::RadialWarp::bulge(u.centre.x, u.centre.y, u.radius, 1.0f + u.amount, source.width,
+                                      source.height));
 }
 
-void view_grow_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void view_grow_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                      std::uint32_t* out) {
     const auto u = loadUniforms<CircleUniforms>(args);
     const auto& source = args.textures[0];
-    warp::warpSpan(source, span, out,
-                   warp::RadialWarp::grow(u.centre.x, u.centre.y, u.radius, u.amount, source.width, source.height));
+    warpSpans(args, spans, spanCount, out,
+              warp::RadialWarp::grow(u.centre.x, u.centre.y, u.radius, u.amount, source.width, source.height));
 }
 
-void view_shrink_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void view_shrink_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                        std::uint32_t* out) {
     const auto u = loadUniforms<DirectedCircleUniforms>(args);
     const auto& source = args.textures[0];
     const auto make = u.grows ? &warp::RadialWarp::grow : &warp::RadialWarp::shrink;
-    warp::warpSpan(source, span, out, make(u.centre.x, u.centre.y, u.radius, u.strength, source.width, source.height));
+    warpSpans(args, spans, spanCount, out,
+              make(u.centre.x, u.centre.y, u.radius, u.strength, source.width, source.height));
 }
 
 // ---- The move brush ----
 
-void view_move_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void view_move_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                      std::uint32_t* out) {
     const auto& source = args.textures[0];
-    warp::warpSpan(source, span, out, warp::MoveWarp(loadUniforms<MoveUniforms>(args), source.width, source.height));
+    warpSpans(args, spans, spanCount, out,
+              warp::MoveWarp(loadUniforms<MoveUniforms>(args), source.width, source.height));
 }
 
 const std::vector<Binding> sourceBindings = {texture(0), sampler(0)};

@@ -1,0 +1,13 @@
+#include "Quillmoren/App/EditorViewWireframe.h"
+
+#include "Quillmoren/App/Resolver.h"
+#include "platform/ui/NavigationController.h"
+
+namespace quillmoren {
+
+std::shared_ptr<ui::ViewController> EditorViewWireframe::makeExport(
+    const std::weak_ptr<ExportViewControllerDelegate>& delegate) {
+    return resolver ? resolver->makeExport(delegate) : nullptr;
+}
+
+}  // namespace quillmoren

@@ -1,0 +1,204 @@
+#include "Quillmoren/App/ExportViewController.h"
+
+#include "Quillmoren/Canvas/SharedFonts.h"
+#include "platform/ns/Coder.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AssetCatalog.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/FeedbackGenerator.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/StackView.h"
+
+namespace quillmoren {
+
+namespace {
+
+constexpr double layoutFontSize = 14;
+constexpr double actionFontSize = 20;
+constexpr double cornerRadius = 16;
+constexpr double actionHeight = 60;
+constexpr double sideInset = 30;
+constexpr double layoutButtonSpacing = 20;
+
+}  // namespace
+
+ExportViewController::ExportViewController(std::shared_ptr<ExportViewModel> model,
+                                           std::shared_ptr<ExportViewWireframe> wireframe)
+    : model(std::move(model)), wireframe(std::move(wireframe)) {}
+
+ExportViewController::ExportViewController(const ns::Coder& coder) : ViewController(coder) {}
+
+std::shared_ptr<ui::Image> ExportViewController::currentImage() const {
+    const HistoryProvider& history = *model->historyProvider;
+    // An index past the entries (never the case while the history keeps its
+    // rules) is taken as no current entry rather than read.
+    if (history.currentIndex < 0 || history.currentIndex >= static_cast<std::int64_t>(history.history.size()))
+        return nullptr;
+    return history.history[static_cast<std::size_t>(history.currentIndex)].image;
+}
+
+void ExportViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    setTitle("Export");
+    setupViews();
+    setupConstraints();
+    selectSingleLayout();
+    // Loaded ahead; nothing in the export flow shows it.
+    model->adProvider->loadRewarded();
+}
+
+void ExportViewController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    selectSingleLayout();
+}
+
+std::shared_ptr<ui::Button> ExportViewController::makeButton(const std::string& title,
+                                                             std::shared_ptr<const ui::Font> font) {
+    auto button = std::make_shared<ui::Button>(ui::Button::ButtonType::system);
+    button->setTitle(title, ui::ControlState::normal);
+    button->setTitleColor(ui::Color::white(), ui::ControlState::normal);
+    button->titleLabel()->setFont(std::move(font));
+    button->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return button;
+}
+
+void ExportViewController::setupViews() {
+    const auto root = view();
+    const auto me = sharedSelf<ExportViewController>();
+
+    auto close = std::make_shared<ui::BarButtonItem>(ui::AssetCatalog::image("cancel-button"),
+                                                     ui::BarButtonItem::Style::plain, me,
+                                                     &ExportViewController::didTapCloseButton);
+    close->setTintColor(ui::Color::white());
+    navigationItem().setLeftBarButtonItem(close);
+
+    root->setBackgroundColor(ui::AssetCatalog::color("app_fgColor"));
+
+    // The preview's images are read once, now.
+    const auto current = currentImage();
+    contentView = std::make_shared<ExportContentView>();
+    contentView->setOriginalImage(current ? model->historyProvider->history.front().image : nullptr);
+    contentView->setRelevantImage(current);
+    contentView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(contentView);
+
+    singleButton = makeButton("SINGLE", interMedium()->withSize(layoutFontSize));
+    singleButton->addTarget(me, &ExportViewController::didTapSingleButton, ui::ControlEvents::touchUpInside);
+    beforeAfterButton = makeButton("BEFORE | AFTER", interMedium()->withSize(layoutFontSize));
+    beforeAfterButton->addTarget(me, &ExportViewController::didTapBeforeAfterButton,
+                                 ui::ControlEvents::touchUpInside);
+
+    stackView = std::make_shared<ui::StackView>(
+        std::vector<std::shared_ptr<ui::View>>{singleButton, beforeAfterButton});
+    stackView->setSpacing(layoutButtonSpacing);
+    stackView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(stackView);
+
+    saveButton = makeButton("Save", interSemiBold()->withSize(actionFontSize));
+    saveButton->layer()->setCornerRadius(cornerRadius);
+    saveButton->addTarget(me, &ExportViewController::didTapSaveButton, ui::ControlEvents::touchUpInside);
+    saveButton->setBackgroundColor(ui::AssetCatalog::color("app_acColor"));
+    root->addSubview(saveButton);
+
+    shareButton = makeButton("Share", interSemiBold()->withSize(actionFontSize));
+    const auto accent = ui::AssetCatalog::color("app_acColor");
+    shareButton->layer()->setBorderWidth(1);
+    shareButton->layer()->setBorderColor(accent ? std::optional<cg::Color>(*accent) : std::nullopt);
+    shareButton->layer()->setCornerRadius(cornerRadius);
+    shareButton->addTarget(me, &ExportViewController::didTapShareButton, ui::ControlEvents::touchUpInside);
+    shareButton->setTitleColor(accent, ui::ControlState::normal);
+    root->addSubview(shareButton);
+}
+
+void ExportViewController::setupConstraints() {
+    const auto root = view();
+    const auto& safeArea = root->safeAreaLayoutGuide();
+    // The preview takes what is left between the safe area's top and 24
+    // points above the layout buttons; Save and Share stand on the safe
+    // area's bottom.
+    ui::LayoutConstraint::activate({
+        contentView->topAnchor().constraint(safeArea->topAnchor()),
+        contentView->bottomAnchor().constraint(stackView->topAnchor(), -24),
+        contentView->leadingAnchor().constraint(root->leadingAnchor()),
+        contentView->trailingAnchor().constraint(root->trailingAnchor()),
+        stackView->centerXAnchor().constraint(root->centerXAnchor()),
+        stackView->bottomAnchor().constraint(saveButton->topAnchor(), -24),
+        saveButton->bottomAnchor().constraint(shareButton->topAnchor(), -8),
+        saveButton->leadingAnchor().constraint(root->leadingAnchor(), sideInset),
+        saveButton->trailingAnchor().constraint(root->trailingAnchor(), -sideInset),
+        saveButton->heightAnchor().constraint(actionHeight),
+        shareButton->bottomAnchor().constraint(safeArea->bottomAnchor()),
+        shareButton->leadingAnchor().constraint(root->leadingAnchor(), sideInset),
+        shareButton->trailingAnchor().constraint(root->trailingAnchor(), -sideInset),
+        shareButton->heightAnchor().constraint(actionHeight),
+    });
+}
+
+// ---- Layouts ----
+
+void ExportViewController::selectLayout(ExportContentViewStyle style) {
+    const bool single = style == ExportContentViewStyle::singleLayout;
+    const auto accent = ui::AssetCatalog::color("app_acColor");
+    singleButton->setTitleColor(single ? accent : ui::Color::white(), ui::ControlState::normal);
+    beforeAfterButton->setTitleColor(single ? ui::Color::white() : accent, ui::ControlState::normal);
+    contentView->style = style;
+    contentView->setNeedsLayout();
+    contentView->layoutIfNeeded();
+}
+
+void ExportViewController::selectSingleLayout() {
+    selectLayout(ExportContentViewStyle::singleLayout);
+}
+
+void ExportViewController::selectDoubleLayout() {
+    selectLayout(ExportContentViewStyle::doubleLayout);
+}
+
+// ---- Save, Share, Close ----
+
+void ExportViewController::saveImage() {
+    ui::SelectionFeedbackGenerator().selectionChanged();
+    const auto image = currentImage();
+    if (!image) return;
+    // The completion holds the screen weakly: a screen closed before the
+    // write ends shows nothing.
+    ui::imageWriteToSavedPhotosAlbum(image, sharedSelf<ExportViewController>(),
+                                     [](ExportViewController& screen, const std::shared_ptr<ui::Image>& saved,
+                                        const std::optional<ui::PhotoAlbumError>& error) {
+                                         screen.didFinishSavingImage(saved, error, nullptr);
+                                     });
+    // Logged as the write is asked for, before its outcome is known.
+    model->eventProvider->logExportSave();
+}
+
+void ExportViewController::didFinishSavingImage(const std::shared_ptr<ui::Image>&,
+                                                const std::optional<ui::PhotoAlbumError>& error, void*) {
+    showSaveResultAlert(error);
+}
+
+void ExportViewController::showSaveResultAlert(const std::optional<ui::PhotoAlbumError>& error) {
+    // Every failure shows the access message; the error's own text is not shown.
+    auto alert = std::make_shared<ui::AlertController>(error ? warningTitle : successTitle,
+                                                       error ? warningMessage : successMessage,
+                                                       ui::AlertController::Style::alert);
+    alert->addAction(std::make_shared<ui::AlertAction>("OK", ui::AlertAction::Style::default_));
+    present(alert, true);
+}
+
+void ExportViewController::shareImage() {
+    ui::SelectionFeedbackGenerator().selectionChanged();
+    const auto image = currentImage();
+    if (!image) return;
+    present(std::make_shared<ui::ActivityViewController>(std::vector<std::shared_ptr<ui::Image>>{image}),
+            true);
+    model->eventProvider->logExportShare();
+}
+
+void ExportViewController::didTapCloseButton() {
+    if (const auto listener = delegate.lock()) listener->exportViewControllerDidClose(shared_from_this());
+}
+
+}  // namespace quillmoren
