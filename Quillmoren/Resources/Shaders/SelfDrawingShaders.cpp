@@ -80,11 +80,34 @@ QM_VECTORISED void view_shrink_fragment(const Arguments& args, const FragmentSpa
 
 // ---- The move brush ----
 
+// Most of the picture lies outside the brush: there each pixel is its
+// mirrored texel, copied as a run; only the part of a row the brush reaches is
+// warped.
 QM_VECTORISED void view_move_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
                                       std::uint32_t* out) {
     const auto& source = args.textures[0];
-    warpSpans(args, spans, spanCount, out,
-              warp::MoveWarp(loadUniforms<MoveUniforms>(args), source.width, source.height));
+    const warp::MoveWarp move(loadUniforms<MoveUniforms>(args), source.width, source.height);
+    const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        const float u = span.start[0], v = span.start[1], du = span.step[0], dv = span.step[1];
+        int begin = 0, end = span.count;
+        if (dv == 0.0f) move.reachOnRow(v * height, u * width, du * width, span.count, begin, end);
+        const auto part = [&](int first, int count, bool reached) {
+            if (count <= 0) return;
+            const float start[2] = {u + du * static_cast<float>(first), v + dv * static_cast<float>(first)};
+            if (!reached) {
+                if (const auto* run = mtl::shader::texelRun(source, start[0], 1.0f - start[1], du, 0.0f, count)) {
+                    std::memcpy(pixels + first, run, static_cast<std::size_t>(count) * 4);
+                    return;
+                }
+            }
+            const FragmentSpan piece{span.x + first, span.y, count, start, span.step};
+            warp::warpSpan(source, piece, pixels + first, move);
+        };
+        part(0, begin, false);
+        part(begin, end - begin, true);
+        part(end, span.count - end, false);
+    });
 }
 
 const std::vector<Binding> sourceBindings = {texture(0), sampler(0)};

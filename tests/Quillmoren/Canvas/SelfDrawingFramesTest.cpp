@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Resources/Shaders/MoveWarp.h"
 #include "platform/testing/DrawableHold.h"
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
@@ -289,6 +290,58 @@ TEST_F(MoveFrameTest, TheTexturesKeepTheirFirstSizeAndAFrameWithoutDrawableStill
     frame();
     EXPECT_EQ(presents(), shown + 1);
     EXPECT_EQ(renderer->semaphore.value(), 1);
+}
+
+// The pass copies what lies beyond the brush and warps only what it reaches;
+// the picture must be the warp's over every pixel, wherever the brush lies
+// (across an edge too), and a brush without reach moves nothing.
+TEST_F(MoveFrameTest, TheMovedPictureIsTheWarpOfEveryPixel) {
+    constexpr int w = 64, h = 40;
+    const Bytes picture = noisePicture(w, h, 5);
+    const struct {
+        const char* name;
+        cg::Point point;
+        double radius;
+        cg::Point translation;
+    } cases[] = {
+        {"inside", {0.5, 0.5}, 0.3, {0.05, -0.04}},
+        {"across the left and top edges", {0.02, 0.05}, 0.4, {-0.06, 0.03}},
+        {"wider than the picture", {0.5, 0.5}, 3, {0.01, 0.01}},
+        {"no reach", {0.5, 0.5}, 0, {0.3, 0.3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer = make<MoveRenderer>();
+        source->current = texture(picture, w, h);
+        frame();
+        renderer->touchPoint = c.point;
+        renderer->touchRadius = c.radius;
+        renderer->aspectRatio = float(w) / float(h);
+        renderer->_translation = c.translation;
+        renderer->hasChanges = true;
+        frame();
+
+        // Target row r reads the source's row h − 1 − r when nothing moves.
+        const qmshaders::MoveUniforms uniforms{{float(c.point.x), float(c.point.y)}, float(c.radius),
+                                               {float(c.translation.x), float(c.translation.y)}, true,
+                                               float(w) / float(h)};
+        const qmshaders::warp::MoveWarp move(uniforms, w, h);
+        const mtl::shader::TextureArgument argument{picture.data(), w, h, std::size_t{w} * 4};
+        Bytes expected(picture.size());
+        for (int r = 0; r < h; ++r) {
+            const float start[2] = {0.5f / w, 1.0f - (r + 0.5f) / h}, step[2] = {1.0f / w, 0.0f};
+            const mtl::shader::FragmentSpan span{0, r, w, start, step};
+            qmshaders::warp::warpSpan(argument, span,
+                                      reinterpret_cast<std::uint32_t*>(expected.data() + std::size_t(r) * w * 4), move);
+        }
+        const Bytes result = qmtest::textureBytes(*renderer->finalTexture);
+        int far = 0;
+        for (std::size_t i = 0; i < result.size(); ++i) far += std::abs(int(result[i]) - int(expected[i])) > 1;
+        EXPECT_EQ(far, 0) << "bytes off by more than one level";
+        if (c.radius == 0) {
+            EXPECT_EQ(result, picture);
+        }
+    }
 }
 
 }  // namespace
