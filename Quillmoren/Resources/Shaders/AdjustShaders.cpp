@@ -15,6 +15,9 @@ QM_VECTORISED void adjust_fragment(const Arguments& args, const FragmentSpan* sp
 const Registration adjustVertex = quadVertexFunction("adjust_vertex");
 const Registration adjustFragment("adjust_fragment", &adjust_fragment, kQuadVaryings,
                                   withUniforms<AdjustUniforms>({texture(0), sampler(0)}));
+// The same pass for the adjustment that draws itself into a Metal view.
+const Registration viewAdjustFragment("view_adjust_fragment", &adjust_fragment, kQuadVaryings,
+                                      withUniforms<AdjustUniforms>({texture(0), sampler(0)}));
 
 }  // namespace
 }  // namespace qmshaders

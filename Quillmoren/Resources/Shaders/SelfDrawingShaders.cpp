@@ -1,7 +1,9 @@
-// The functions of the renderers that draw themselves into a Metal view. One
-// vertex stage; the plain texture pass; each colour adjustment alone and all
-// five together through the colour adjustment's own pass; the head bulge and
-// the shrink and grow brushes through the circular warp; and the move brush.
+// The functions of the renderers that draw themselves into a Metal view: one
+// vertex stage; each colour adjustment alone through the colour adjustment's
+// own pass; the head bulge and the two-way shrink brush through the circular
+// warp; and the move brush. Where the family binds what a canvas function
+// reads (the plain pass, all five adjustments, the grow brush), that function
+// is registered under the family's name beside it.
 #include "Quillmoren/Resources/Shaders/BulgeWarp.h"
 #include "Quillmoren/Resources/Shaders/ColourAdjustmentPass.h"
 #include "Quillmoren/Resources/Shaders/MoveWarp.h"
@@ -9,14 +11,6 @@
 
 namespace qmshaders {
 namespace {
-
-QM_VECTORISED void view_texture_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
-                                         std::uint32_t* out) {
-    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
-        mtl::shader::sampleLine(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
-                                span.step[1], span.count, WordSink{pixels});
-    });
-}
 
 // ---- Colour adjustments ----
 
@@ -31,13 +25,6 @@ template <MakeAdjustment* make>
 QM_VECTORISED void single_adjustment_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
                                               std::uint32_t* out) {
     adjustSampledSpans(args, spans, spanCount, out, make(loadUniforms<SingleAdjustmentUniforms>(args).value));
-}
-
-QM_VECTORISED void view_adjust_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
-                                        std::uint32_t* out) {
-    const auto u = loadUniforms<AdjustUniforms>(args);
-    adjustSampledSpans(args, spans, spanCount, out,
-                       colour::Adjustment(u.brightness, u.contrast, u.saturation, u.shadows, u.highlights));
 }
 
 // ---- Warps ----
@@ -59,14 +46,6 @@ QM_VECTORISED void view_head_fragment(const Arguments& args, const FragmentSpan*
     warpSpans(args, spans, spanCount, out,
               warp::RadialWarp::bulge(u.centre.x, u.centre.y, u.radius, 1.0f + u.amount, source.width,
                                       source.height));
-}
-
-QM_VECTORISED void view_grow_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
-                                      std::uint32_t* out) {
-    const auto u = loadUniforms<CircleUniforms>(args);
-    const auto& source = args.textures[0];
-    warpSpans(args, spans, spanCount, out,
-              warp::RadialWarp::grow(u.centre.x, u.centre.y, u.radius, u.amount, source.width, source.height));
 }
 
 QM_VECTORISED void view_shrink_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
@@ -113,7 +92,6 @@ QM_VECTORISED void view_move_fragment(const Arguments& args, const FragmentSpan*
 const std::vector<Binding> sourceBindings = {texture(0), sampler(0)};
 
 const Registration vertex = quadVertexFunction("view_quad_vertex");
-const Registration texturePass("view_texture_fragment", &view_texture_fragment, kQuadVaryings, sourceBindings);
 const Registration brightnessPass("view_brightness_fragment", &single_adjustment_fragment<&brightness>,
                                   kQuadVaryings, withUniforms<SingleAdjustmentUniforms>(sourceBindings));
 const Registration contrastPass("view_contrast_fragment", &single_adjustment_fragment<&contrast>, kQuadVaryings,
@@ -124,11 +102,7 @@ const Registration shadowsPass("view_shadows_fragment", &single_adjustment_fragm
                                withUniforms<SingleAdjustmentUniforms>(sourceBindings));
 const Registration highlightsPass("view_highlights_fragment", &single_adjustment_fragment<&highlights>,
                                   kQuadVaryings, withUniforms<SingleAdjustmentUniforms>(sourceBindings));
-const Registration adjustPass("view_adjust_fragment", &view_adjust_fragment, kQuadVaryings,
-                              withUniforms<AdjustUniforms>(sourceBindings));
 const Registration headPass("view_head_fragment", &view_head_fragment, kQuadVaryings,
-                            withUniforms<CircleUniforms>(sourceBindings));
-const Registration growPass("view_grow_fragment", &view_grow_fragment, kQuadVaryings,
                             withUniforms<CircleUniforms>(sourceBindings));
 const Registration shrinkPass("view_shrink_fragment", &view_shrink_fragment, kQuadVaryings,
                               withUniforms<DirectedCircleUniforms>(sourceBindings));
