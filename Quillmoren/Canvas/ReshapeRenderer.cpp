@@ -1,8 +1,10 @@
 #include "Quillmoren/Canvas/ReshapeRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "Quillmoren/Resources/Shaders/GridLayout.h"
 #include "platform/ui/Color.h"
 
 namespace quillmoren {
@@ -20,6 +22,28 @@ GridFit fitGrid(float width, float height, float targetWidth, float targetHeight
     if (t >= s) return {s / t, 1.0f, (1.0f - s / t) * width * 0.5f, 0.0f};
     return {1.0f, t / s, 0.0f, (1.0f - t / s) * height * 0.5f};
 }
+
+using qmshaders::float4;
+
+// The grid's box: min x, min y, max x, max y.
+float4 boxOf(const GridFit& fit, float width, float height) {
+    return {fit.offsetX, fit.offsetY, fit.offsetX + fit.scaleX * width, fit.offsetY + fit.scaleY * height};
+}
+
+// The grid of cells of `cell` pixels over a source of width × height pixels,
+// fitted into the target's proportions.
+qmshaders::GridGeometry geometryOf(float width, float height, float targetWidth, float targetHeight, float cell) {
+    const GridFit fit = fitGrid(width, height, targetWidth, targetHeight);
+    return {{fit.scaleX, fit.scaleY},
+            {fit.offsetX, fit.offsetY},
+            {width, height},
+            cell,
+            static_cast<std::uint32_t>(width / cell),
+            static_cast<std::uint32_t>(height / cell)};
+}
+
+constexpr qmshaders::GridChanges kEmpty{qmshaders::GridChanges::kEmptyMin, qmshaders::GridChanges::kEmptyMin,
+                                        qmshaders::GridChanges::kEmptyMax, qmshaders::GridChanges::kEmptyMax, 0};
 
 // Binds the uniforms of a kernel, slot by slot.
 void setBytes(mtl::ComputeCommandEncoder& encoder, const qmshaders::UniformBytes& uniforms) {
@@ -40,10 +64,20 @@ void ReshapeRenderer::makeComputePipelines() {
     if (!update) return;
     updatePipelineState = context->device->makeComputePipelineState(update);
     resetPipelineState = context->device->makeComputePipelineState(context->library->makeFunction("reset_grid_kernel"));
+    reachPipelineState = context->device->makeComputePipelineState(context->library->makeFunction("grid_reach_kernel"));
+    redrawPipelineState_ =
+        context->device->makeComputePipelineState(context->library->makeFunction("grid_redraw_kernel"));
 }
 
 void ReshapeRenderer::makePipelineState() {
-    renderPipelineState = quad::makePipelineState(*context, "reshape_vertex", "reshape_fragment");
+    // No blending: the fragment function gives each pixel its colour over
+    // transparent black itself, and the grid draws every pixel of its box once.
+    mtl::RenderPipelineDescriptor descriptor;
+    descriptor.sampleCount = context->sampleCount;
+    descriptor.colorAttachments[0].pixelFormat = context->pixelFormat;
+    descriptor.vertexFunction = context->library->makeFunction("reshape_vertex");
+    descriptor.fragmentFunction = context->library->makeFunction("reshape_fragment");
+    renderPipelineState = context->device->makeRenderPipelineState(descriptor);
 }
 
 std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double sourceWidth, double sourceHeight,
@@ -52,53 +86,76 @@ std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double so
     const float width = static_cast<float>(sourceWidth), height = static_cast<float>(sourceHeight);
     // Also refuses NaN and sizes too small for one cell.
     if (!(width >= cellSize) || !(height >= cellSize) || !(cellSize > 0.0f)) return {};
-    const auto rows = static_cast<long long>(height / cellSize);
-    const auto columns = static_cast<long long>(width / cellSize);
-    const GridFit fit = fitGrid(width, height, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
-
-    std::vector<Vertex> vertices(static_cast<std::size_t>(rows * columns * 6));
-    auto vertexAt = [&](float x, float y) {
-        return Vertex{{fit.offsetX + fit.scaleX * x, fit.offsetY + fit.scaleY * y}, {x / width, 1.0f - y / height}};
-    };
-#pragma omp parallel for schedule(static) if (rows > 64)
-    for (long long i = 0; i < rows; ++i) {
-        const float top = static_cast<float>(i) * cellSize;
-        const float bottom = i == rows - 1 ? height : top + cellSize;
-        Vertex* out = vertices.data() + i * columns * 6;
-        for (long long j = 0; j < columns; ++j) {
-            const float left = static_cast<float>(j) * cellSize;
-            const float right = j == columns - 1 ? width : left + cellSize;
-            const Vertex topLeft = vertexAt(left, top), bottomLeft = vertexAt(left, bottom),
-                         bottomRight = vertexAt(right, bottom), topRight = vertexAt(right, top);
-            *out++ = topLeft;
-            *out++ = bottomLeft;
-            *out++ = bottomRight;
-            *out++ = topLeft;
-            *out++ = bottomRight;
-            *out++ = topRight;
-        }
+    const auto geometry = geometryOf(width, height, static_cast<float>(targetWidth), static_cast<float>(targetHeight),
+                                     cellSize);
+    std::vector<Vertex> vertices(qmshaders::grid::vertexCount(geometry.columns, geometry.rows));
+    const auto count = static_cast<long long>(vertices.size());
+#pragma omp parallel for schedule(static) if (count > 65536)
+    for (long long i = 0; i < count; ++i) {
+        const auto index = static_cast<std::uint32_t>(i);
+        const auto corner = qmshaders::grid::cornerOf(geometry.columns, geometry.rows, index);
+        const std::uint32_t column = corner.stripe * qmshaders::grid::kStripeCells + corner.column;
+        const float x = column == geometry.columns ? width : static_cast<float>(column) * cellSize;
+        const float y = corner.row == geometry.rows ? height : static_cast<float>(corner.row) * cellSize;
+        vertices[index] = {qmshaders::builtPosition(geometry, index), {x / width, 1.0f - y / height}};
     }
     return vertices;
+}
+
+std::vector<std::uint32_t> ReshapeRenderer::makeGridIndices(std::uint32_t columns, std::uint32_t rows) {
+    namespace grid = qmshaders::grid;
+    std::vector<std::uint32_t> indices;
+    if (columns == 0 || rows == 0) return indices;
+    indices.reserve(grid::indexCount(columns, rows));
+    const std::uint32_t stripes = grid::stripeCount(columns);
+    for (std::uint32_t s = 0; s < stripes; ++s) {
+        const std::uint32_t width = grid::stripeWidth(columns, s);
+        auto vertex = [&](std::uint32_t stripe, std::uint32_t row, std::uint32_t column) {
+            return grid::vertexIndex(columns, rows, stripe, row, column);
+        };
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            // Bottom, top, bottom, top: cell j is (bottom-left, top-left,
+            // bottom-right) and (top-left, bottom-right, top-right).
+            for (std::uint32_t j = 0; j <= width; ++j) {
+                indices.push_back(vertex(s, r + 1, j));
+                indices.push_back(vertex(s, r, j));
+            }
+            // Joined to the next row's first corner, or the next stripe's.
+            const bool lastRow = r + 1 == rows;
+            if (lastRow && s + 1 == stripes) break;
+            indices.push_back(vertex(s, r, width));
+            indices.push_back(lastRow ? vertex(s + 1, 1, 0) : vertex(s, r + 2, 0));
+        }
+    }
+    return indices;
 }
 
 void ReshapeRenderer::configureGrid(double sourceWidth, double sourceHeight, double targetWidth, double targetHeight) {
     const double sizes[4] = {sourceWidth, sourceHeight, targetWidth, targetHeight};
     const bool sameSizes = std::equal(sizes, sizes + 4, gridSizes_);
-    if (isGridConfigured && sameSizes && !originalPositions.empty()) return;
+    if (isGridConfigured && sameSizes && vertexBuffer) return;
 
-    // A render still in flight keeps the buffer it was given: the command
-    // buffer holds it until it completes.
+    // A render or a step still in flight keeps the buffers it was given: the
+    // command buffer holds them until it completes.
     const auto vertices = makeGridVertices(sourceWidth, sourceHeight, targetWidth, targetHeight, kCellSize);
     vertexBuffer = context->device->makeBuffer(vertices.data(), vertices.size() * sizeof(Vertex));
-    originalPositions.resize(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) originalPositions[i] = vertices[i].position;
-    std::copy(sizes, sizes + 4, gridSizes_);
     const auto w = static_cast<float>(sourceWidth), h = static_cast<float>(sourceHeight);
-    const GridFit fit = fitGrid(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight));
-    gridBox_[0] = fit.offsetX;
-    gridBox_[1] = fit.offsetY;
-    gridBox_[2] = fit.offsetX + fit.scaleX * w;
-    gridBox_[3] = fit.offsetY + fit.scaleY * h;
+    geometry_ = geometryOf(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight), kCellSize);
+    gridColumns_ = vertices.empty() ? 0 : geometry_.columns;
+    gridRows_ = vertices.empty() ? 0 : geometry_.rows;
+    const auto indices = makeGridIndices(gridColumns_, gridRows_);
+    indexBuffer = context->device->makeBuffer(indices.data(), indices.size() * sizeof(std::uint32_t));
+    stripeDraws_ = context->device->makeBuffer(
+        std::max<std::size_t>(qmshaders::grid::stripeCount(gridColumns_), 1) *
+        sizeof(mtl::DrawIndexedPrimitivesIndirectArguments));
+    std::copy(sizes, sizes + 4, gridSizes_);
+    const float4 box = boxOf(fitGrid(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight)), w, h);
+    gridBox_[0] = box.x;
+    gridBox_[1] = box.y;
+    gridBox_[2] = box.z;
+    gridBox_[3] = box.w;
+    changesBuffer_ = context->device->makeBuffer(&kEmpty, sizeof kEmpty);
+    wholeRedraw_ = true;
     isGridConfigured = true;
 }
 
@@ -110,25 +167,49 @@ void ReshapeRenderer::dispatchOverVertices(mtl::ComputeCommandEncoder& encoder,
     encoder.dispatchThreadgroups({(count + width - 1) / width, 1, 1}, {width, 1, 1});
 }
 
+void ReshapeRenderer::recordReach(mtl::ComputeCommandEncoder& encoder, double touchX, double touchY, double moveX,
+                                  double moveY, double radius, float margin) const {
+    const float r = static_cast<float>(radius) + margin;
+    const qmshaders::GridReachUniforms reach{
+        {static_cast<float>(std::min(touchX, moveX)) - r, static_cast<float>(std::min(touchY, moveY)) - r,
+         static_cast<float>(std::max(touchX, moveX)) + r, static_cast<float>(std::max(touchY, moveY)) + r},
+        geometry_};
+    encoder.setComputePipelineState(reachPipelineState);
+    encoder.setBuffer(vertexBuffer, 0, 0);
+    encoder.setBuffer(changesBuffer_, 0, 1);
+    setBytes(encoder, qmshaders::UniformBytes::of(reach));
+    dispatchOverVertices(encoder, *reachPipelineState);
+}
+
 void ReshapeRenderer::updateGrid(double touchX, double touchY, double moveX, double moveY, double radius) {
     if (!isGridConfigured) return;
     auto commandBuffer = context->commandQueue->makeCommandBuffer();
     if (!commandBuffer) return;
     auto encoder = commandBuffer->makeComputeCommandEncoder();
     if (!encoder) return;
-    if (!updatePipelineState || !vertexBuffer) return;  // the encoder is dropped unused
+    if (!updatePipelineState || !vertexBuffer || !changesBuffer_) return;  // the encoder is dropped unused
 
     const qmshaders::GridUpdateUniforms uniforms{{static_cast<float>(touchX), static_cast<float>(touchY)},
                                                  {static_cast<float>(moveX), static_cast<float>(moveY)},
                                                  static_cast<float>(radius),
                                                  static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex)),
-                                                 {gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]}};
+                                                 {gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
+                                                 geometry_};
+    // The cells the step can move: around every vertex within a radius of its
+    // path, before the step and after it (when it has moved at most the
+    // path's length).
+    const double length = std::hypot(moveX - touchX, moveY - touchY);
+    const bool recorded = reachPipelineState && redrawPipelineState_ && std::isfinite(radius) && std::isfinite(length);
+    if (recorded) recordReach(*encoder, touchX, touchY, moveX, moveY, radius, 1.0f);
     encoder->setComputePipelineState(updatePipelineState);
     encoder->setBuffer(vertexBuffer, 0, 0);
+    encoder->setBuffer(changesBuffer_, 0, 1);
     setBytes(*encoder, qmshaders::UniformBytes::of(uniforms));
     dispatchOverVertices(*encoder, *updatePipelineState);
+    if (recorded) recordReach(*encoder, touchX, touchY, moveX, moveY, radius, 1.0f + static_cast<float>(length));
     encoder->endEncoding();
     commandBuffer->commit();
+    if (!recorded) wholeRedraw_ = true;
 }
 
 void ReshapeRenderer::resetGrid() {
@@ -137,49 +218,105 @@ void ReshapeRenderer::resetGrid() {
     if (!commandBuffer) return;
     auto encoder = commandBuffer->makeComputeCommandEncoder();
     if (!encoder) return;
-    if (!resetPipelineState || !vertexBuffer) return;
-    auto originals = context->device->makeBuffer(originalPositions.data(),
-                                                 originalPositions.size() * sizeof(quad::Float2));
-    if (!originals) return;
+    if (!resetPipelineState || !vertexBuffer || !changesBuffer_) return;
 
-    const qmshaders::GridResetUniforms uniforms{static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex))};
+    // Every vertex goes back: the next render draws everything.
+    wholeRedraw_ = true;
+    const qmshaders::GridResetUniforms uniforms{static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex)),
+                                                geometry_};
     encoder->setComputePipelineState(resetPipelineState);
     encoder->setBuffer(vertexBuffer, 0, 0);
-    encoder->setBuffer(originals, 0, 1);
+    encoder->setBuffer(changesBuffer_, 0, 1);
     setBytes(*encoder, qmshaders::UniformBytes::of(uniforms));
     dispatchOverVertices(*encoder, *resetPipelineState);
     encoder->endEncoding();
     commandBuffer->commit();
 }
 
+void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::Texture>& target,
+                                 const std::shared_ptr<mtl::Texture>& source, bool whole, bool& drawn) const {
+    namespace grid = qmshaders::grid;
+    auto pass = quad::passDescriptor(target, ui::Color::clear());
+    // The grid draws every pixel of its box: only the bands beside a box
+    // narrower than the target need the clear, and a redraw builds on the
+    // target as it is.
+    const bool boxFillsTarget = gridBox_[0] == 0.0f && gridBox_[1] == 0.0f &&
+                                gridBox_[2] == static_cast<float>(gridSizes_[0]) &&
+                                gridBox_[3] == static_cast<float>(gridSizes_[1]);
+    if (!whole) {
+        pass.colorAttachments[0].loadAction = mtl::LoadAction::load;
+    } else if (boxFillsTarget) {
+        pass.colorAttachments[0].loadAction = mtl::LoadAction::dontCare;
+    }
+    auto encoder = commandBuffer.makeRenderCommandEncoder(pass);
+    drawn = encoder != nullptr;
+    if (!encoder) return;
+    const qmshaders::GridDrawUniforms uniforms{quad::sizeOf(*source), quad::sizeOf(*target)};
+    encoder->setViewport(quad::flippedViewport(*target));
+    encoder->setRenderPipelineState(renderPipelineState);
+    encoder->setVertexBuffer(vertexBuffer, 0, 0);
+    qmshaders::UniformBytes::of(uniforms).forEachSlot([&](std::size_t index, const std::byte* bytes, std::size_t length) {
+        encoder->setVertexBytes(bytes, length, index);
+    });
+    encoder->setFragmentTexture(source, 0);
+    if (whole) {
+        encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, grid::indexCount(gridColumns_, gridRows_),
+                                       mtl::IndexType::uint32, indexBuffer, 0);
+    } else {
+        // Each stripe draws what the kernel chose for it (or nothing).
+        for (std::uint32_t s = 0; s < grid::stripeCount(gridColumns_); ++s) {
+            encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, mtl::IndexType::uint32, indexBuffer, 0,
+                                           stripeDraws_, s * sizeof(mtl::DrawIndexedPrimitivesIndirectArguments));
+        }
+    }
+    encoder->endEncoding();
+}
+
 bool ReshapeRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& target,
                                       const std::shared_ptr<mtl::Texture>& source) {
     if (!isGridConfigured || !target || !source) return false;
     semaphore.wait();
-    const auto pass = quad::passDescriptor(target, ui::Color::clear());
-    auto commandBuffer = renderPipelineState && vertexBuffer ? context->commandQueue->makeCommandBuffer() : nullptr;
+    auto commandBuffer = renderPipelineState && vertexBuffer && indexBuffer ? context->commandQueue->makeCommandBuffer()
+                                                                             : nullptr;
     if (!commandBuffer) {
         semaphore.signal();
         return false;
     }
-    auto encoder = commandBuffer->makeRenderCommandEncoder(pass);
-    if (encoder) {
-        const qmshaders::GridDrawUniforms uniforms{quad::sizeOf(*source), quad::sizeOf(*target)};
-        encoder->setViewport(quad::flippedViewport(*target));
-        encoder->setRenderPipelineState(renderPipelineState);
-        encoder->setVertexBuffer(vertexBuffer, 0, 0);
-        qmshaders::UniformBytes::of(uniforms).forEachSlot(
-            [&](std::size_t index, const std::byte* bytes, std::size_t length) {
-                encoder->setVertexBytes(bytes, length, index);
-            });
-        encoder->setFragmentTexture(source, 0);
-        encoder->drawPrimitives(mtl::PrimitiveType::triangle, 0, vertexBuffer->length() / sizeof(Vertex));
-        encoder->endEncoding();
+    // Building on the last render needs its target as it left it (the same
+    // texture, written by nothing else since), the same source, and the
+    // changes since recorded.
+    const std::uint64_t targetWrites = target->writeCount(), sourceWrites = source->writeCount();
+    const bool sameTarget = lastRender_.target.lock().get() == target.get() && targetWrites == lastRender_.targetWrites;
+    const bool sameSource = lastRender_.source.lock().get() == source.get() && sourceWrites == lastRender_.sourceWrites;
+    bool whole = wholeRedraw_ || !sameTarget || !sameSource || !redrawPipelineState_ || !changesBuffer_;
+    // The kernel chooses what a partial redraw draws, and forgets the changes.
+    if (redrawPipelineState_ && changesBuffer_ && stripeDraws_) {
+        if (auto compute = commandBuffer->makeComputeCommandEncoder()) {
+            const float cellWidth = kCellSize * (gridBox_[2] - gridBox_[0]) / static_cast<float>(gridSizes_[0]);
+            const float cellHeight = kCellSize * (gridBox_[3] - gridBox_[1]) / static_cast<float>(gridSizes_[1]);
+            const qmshaders::GridRedrawUniforms uniforms{{gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
+                                                         {cellWidth, cellHeight},
+                                                         gridColumns_,
+                                                         gridRows_,
+                                                         whole ? 1u : 0u};
+            compute->setComputePipelineState(redrawPipelineState_);
+            compute->setBuffer(changesBuffer_, 0, 0);
+            compute->setBuffer(stripeDraws_, 0, 1);
+            setBytes(*compute, qmshaders::UniformBytes::of(uniforms));
+            compute->dispatchThreads({1, 1, 1}, {1, 1, 1});
+            compute->endEncoding();
+        } else {
+            whole = true;
+        }
     }
+    bool drawn = false;
+    encodeDraw(*commandBuffer, target, source, whole, drawn);
+    lastRender_ = drawn ? LastRender{target, source, targetWrites + 1, sourceWrites} : LastRender{};
+    wholeRedraw_ = !drawn;
     // Committed even without an encoder, so the handler releases the frame.
     quad::signalWhenCompleted(*commandBuffer, weak_from_this());
     commandBuffer->commit();
-    return encoder != nullptr;
+    return drawn;
 }
 
 }  // namespace quillmoren

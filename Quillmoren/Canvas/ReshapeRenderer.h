@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
 #include "Quillmoren/Canvas/QuadPass.h"
+#include "Quillmoren/Resources/Shaders/Uniforms.h"
 #include "platform/mtl/Buffer.h"
+#include "platform/mtl/CommandBuffer.h"
 #include "platform/mtl/ComputePipelineState.h"
 #include "platform/mtl/RenderPipelineState.h"
 #include "platform/mtl/Texture.h"
@@ -14,10 +17,13 @@
 namespace quillmoren {
 
 // The mesh warp of the move brush. The source is laid over a dense grid of
-// triangles (cells of 4 pixels) kept in one GPU buffer; a kernel pushes the
-// vertices along the finger, and a render pass draws the warped grid, always
-// sampling the source where each vertex was built. One render is in flight at
-// a time. Make it with std::make_shared: completions hold it weakly.
+// cells of 4 pixels, each two triangles, whose vertices (shared by the cells
+// around them) are kept in one GPU buffer; a kernel pushes the vertices along
+// the finger, and a render pass draws the warped grid, always sampling the
+// source where each vertex was built. A render into the target of the last
+// render, unchanged since, redraws only the box that the brush steps since
+// moved: the same bytes as a full render. One render is in flight at a time.
+// Make it with std::make_shared: completions hold it weakly.
 class ReshapeRenderer : public std::enable_shared_from_this<ReshapeRenderer> {
 public:
     // One grid vertex, 16 bytes: where it is drawn (pixels of the grid's box,
@@ -31,10 +37,10 @@ public:
 
     void makeComputePipelines();
     void makePipelineState();
-    // Builds the grid for these sizes (pixels). The grid, its positions as
-    // built and its buffer are rebuilt whenever the sizes differ from those
-    // it was built for, or the grid is empty; the same sizes keep it, with
-    // the deformation of the stroke so far.
+    // Builds the grid for these sizes (pixels). The grid and its buffer are
+    // rebuilt whenever the sizes differ from those it was built for, or the
+    // grid is empty; the same sizes keep it, with the deformation of the
+    // stroke so far.
     void configureGrid(double sourceWidth, double sourceHeight, double targetWidth, double targetHeight);
     // Puts every vertex back where it was built (on the GPU, after the work
     // committed before).
@@ -47,27 +53,59 @@ public:
     // Moves the content under the brush (touch point, radius) to the move
     // point; pixels of the grid's box, y down.
     void updateGrid(double touchX, double touchY, double moveX, double moveY, double radius);
-    // The grid's vertices: six per cell (two triangles), cells row by row from
-    // the top; the last row and column take the remainder of the size.
+
+    // The grid's vertices: (columns + 1) × (rows + 1) corners of cells of
+    // `cellSize`, row by row from the top; the last row and column of cells
+    // take the remainder of the size.
     static std::vector<Vertex> makeGridVertices(double sourceWidth, double sourceHeight, double targetWidth,
                                                 double targetHeight, float cellSize);
+    // The triangle strip over a grid of `columns` × `rows` cells: each row of
+    // cells from its bottom-left corner, every cell cut from its top-left to
+    // its bottom-right corner, rows joined by triangles of no area.
+    static std::vector<std::uint32_t> makeGridIndices(std::uint32_t columns, std::uint32_t rows);
 
     std::shared_ptr<ContextRenderer> context;
     int maxFramesInFlight = 1;
     ns::Semaphore semaphore{1};
     std::shared_ptr<mtl::Buffer> vertexBuffer;
+    std::shared_ptr<mtl::Buffer> indexBuffer;
     std::shared_ptr<mtl::ComputePipelineState> updatePipelineState;
+    std::shared_ptr<mtl::ComputePipelineState> reachPipelineState;
     std::shared_ptr<mtl::ComputePipelineState> resetPipelineState;
     std::shared_ptr<mtl::RenderPipelineState> renderPipelineState;
-    std::vector<quad::Float2> originalPositions;
     bool isGridConfigured = false;
 
 private:
+    // Where the last render drew, to tell whether the next may redraw only
+    // what changed.
+    struct LastRender {
+        std::weak_ptr<mtl::Texture> target, source;
+        std::uint64_t targetWrites = 0, sourceWrites = 0;
+    };
+
     void dispatchOverVertices(mtl::ComputeCommandEncoder& encoder, const mtl::ComputePipelineState& pipeline) const;
+    // Records the cells a brush step can move (around the vertices within
+    // `margin` beyond the brush's reach), into the changes buffer.
+    void recordReach(mtl::ComputeCommandEncoder& encoder, double touchX, double touchY, double moveX, double moveY,
+                     double radius, float margin) const;
+    // Encodes the pass that draws the grid: all of it, or the stripes and rows
+    // that the kernel before it chose from the changes.
+    void encodeDraw(mtl::CommandBuffer& commandBuffer, const std::shared_ptr<mtl::Texture>& target,
+                    const std::shared_ptr<mtl::Texture>& source, bool whole, bool& drawn) const;
 
     // The sizes the grid was built for, and its box in grid units.
     double gridSizes_[4] = {0, 0, 0, 0};
     float gridBox_[4] = {0, 0, 0, 0};
+    qmshaders::GridGeometry geometry_{};
+    std::uint32_t gridColumns_ = 0, gridRows_ = 0;  // cells
+    // The kernels' GridChanges, and the indirect draws of a partial redraw.
+    std::shared_ptr<mtl::Buffer> changesBuffer_;
+    std::shared_ptr<mtl::Buffer> stripeDraws_;
+    std::shared_ptr<mtl::ComputePipelineState> redrawPipelineState_;
+    LastRender lastRender_;
+    // The next render draws everything: the grid is new or was reset, or a
+    // step went unrecorded.
+    bool wholeRedraw_ = true;
 };
 
 }  // namespace quillmoren

@@ -27,6 +27,65 @@ std::shared_ptr<const cg::Image> asFourByteBitmap(const std::shared_ptr<const cg
     return context->makeImage();
 }
 
+// B, G, R, A from the bitmap's order, as makeTexture turns each layout.
+void swizzle(std::uint8_t* bytes, std::size_t groups, cg::ImageAlphaInfo alphaInfo, std::uint32_t bitmapInfo) {
+    if (alphaInfo == cg::ImageAlphaInfo::premultipliedLast) {
+        // R, G, B, A → B, G, R, A
+        for (std::size_t i = 0; i < groups; ++i) std::swap(bytes[i * 4], bytes[i * 4 + 2]);
+    } else if (alphaInfo == cg::ImageAlphaInfo::premultipliedFirst && (bitmapInfo & cg::BitmapInfo::byteOrder32Big)) {
+        // A, R, G, B → B, G, R, A
+        for (std::size_t i = 0; i < groups; ++i) {
+            std::swap(bytes[i * 4], bytes[i * 4 + 3]);
+            std::swap(bytes[i * 4 + 1], bytes[i * 4 + 2]);
+        }
+    }
+}
+
+// Whether drawing the bitmap through a flipped context of its own layout
+// only copies its rows: 8-bit premultiplied RGB of 4 bytes a pixel.
+bool drawnAsItIs(const cg::Image& image) {
+    const auto order = image.byteOrder();
+    const auto alpha = image.alphaInfo();
+    return image.colorSpace()->model() == cg::ColorSpace::Model::rgb && image.bitsPerComponent() == 8 &&
+           image.bitsPerPixel() == 32 &&
+           (alpha == cg::ImageAlphaInfo::premultipliedFirst || alpha == cg::ImageAlphaInfo::premultipliedLast) &&
+           (order == cg::BitmapInfo::byteOrderDefault || order == cg::BitmapInfo::byteOrder32Big ||
+            order == cg::BitmapInfo::byteOrder32Little);
+}
+
+// The bitmap's rows into the texture, the last first, turned to B, G, R, A:
+// what the flipped draw and the swizzle give, in one pass over the pixels.
+void copyRowsTurnedOver(const cg::Image& image, mtl::Texture& texture) {
+    const std::size_t width = image.width(), height = image.height(), rowBytes = width * 4;
+    const bool asStored = image.alphaInfo() == cg::ImageAlphaInfo::premultipliedFirst &&
+                          !(image.bitmapInfo() & cg::BitmapInfo::byteOrder32Big);
+    const auto rows = static_cast<long long>(height);
+#pragma omp parallel if (rowBytes * height >= (std::size_t{1} << 22))
+    {
+        std::vector<std::uint8_t> row(asStored ? 0 : rowBytes);
+#pragma omp for schedule(static)
+        for (long long y = 0; y < rows; ++y) {
+            const std::uint8_t* from = image.row(height - 1 - static_cast<std::size_t>(y));
+            if (!asStored) {
+                std::memcpy(row.data(), from, rowBytes);
+                swizzle(row.data(), width, image.alphaInfo(), image.bitmapInfo());
+                from = row.data();
+            }
+            texture.replace(mtl::Region::make2D(0, static_cast<std::size_t>(y), width, 1), 0, from, rowBytes);
+        }
+    }
+}
+
+std::shared_ptr<mtl::Texture> newTexture(const std::shared_ptr<mtl::Device>& device, std::size_t width,
+                                         std::size_t height) {
+    auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
+    descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::shaderWrite;
+    descriptor.storageMode = mtl::StorageMode::shared;
+    auto texture = device ? device->makeTexture(descriptor) : nullptr;
+    if (!texture) ns::print("Не удалось создать текстуру");
+    return texture;
+}
+
 }  // namespace
 
 std::shared_ptr<mtl::Texture> Utility::makeTexture(const std::shared_ptr<ui::Image>& image,
@@ -44,6 +103,11 @@ std::shared_ptr<mtl::Texture> Utility::makeTexture(const std::shared_ptr<ui::Ima
     if (!cgImage) {
         ns::print("Не удалось создать CGContext");
         return nullptr;
+    }
+    if (drawnAsItIs(*cgImage)) {
+        auto texture = newTexture(device, cgImage->width(), cgImage->height());
+        if (texture) copyRowsTurnedOver(*cgImage, *texture);
+        return texture;
     }
 
     const std::size_t width = cgImage->width();
@@ -66,32 +130,14 @@ std::shared_ptr<mtl::Texture> Utility::makeTexture(const std::shared_ptr<ui::Ima
     context.reset();
 
     const auto alphaInfo = cgImage->alphaInfo();
-    const std::uint32_t bitmapInfo = cgImage->bitmapInfo();
-    const std::size_t groups = byteCount / 4;
-    std::uint8_t* bytes = buffer.data();
-    if (alphaInfo == cg::ImageAlphaInfo::premultipliedLast) {
-        // R, G, B, A → B, G, R, A
-        for (std::size_t i = 0; i < groups; ++i) std::swap(bytes[i * 4], bytes[i * 4 + 2]);
-    } else if (alphaInfo == cg::ImageAlphaInfo::premultipliedFirst) {
-        if (bitmapInfo & cg::BitmapInfo::byteOrder32Big) {
-            // A, R, G, B → B, G, R, A
-            for (std::size_t i = 0; i < groups; ++i) {
-                std::swap(bytes[i * 4], bytes[i * 4 + 3]);
-                std::swap(bytes[i * 4 + 1], bytes[i * 4 + 2]);
-            }
-        }
+    if (alphaInfo == cg::ImageAlphaInfo::premultipliedLast || alphaInfo == cg::ImageAlphaInfo::premultipliedFirst) {
+        swizzle(buffer.data(), byteCount / 4, alphaInfo, cgImage->bitmapInfo());
     } else {
         ns::print("❌ Unsupported alphaInfo:", static_cast<std::uint32_t>(alphaInfo));
     }
 
-    auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(mtl::PixelFormat::bgra8Unorm, width, height, false);
-    descriptor.usage = mtl::TextureUsage::shaderRead | mtl::TextureUsage::shaderWrite;
-    descriptor.storageMode = mtl::StorageMode::shared;
-    auto texture = device ? device->makeTexture(descriptor) : nullptr;
-    if (!texture) {
-        ns::print("Не удалось создать текстуру");
-        return nullptr;
-    }
+    auto texture = newTexture(device, width, height);
+    if (!texture) return nullptr;
     texture->replace(mtl::Region::make2D(0, 0, width, height), 0, buffer.data(), bytesPerRow);
     return texture;
 }

@@ -1,8 +1,8 @@
 #include "platform/ca/MetalLayer.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
@@ -62,7 +62,11 @@ std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
         Slot& slot = pool_[i];
         if (slot.taken || i == shownSlot_) continue;
         const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-        if (!slot.texture || slot.texture->width() != w || slot.texture->height() != h) {
+        // A picture of this texture still held somewhere keeps the texture;
+        // the slot takes a new one.
+        const bool pictureHeld = !slot.picture.expired();
+        std::atomic_thread_fence(std::memory_order_acquire);  // after the holder's last read
+        if (!slot.texture || slot.texture->width() != w || slot.texture->height() != h || pictureHeld) {
             auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(pixelFormat_, w, h, false);
             descriptor.usage = mtl::TextureUsage::renderTarget | mtl::TextureUsage::shaderRead;
             slot.texture = device_->makeTexture(descriptor);
@@ -80,20 +84,23 @@ void MetalLayer::drawableReleased(int slot) {
 }
 
 void MetalLayer::drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture) {
+    // The layer tree belongs to the main thread: the picture reaches the
+    // layer's contents there. It is the texture's own pixels, not a copy: the
+    // texture is not drawn into again while the picture is held (its owner
+    // below is the picture's alone).
+    const std::size_t width = texture->width(), height = texture->height();
+    const auto owner = std::make_shared<const std::shared_ptr<mtl::Texture>>(texture);
+    auto image = cg::Image::wrap(width, height, 8, 32, texture->storageBytesPerRow(), cg::ColorSpace::deviceRGB(),
+                                 cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
+                                                      cg::BitmapInfo::byteOrder32Little),
+                                 texture->storage(), owner);
     {
         std::lock_guard lock(mutex_);
         shownSlot_ = slot;
         presentedTexture_ = texture;
+        pool_[slot].picture = owner;
         ++presentCount_;
     }
-    // The layer tree belongs to the main thread: the picture reaches the
-    // layer's contents there, as a copy the next frames cannot change.
-    const std::size_t width = texture->width(), height = texture->height();
-    std::vector<std::uint8_t> bytes(texture->storage(), texture->storage() + texture->storageBytesPerRow() * height);
-    auto image = cg::Image::make(width, height, 8, 32, width * 4, cg::ColorSpace::deviceRGB(),
-                                 cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
-                                                      cg::BitmapInfo::byteOrder32Little),
-                                 std::move(bytes));
     ns::MainQueue::shared().async([weak = std::weak_ptr<MetalLayer>(sharedMetalLayer()), image] {
         if (auto layer = weak.lock()) layer->setContents(image);
     });

@@ -86,6 +86,9 @@ private:
     struct Slot {
         std::shared_ptr<mtl::Texture> texture;
         bool taken = false;
+        // The picture made of the texture when it was last presented: while
+        // anyone holds it, the texture is not drawn into again.
+        std::weak_ptr<const void> picture;
     };
     std::array<Slot, maximumDrawableCount> pool_;
     int shownSlot_ = -1;

@@ -1,5 +1,7 @@
 #include "platform/corevideo/PixelBuffer.h"
 
+#include <new>
+
 namespace corevideo {
 namespace {
 
@@ -13,7 +15,9 @@ PixelBuffer::PixelBuffer(std::size_t width, std::size_t height, const PixelBuffe
       height_(height),
       bytesPerRow_((width * 4 + 63) / 64 * 64),
       attributes_(attributes),
-      bytes_(bytesPerRow_ * height, 0) {}
+      bytes_(cg::PixelStorage::allocate(bytesPerRow_ * height)) {
+    if (!bytes_) throw std::bad_alloc();
+}
 
 Return PixelBuffer::create(std::size_t width, std::size_t height, std::uint32_t pixelFormatType,
                            const PixelBufferAttributes& attributes, std::shared_ptr<PixelBuffer>& out) {
@@ -39,6 +43,6 @@ Return PixelBuffer::unlockBaseAddress(std::uint64_t) {
     return kReturnSuccess;
 }
 
-void* PixelBuffer::baseAddress() { return locks_ > 0 ? bytes_.data() : nullptr; }
+void* PixelBuffer::baseAddress() { return locks_ > 0 ? bytes_->data() : nullptr; }
 
 }  // namespace corevideo

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/cg/PixelStorage.h"
+
 namespace corevideo {
 
 // Result codes of the pixel buffer calls.
@@ -51,7 +53,7 @@ public:
     void* baseAddress();
 
     // The stand-in's own read access, for conversions.
-    const std::uint8_t* bytes() const { return bytes_.data(); }
+    const std::uint8_t* bytes() const { return bytes_->data(); }
 
     PixelBuffer(std::size_t width, std::size_t height, const PixelBufferAttributes& attributes);
 
@@ -60,7 +62,8 @@ private:
     std::size_t height_;
     std::size_t bytesPerRow_;
     PixelBufferAttributes attributes_;
-    std::vector<std::uint8_t> bytes_;
+    // Zero-filled without a pass of its own: fresh pages arrive zero.
+    std::shared_ptr<cg::PixelStorage> bytes_;
     int locks_ = 0;
 };
 

@@ -51,6 +51,8 @@ struct DrawCommand {
     StageBindings vertex;
     StageBindings fragment;
     std::optional<Viewport> viewport;
+    std::optional<ScissorRect> scissor;
+    PrimitiveType primitiveType = PrimitiveType::triangle;
     bool indexed = false;
     std::size_t vertexStart = 0;
     std::size_t vertexCount = 0;
@@ -58,6 +60,9 @@ struct DrawCommand {
     std::size_t indexBufferOffset = 0;
     IndexType indexType = IndexType::uint16;
     std::size_t indexCount = 0;
+    // Where an indirect draw finds its index count and first index.
+    std::shared_ptr<Buffer> indirectBuffer;
+    std::size_t indirectBufferOffset = 0;
 };
 
 struct RenderPassRecord {

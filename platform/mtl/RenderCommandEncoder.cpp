@@ -44,24 +44,44 @@ void RenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<SamplerState>
 
 void RenderCommandEncoder::setViewport(const Viewport& viewport) { state_.viewport = viewport; }
 
-void RenderCommandEncoder::drawPrimitives(PrimitiveType, std::size_t vertexStart, std::size_t vertexCount) {
+void RenderCommandEncoder::setScissorRect(const ScissorRect& rect) { state_.scissor = rect; }
+
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::size_t vertexStart, std::size_t vertexCount) {
     if (ended_) return;
     detail::DrawCommand draw = state_;
+    draw.primitiveType = type;
     draw.indexed = false;
     draw.vertexStart = vertexStart;
     draw.vertexCount = vertexCount;
     record_.draws.push_back(std::move(draw));
 }
 
-void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType, std::size_t indexCount, IndexType indexType,
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, std::size_t indexCount, IndexType indexType,
                                                  std::shared_ptr<Buffer> indexBuffer, std::size_t indexBufferOffset) {
     if (ended_) return;
     detail::DrawCommand draw = state_;
+    draw.primitiveType = type;
     draw.indexed = true;
     draw.indexCount = indexCount;
     draw.indexType = indexType;
     draw.indexBuffer = std::move(indexBuffer);
     draw.indexBufferOffset = indexBufferOffset;
+    record_.draws.push_back(std::move(draw));
+}
+
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, IndexType indexType,
+                                                 std::shared_ptr<Buffer> indexBuffer, std::size_t indexBufferOffset,
+                                                 std::shared_ptr<Buffer> indirectBuffer,
+                                                 std::size_t indirectBufferOffset) {
+    if (ended_ || !indirectBuffer) return;
+    detail::DrawCommand draw = state_;
+    draw.primitiveType = type;
+    draw.indexed = true;
+    draw.indexType = indexType;
+    draw.indexBuffer = std::move(indexBuffer);
+    draw.indexBufferOffset = indexBufferOffset;
+    draw.indirectBuffer = std::move(indirectBuffer);
+    draw.indirectBufferOffset = indirectBufferOffset;
     record_.draws.push_back(std::move(draw));
 }
 

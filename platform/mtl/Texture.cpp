@@ -5,6 +5,12 @@
 #include <new>
 
 namespace mtl {
+namespace {
+
+// Copies of at least this many bytes spread over the cores.
+constexpr std::size_t kSpreadBytes = std::size_t{1} << 22;
+
+}  // namespace
 
 TextureDescriptor TextureDescriptor::texture2DDescriptor(PixelFormat format, std::size_t width, std::size_t height,
                                                          bool mipmapped) {
@@ -22,11 +28,12 @@ TextureDescriptor TextureDescriptor::texture2DDescriptor(PixelFormat format, std
 
 Texture::Texture(const TextureDescriptor& descriptor)
     : width_(descriptor.width), height_(descriptor.height), usage_(descriptor.usage) {
-    data_ = static_cast<std::uint8_t*>(std::calloc(width_ * height_, 4));
-    if (!data_) throw std::bad_alloc();
+    storage_ = cg::PixelStorage::allocate(width_ * height_ * 4);
+    if (!storage_) throw std::bad_alloc();
+    data_ = storage_->data();
 }
 
-Texture::~Texture() { std::free(data_); }
+Texture::~Texture() = default;
 
 bool Texture::validRegion(const Region& region, std::size_t mipmapLevel, std::size_t bytesPerRow) const {
     const auto& o = region.origin;
@@ -39,9 +46,12 @@ void Texture::replace(const Region& region, std::size_t mipmapLevel, const void*
     if (!bytes || !validRegion(region, mipmapLevel, bytesPerRow)) return;
     const auto* from = static_cast<const std::uint8_t*>(bytes);
     const std::size_t rowBytes = region.size.width * 4;
-    for (std::size_t row = 0; row < region.size.height; ++row) {
-        std::memcpy(data_ + (region.origin.y + row) * storageBytesPerRow() + region.origin.x * 4,
-                    from + row * bytesPerRow, rowBytes);
+    const auto rows = static_cast<long long>(region.size.height);
+#pragma omp parallel for schedule(static) if (rowBytes * region.size.height >= kSpreadBytes)
+    for (long long row = 0; row < rows; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        std::memcpy(data_ + (region.origin.y + r) * storageBytesPerRow() + region.origin.x * 4, from + r * bytesPerRow,
+                    rowBytes);
     }
     noteWritten();
 }
@@ -50,9 +60,12 @@ void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& regio
     if (!bytes || !validRegion(region, mipmapLevel, bytesPerRow)) return;
     auto* to = static_cast<std::uint8_t*>(bytes);
     const std::size_t rowBytes = region.size.width * 4;
-    for (std::size_t row = 0; row < region.size.height; ++row) {
-        std::memcpy(to + row * bytesPerRow,
-                    data_ + (region.origin.y + row) * storageBytesPerRow() + region.origin.x * 4, rowBytes);
+    const auto rows = static_cast<long long>(region.size.height);
+#pragma omp parallel for schedule(static) if (rowBytes * region.size.height >= kSpreadBytes)
+    for (long long row = 0; row < rows; ++row) {
+        const auto r = static_cast<std::size_t>(row);
+        std::memcpy(to + r * bytesPerRow, data_ + (region.origin.y + r) * storageBytesPerRow() + region.origin.x * 4,
+                    rowBytes);
     }
 }
 

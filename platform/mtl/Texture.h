@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/cg/PixelStorage.h"
 #include "platform/mtl/Types.h"
 
 namespace mtl {
@@ -63,6 +64,8 @@ private:
     std::size_t width_;
     std::size_t height_;
     TextureUsage usage_;
+    // Zero-filled; a photo-sized texture comes in huge pages.
+    std::shared_ptr<cg::PixelStorage> storage_;
     std::uint8_t* data_ = nullptr;
     std::atomic<std::uint64_t> writes_{0};
 };

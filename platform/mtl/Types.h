@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Value types and enumerations of the GPU stand-in. Raw values follow the
 // platform's, so numbers that the program prints or compares stay the same.
@@ -26,7 +27,7 @@ enum class ResourceOptions : unsigned { storageModeShared = 0 };
 enum class LoadAction : unsigned { dontCare = 0, load = 1, clear = 2 };
 enum class StoreAction : unsigned { dontCare = 0, store = 1 };
 
-enum class PrimitiveType : unsigned { triangle = 3 };
+enum class PrimitiveType : unsigned { triangle = 3, triangleStrip = 4 };
 enum class IndexType : unsigned { uint16 = 0, uint32 = 1 };
 
 enum class BlendFactor : unsigned { zero = 0, one = 1, sourceAlpha = 4, oneMinusSourceAlpha = 5 };
@@ -65,6 +66,22 @@ struct Region {
 // originY + height (y = −1). A negative height turns the picture upside down.
 struct Viewport {
     double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+};
+
+// The arguments of an indexed draw that the pass reads from a buffer when it
+// runs, so GPU work before it can choose what it draws. The stand-in draws one
+// instance (none when instanceCount is 0) from base vertex 0.
+struct DrawIndexedPrimitivesIndirectArguments {
+    std::uint32_t indexCount = 0;
+    std::uint32_t instanceCount = 0;
+    std::uint32_t indexStart = 0;
+    std::int32_t baseVertex = 0;
+    std::uint32_t baseInstance = 0;
+};
+
+// The pixels a draw may write: columns x … x + width − 1, rows y … y + height − 1.
+struct ScissorRect {
+    std::size_t x = 0, y = 0, width = 0, height = 0;
 };
 
 }  // namespace mtl

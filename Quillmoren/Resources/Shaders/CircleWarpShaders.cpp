@@ -14,12 +14,14 @@ using MakeWarp = warp::RadialWarp(float centreX, float centreFromTop, float radi
 // The source size comes from the bound texture, so the bulge's preview
 // (which binds no size) and its texture passes shape the effect alike.
 template <MakeWarp* makeWarp>
-void circle_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void circle_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                   std::uint32_t* out) {
     const auto uniforms = loadUniforms<CircleUniforms>(args);
     const auto& source = args.textures[0];
-    warp::warpSpan(source, span, out,
-                   makeWarp(uniforms.centre.x, uniforms.centre.y, uniforms.radius, uniforms.amount,
-                            source.width, source.height));
+    const auto warp = makeWarp(uniforms.centre.x, uniforms.centre.y, uniforms.radius, uniforms.amount, source.width,
+                               source.height);
+    forEachSpan(spans, spanCount, out,
+                [&](const FragmentSpan& span, std::uint32_t* pixels) { warp::warpSpan(source, span, pixels, warp); });
 }
 
 const Registration headVertex = quadVertexFunction("head_vertex");

@@ -6,12 +6,13 @@
 namespace qmshaders {
 namespace {
 
-void lips_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void lips_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount, std::uint32_t* out) {
     const auto& source = args.textures[0];
     const auto u = loadUniforms<LipsUniforms>(args);
     const auto warp = warp::LipsWarp::fuller(u.centre.x, u.centre.y, u.size.x, u.size.y, u.amount, u.curve,
                                              u.zoom, source.width, source.height);
-    warp::warpSpan(source, span, out, warp);
+    forEachSpan(spans, spanCount, out,
+                [&](const FragmentSpan& span, std::uint32_t* pixels) { warp::warpSpan(source, span, pixels, warp); });
 }
 
 using MakeBoxWarp = warp::BoxWarp(float centreX, float centreFromTop, float width, float height,
@@ -19,12 +20,14 @@ using MakeBoxWarp = warp::BoxWarp(float centreX, float centreFromTop, float widt
                                   int sourceHeight);
 
 template <MakeBoxWarp* makeWarp>
-void turned_box_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+QM_VECTORISED void turned_box_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                       std::uint32_t* out) {
     const auto& source = args.textures[0];
     const auto u = loadUniforms<TurnedBoxUniforms>(args);
     const auto warp = makeWarp(u.centre.x, u.centre.y, u.size.x, u.size.y, u.rotation, u.amount, u.curve,
                                u.zoom, source.width, source.height);
-    warp::warpSpan(source, span, out, warp);
+    forEachSpan(spans, spanCount, out,
+                [&](const FragmentSpan& span, std::uint32_t* pixels) { warp::warpSpan(source, span, pixels, warp); });
 }
 
 const Registration lipsVertex = quadVertexFunction("lips_vertex");

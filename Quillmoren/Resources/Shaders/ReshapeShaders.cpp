@@ -2,9 +2,12 @@
 // the brush pushes along the finger, drawn with the source's texture
 // coordinates so the image is always resampled once from the source.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "Quillmoren/Resources/Shaders/GridLayout.h"
 #include "Quillmoren/Resources/Shaders/ShaderLibrary.h"
+#include "platform/mtl/Types.h"
 
 namespace qmshaders {
 namespace {
@@ -46,7 +49,24 @@ inline float borderRamp(float distance) {
     return 1.0f - q * q;
 }
 
-// Buffer 0: the vertices; then GridUpdateUniforms.
+// Lowers or raises a value of GridChanges shared by a dispatch's threads.
+void lowerTo(std::int32_t& shared, std::int32_t value) {
+    std::atomic_ref<std::int32_t> ref(shared);
+    std::int32_t seen = ref.load(std::memory_order_relaxed);
+    while (value < seen && !ref.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+void raiseTo(std::int32_t& shared, std::int32_t value) {
+    std::atomic_ref<std::int32_t> ref(shared);
+    std::int32_t seen = ref.load(std::memory_order_relaxed);
+    while (value > seen && !ref.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+    }
+}
+
+GridChanges& changesOf(const mtl::shader::BufferArgument& buffer) { return *reinterpret_cast<GridChanges*>(buffer.data); }
+
+// Buffer 0: the vertices; buffer 1: GridChanges, whose largest distance from
+// a built position grows with the vertices moved; then GridUpdateUniforms.
 void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
     const auto uniforms = loadUniforms<GridUpdateUniforms>(args);
@@ -73,6 +93,7 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     const float reachX0 = std::min(touch.x, touch.x + dx) - radius, reachX1 = std::max(touch.x, touch.x + dx) + radius;
     const float reachY0 = std::min(touch.y, touch.y + dy) - radius, reachY1 = std::max(touch.y, touch.y + dy) + radius;
 
+    float farthest = 0.0f;
     const std::uint32_t end = std::min(grid.first + grid.count, count);
     for (std::uint32_t i = grid.first; i < end; ++i) {
         const std::size_t offset = std::size_t{i} * kVertexSize;
@@ -90,19 +111,99 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
             p.y += pushY * weight * rampY;
             moved = true;
         }
-        if (moved) vertices.store(offset, p);
+        if (!moved) continue;
+        vertices.store(offset, p);
+        const float2 built = builtPosition(uniforms.geometry, i);
+        farthest = std::max(farthest, std::hypot(p.x - built.x, p.y - built.y));
+    }
+    if (farthest > 0.0f) raiseTo(changesOf(args.buffers[1]).displacement, orderedKey(farthest));
+}
+
+// Buffer 0: the vertices; buffer 1: GridChanges; then GridReachUniforms. The
+// box grows by every corner of the cells around each vertex inside the reach:
+// run before and after a step, it holds where the moved cells lay and lie.
+void grid_reach_kernel(const Arguments& args, const GridSpan& grid) {
+    const auto& vertices = args.buffers[0];
+    const auto u = loadUniforms<GridReachUniforms>(args);
+    const auto& g = u.geometry;
+    const std::size_t count = std::min(grid::vertexCount(g.columns, g.rows), vertices.length / kVertexSize);
+    const std::size_t end = std::min<std::size_t>(std::size_t{grid.first} + grid.count, count);
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (std::size_t i = grid.first; i < end; ++i) {
+        const float2 p = vertices.load<float2>(i * kVertexSize);
+        if (!(p.x >= u.reach.x && p.x <= u.reach.z && p.y >= u.reach.y && p.y <= u.reach.w)) continue;
+        // The neighbours within its stripe: a corner on a stripe's edge has
+        // its copy in the next stripe, which adds that side.
+        const grid::Corner c = grid::cornerOf(g.columns, g.rows, static_cast<std::uint32_t>(i));
+        for (std::uint32_t r = c.row > 0 ? c.row - 1 : 0; r <= c.row + 1 && r <= g.rows; ++r) {
+            for (std::uint32_t k = c.column > 0 ? c.column - 1 : 0; k <= c.column + 1 && k <= c.width; ++k) {
+                const float2 q =
+                    vertices.load<float2>(std::size_t{grid::vertexIndex(g.columns, g.rows, c.stripe, r, k)} * kVertexSize);
+                minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+                minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+            }
+        }
+    }
+    if (!(minX <= maxX)) return;
+    auto& changes = changesOf(args.buffers[1]);
+    lowerTo(changes.minX, orderedKey(minX));
+    lowerTo(changes.minY, orderedKey(minY));
+    raiseTo(changes.maxX, orderedKey(maxX));
+    raiseTo(changes.maxY, orderedKey(maxY));
+}
+
+// Buffer 0: the vertices; buffer 1: GridChanges; then GridResetUniforms.
+// Each vertex goes back to where it was built (texture coordinates are left
+// alone), and nothing is displaced any more.
+void reset_grid_kernel(const Arguments& args, const GridSpan& grid) {
+    const auto& vertices = args.buffers[0];
+    const auto u = loadUniforms<GridResetUniforms>(args);
+    const std::size_t count = std::min(std::size_t{u.count}, vertices.length / kVertexSize);
+    const std::size_t end = std::min<std::size_t>(std::size_t{grid.first} + grid.count, count);
+    for (std::size_t i = grid.first; i < end; ++i) {
+        vertices.store(i * kVertexSize, builtPosition(u.geometry, static_cast<std::uint32_t>(i)));
+    }
+    if (grid.first == 0) {
+        changesOf(args.buffers[1]) = {GridChanges::kEmptyMin, GridChanges::kEmptyMin, GridChanges::kEmptyMax,
+                                      GridChanges::kEmptyMax, 0};
     }
 }
 
-// Buffer 0: the vertices; buffer 1: their positions as built; then
-// GridResetUniforms. Texture coordinates are left alone.
-void reset_grid_kernel(const Arguments& args, const GridSpan& grid) {
-    const auto& vertices = args.buffers[0];
-    const auto& originals = args.buffers[1];
-    const std::size_t count = std::min({std::size_t{loadUniforms<GridResetUniforms>(args).count},
-                                        vertices.length / kVertexSize, originals.length / 8});
-    const std::size_t end = std::min<std::size_t>(std::size_t{grid.first} + grid.count, count);
-    for (std::size_t i = grid.first; i < end; ++i) vertices.store(i * kVertexSize, originals.load<float2>(i * 8));
+// Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe; then
+// GridRedrawUniforms. One thread does it all: unless the render draws the
+// whole grid, each stripe draws the rows of its cells that lie within the
+// largest displacement of the changed box (only they can cover it). Then the
+// box is emptied.
+void grid_redraw_kernel(const Arguments& args, const GridSpan& grid) {
+    if (grid.first != 0) return;
+    auto& changes = changesOf(args.buffers[0]);
+    const auto& draws = args.buffers[1];
+    const auto u = loadUniforms<GridRedrawUniforms>(args);
+    const bool changed = changes.minX <= changes.maxX && changes.minY <= changes.maxY;
+    const float reach = fromOrderedKey(changes.displacement) + 1.0f;
+    auto cell = [](float offset, float size, std::uint32_t limit, float margin) {
+        const float c = std::floor(offset / size) + margin;
+        return c > 0.0f ? (c < static_cast<float>(limit) ? static_cast<std::uint32_t>(c) : limit) : 0u;
+    };
+    const std::uint32_t c0 = cell(fromOrderedKey(changes.minX) - reach - u.box.x, u.cellSize.x, u.columns, -1.0f);
+    const std::uint32_t c1 = cell(fromOrderedKey(changes.maxX) + reach - u.box.x, u.cellSize.x, u.columns, 2.0f);
+    const std::uint32_t r0 = cell(fromOrderedKey(changes.minY) - reach - u.box.y, u.cellSize.y, u.rows, -1.0f);
+    const std::uint32_t r1 = cell(fromOrderedKey(changes.maxY) + reach - u.box.y, u.cellSize.y, u.rows, 2.0f);
+    using Draw = mtl::DrawIndexedPrimitivesIndirectArguments;
+    const std::uint32_t stripes = grid::stripeCount(u.columns);
+    for (std::uint32_t s = 0; s < stripes && (std::size_t{s} + 1) * sizeof(Draw) <= draws.length; ++s) {
+        const std::uint32_t first = s * grid::kStripeCells, width = grid::stripeWidth(u.columns, s);
+        Draw draw{};
+        if (!u.whole && changed && r0 < r1 && c0 < first + width && c1 > first) {
+            const std::size_t stride = grid::rowStride(width);
+            draw.indexCount = static_cast<std::uint32_t>((r1 - r0) * stride - 2);
+            draw.instanceCount = 1;
+            draw.indexStart = static_cast<std::uint32_t>(grid::stripeStart(u.rows, s) + r0 * stride);
+        }
+        draws.store(std::size_t{s} * sizeof draw, draw);
+    }
+    changes.minX = changes.minY = GridChanges::kEmptyMin;
+    changes.maxX = changes.maxY = GridChanges::kEmptyMax;
 }
 
 // Buffer 0: the vertices; then GridDrawUniforms. Maps (0, 0) to the top-left
@@ -125,33 +226,54 @@ void reshape_vertex(const Arguments& args, std::uint32_t first, std::uint32_t co
     }
 }
 
-// Texture 0: the source, read with the function's own linear clamp-to-zero
-// sampler. The coordinate is kept within the centres of the edge texels so a
-// warped edge never mixes in the transparent black beyond the image.
-void reshape_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
-    const auto& source = args.textures[0];
-    const float halfU = 0.5f / static_cast<float>(source.width), halfV = 0.5f / static_cast<float>(source.height);
-    const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
-    const float last = static_cast<float>(span.count - 1);
-    const float u1 = u0 + du * last, v1 = v0 + dv * last;
-    const bool inside = std::min(u0, u1) >= halfU && std::max(u0, u1) <= 1.0f - halfU && std::min(v0, v1) >= halfV &&
-                        std::max(v0, v1) <= 1.0f - halfV;
-    if (inside) {
-        mtl::shader::sampleSpan(source, mtl::shader::kLinearClampToZero, u0, v0, du, dv, span.count, out);
-        return;
-    }
-    for (int i = 0; i < span.count; ++i) {
-        const float f = static_cast<float>(i);
-        const float u = std::clamp(u0 + du * f, halfU, 1.0f - halfU);
-        const float v = std::clamp(v0 + dv * f, halfV, 1.0f - halfV);
-        store(out[i], sampleVec(source, mtl::shader::kLinearClampToZero, u, v));
+// Blends colours source-over onto transparent black: each channel, alpha
+// too, times alpha (opaque colours stay as they are).
+inline void overTransparentBlack(std::uint32_t* pixels, int count) {
+    std::uint32_t all = ~0u;
+    for (int i = 0; i < count; ++i) all &= pixels[i];
+    if ((all >> 24) == 255u) return;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = pixels[i];
+        const float a = static_cast<float>(s >> 24) * (1.0f / 255.0f);
+        auto channel = [&](int shift) { return static_cast<float>((s >> shift) & 255u) * (1.0f / 255.0f) * a; };
+        pixels[i] = mtl::shader::packColor(channel(16), channel(8), channel(0), a * a);
     }
 }
 
+// Texture 0: the source. The coordinate is kept within the centres of the
+// edge texels so a warped edge never mixes in the transparent black beyond
+// the image. The grid covers every pixel of its box once, over transparent
+// black: the colour is that of source-over blending onto it (s·a, a·a), and
+// the pipeline writes it without blending, so a redraw of part of the target
+// gives the same bytes as a full one.
+QM_VECTORISED void reshape_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                    std::uint32_t* out) {
+    const auto& source = args.textures[0];
+    const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
+    // A cell's spans are a few pixels each: where every pixel of the batch
+    // samples, then the samples in one run.
+    float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
+    int count = 0;
+    for (const FragmentSpan* span = spans; span != spans + spanCount; ++span) {
+        const float u = span->start[0], v = span->start[1], du = span->step[0], dv = span->step[1];
+        for (int i = 0; i < span->count; ++i, ++count) {
+            const float f = static_cast<float>(i);
+            xs[count] = (u + du * f) * width;
+            ys[count] = (v + dv * f) * height;
+        }
+    }
+    mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, count, WordSink{out});
+    overTransparentBlack(out, count);
+}
+
 const Registration updateGridKernel("update_grid_kernel", &update_grid_kernel,
-                                    withUniforms<GridUpdateUniforms>({anyBuffer(0)}));
+                                    withUniforms<GridUpdateUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
+const Registration gridReachKernel("grid_reach_kernel", &grid_reach_kernel,
+                                   withUniforms<GridReachUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
 const Registration resetGridKernel("reset_grid_kernel", &reset_grid_kernel,
-                                   withUniforms<GridResetUniforms>({anyBuffer(0), anyBuffer(1)}));
+                                   withUniforms<GridResetUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
+const Registration gridRedrawKernel("grid_redraw_kernel", &grid_redraw_kernel,
+                                    withUniforms<GridRedrawUniforms>({bytes(0, sizeof(GridChanges)), anyBuffer(1)}));
 const Registration reshapeVertex("reshape_vertex", &reshape_vertex, 2,
                                  withUniforms<GridDrawUniforms>({perVertex(0, kVertexSize)}));
 const Registration reshapeFragment("reshape_fragment", &reshape_fragment, 2, {texture(0)});

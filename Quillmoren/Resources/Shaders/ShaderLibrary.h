@@ -6,10 +6,11 @@
 // Adding functions (one .cpp per renderer in this folder; the build picks it up):
 //   1. Write each function with the calling convention of
 //      platform/mtl/ShaderInterface.h: a vertex function shades a range of
-//      vertex ids, a fragment function colours a span of one row, a kernel
+//      vertex ids, a fragment function colours a batch of spans, a kernel
 //      runs a range of grid positions. Loop over the range yourself and
-//      sample with mtl::shader::sample (inlined), never per-pixel calls
-//      through pointers.
+//      sample with the core of platform/mtl/Sampling.h (inlined), never
+//      per-pixel calls through pointers. Mark pixel loops QM_VECTORISED:
+//      they are compiled for the machine's vector units and chosen at load.
 //   2. Register it once with a static Registration naming it exactly as the
 //      renderer looks it up, with the varyings it writes (vertex) or reads
 //      (fragment) and every argument slot it reads:
@@ -28,9 +29,10 @@
 //      in buffer 0 and texture coordinates in buffer 1, 8 bytes per vertex,
 //      giving varyings 0 and 1 = u, v); quadVertexFunction(name) registers it.
 // Example:
-//     void my_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+//     QM_VECTORISED void my_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+//                                    std::uint32_t* out) {
 //         const auto uniforms = loadUniforms<MyUniforms>(args);
-//         …
+//         forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) { … });
 //     }
 //     const Registration myVertex = quadVertexFunction("my_vertex");
 //     const Registration myFragment("my_fragment", &my_fragment, kQuadVaryings,
@@ -41,7 +43,17 @@
 #include <vector>
 
 #include "Quillmoren/Resources/Shaders/Uniforms.h"
+#include "platform/mtl/Sampling.h"
 #include "platform/mtl/ShaderInterface.h"
+
+// Compiles a function for AVX-512 and AVX2 machines beside the plain x86-64
+// build; the module's loader picks the one the processor runs. The build
+// itself targets SSE2, so the module runs on any x86-64.
+#if defined(__x86_64__) && !defined(QM_NO_VECTOR_CLONES)
+#define QM_VECTORISED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+#else
+#define QM_VECTORISED
+#endif
 
 namespace qmshaders {
 
@@ -54,10 +66,8 @@ using mtl::shader::FragmentFunction;
 using mtl::shader::FragmentSpan;
 using mtl::shader::GridSpan;
 using mtl::shader::KernelFunction;
-using mtl::shader::sample;
-using mtl::shader::sampleVec;
-using mtl::shader::Vec4;
 using mtl::shader::VertexFunction;
+using mtl::shader::WordSink;
 
 constexpr Binding perVertex(std::uint8_t index, std::uint32_t stride) {
     return {BindingKind::buffer, index, 0, stride};
@@ -123,7 +133,14 @@ inline Registration quadVertexFunction(const char* name) {
     return Registration(name, &quadVertex, kQuadVaryings, {perVertex(0, 8), perVertex(1, 8)});
 }
 
-// Writes a colour kept in a vector register.
-inline void store(float4& out, Vec4 c) { std::memcpy(&out, &c, sizeof out); }
+// Calls colour(span, pixels) for each span of a batch, `pixels` pointing at
+// the span's part of the output.
+template <typename ColourSpan>
+inline void forEachSpan(const FragmentSpan* spans, int spanCount, std::uint32_t* out, ColourSpan&& colour) {
+    for (int i = 0; i < spanCount; ++i) {
+        colour(spans[i], out);
+        out += spans[i].count;
+    }
+}
 
 }  // namespace qmshaders

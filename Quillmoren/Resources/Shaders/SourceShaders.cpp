@@ -8,9 +8,12 @@
 namespace qmshaders {
 namespace {
 
-void source_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
-    mtl::shader::sampleSpan(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
-                            span.step[1], span.count, out);
+QM_VECTORISED void source_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
+                                   std::uint32_t* out) {
+    forEachSpan(spans, spanCount, out, [&](const FragmentSpan& span, std::uint32_t* pixels) {
+        mtl::shader::sampleLine(args.textures[0], args.samplers[0], span.start[0], span.start[1], span.step[0],
+                                span.step[1], span.count, WordSink{pixels});
+    });
 }
 
 Registration sourceFragment(const char* name) {

@@ -17,6 +17,7 @@
 #include <span>
 #include <type_traits>
 
+#include "Quillmoren/Resources/Shaders/GridLayout.h"
 #include "platform/mtl/ShaderInterface.h"
 
 namespace qmshaders {
@@ -156,31 +157,97 @@ static_assert(slotsCoverStruct<AdjustUniforms>() && sizeof(AdjustUniforms) == 20
               offsetof(AdjustUniforms, contrast) == 4 && offsetof(AdjustUniforms, saturation) == 8 &&
               offsetof(AdjustUniforms, shadows) == 12 && offsetof(AdjustUniforms, highlights) == 16);
 
-// The mesh warp's brush step; buffer 0 holds the grid's vertices. Pixels of
-// the grid's box, y down from its top edge.
+// The mesh warp's record of what its brush steps changed, in buffer 1 of its
+// kernels: the box that the cells around moved vertices covered before and
+// after the steps, and how far any vertex lies from where it was built (grid
+// pixels, y down). Coordinates are held as ordered keys (orderedKey) so that
+// integer minima and maxima order them as floats.
+struct GridChanges {
+    std::int32_t minX, minY, maxX, maxY;  // empty while min > max
+    std::int32_t displacement;
+
+    static constexpr std::int32_t kEmptyMin = 0x7FFFFFFF, kEmptyMax = -0x7FFFFFFF - 1;
+};
+static_assert(sizeof(GridChanges) == 20 && offsetof(GridChanges, displacement) == 16);
+
+// A float as an integer of the same order.
+inline std::int32_t orderedKey(float value) {
+    std::int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return bits < 0 ? bits ^ 0x7FFFFFFF : bits;
+}
+inline float fromOrderedKey(std::int32_t key) {
+    const std::int32_t bits = key < 0 ? key ^ 0x7FFFFFFF : key;
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+// The mesh warp's grid as built (GridLayout.h).
+using GridGeometry = grid::Geometry;
+using grid::builtPosition;
+
+// The mesh warp's brush step; buffer 0 holds the grid's vertices, buffer 1
+// its GridChanges (the largest distance from the built position grows).
+// Pixels of the grid's box, y down from its top edge.
 struct GridUpdateUniforms {
     float2 touch;         // where the step starts
     float2 move;          // where it ends
     float radius;         // the brush's radius
     std::uint32_t count;  // vertices in buffer 0
     float4 box;           // the grid's box: min x, min y, max x, max y
-
-    static constexpr std::uint32_t firstSlot = 1;
-    static constexpr std::uint32_t slotLengths[] = {8, 8, 4, 4, 16};
-};
-static_assert(slotsCoverStruct<GridUpdateUniforms>() && sizeof(GridUpdateUniforms) == 40 &&
-              offsetof(GridUpdateUniforms, move) == 8 && offsetof(GridUpdateUniforms, radius) == 16 &&
-              offsetof(GridUpdateUniforms, count) == 20 && offsetof(GridUpdateUniforms, box) == 24);
-
-// The mesh warp's reset; buffers 0 and 1 hold the vertices and their
-// positions as built.
-struct GridResetUniforms {
-    std::uint32_t count;  // vertices in buffer 0
+    GridGeometry geometry;
 
     static constexpr std::uint32_t firstSlot = 2;
-    static constexpr std::uint32_t slotLengths[] = {4};
+    static constexpr std::uint32_t slotLengths[] = {8, 8, 4, 4, 16, 36};
 };
-static_assert(slotsCoverStruct<GridResetUniforms>() && sizeof(GridResetUniforms) == 4);
+static_assert(slotsCoverStruct<GridUpdateUniforms>() && sizeof(GridUpdateUniforms) == 76 &&
+              offsetof(GridUpdateUniforms, move) == 8 && offsetof(GridUpdateUniforms, radius) == 16 &&
+              offsetof(GridUpdateUniforms, count) == 20 && offsetof(GridUpdateUniforms, box) == 24 &&
+              offsetof(GridUpdateUniforms, geometry) == 40);
+
+// Where a brush step can change the picture: buffer 0 holds the vertices,
+// buffer 1 the GridChanges whose box grows by the cells around every vertex
+// inside `reach`.
+struct GridReachUniforms {
+    float4 reach;  // min x, min y, max x, max y
+    GridGeometry geometry;
+
+    static constexpr std::uint32_t firstSlot = 2;
+    static constexpr std::uint32_t slotLengths[] = {16, 36};
+};
+static_assert(slotsCoverStruct<GridReachUniforms>() && sizeof(GridReachUniforms) == 52 &&
+              offsetof(GridReachUniforms, geometry) == 16);
+
+// The mesh warp's reset; buffer 0 holds the vertices, each put back where it
+// was built; buffer 1 its GridChanges, emptied (nothing is displaced any more).
+struct GridResetUniforms {
+    std::uint32_t count;  // vertices in buffer 0
+    GridGeometry geometry;
+
+    static constexpr std::uint32_t firstSlot = 2;
+    static constexpr std::uint32_t slotLengths[] = {4, 36};
+};
+static_assert(slotsCoverStruct<GridResetUniforms>() && sizeof(GridResetUniforms) == 40 &&
+              offsetof(GridResetUniforms, geometry) == 4);
+
+// What a render of the mesh warp draws: buffer 0 holds its GridChanges,
+// buffer 1 one DrawIndexedPrimitivesIndirectArguments per stripe of the strip
+// (GridLayout.h). Unless `whole`, each stripe draws the rows of its cells that
+// can cover the changed box; then the box is emptied.
+struct GridRedrawUniforms {
+    float4 box;             // the grid's box: min x, min y, max x, max y
+    float2 cellSize;        // grid pixels
+    std::uint32_t columns;  // cells
+    std::uint32_t rows;     // cells
+    std::uint32_t whole;    // 1: the render draws everything itself
+
+    static constexpr std::uint32_t firstSlot = 2;
+    static constexpr std::uint32_t slotLengths[] = {16, 8, 4, 4, 4};
+};
+static_assert(slotsCoverStruct<GridRedrawUniforms>() && sizeof(GridRedrawUniforms) == 36 &&
+              offsetof(GridRedrawUniforms, cellSize) == 16 && offsetof(GridRedrawUniforms, columns) == 24 &&
+              offsetof(GridRedrawUniforms, whole) == 32);
 
 // The mesh warp's vertex stage; buffer 0 holds the vertices.
 struct GridDrawUniforms {

@@ -12,20 +12,19 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/mtl/Sampling.h"
 #include "platform/mtl/ShaderInterface.h"
 
 namespace qmshaders::warp {
 
-using mtl::shader::float4;
 using mtl::shader::FragmentSpan;
-using mtl::shader::Int4;
 using mtl::shader::TextureArgument;
-using mtl::shader::Vec4;
 
 // Four floats in one register: a span's coordinates are worked out four
 // pixels at a time. The helpers below do the same on one float and on four
 // lanes, so each warp's map is written once, as a template, without branches.
 typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
 template <typename T>
 T splat(float s);
@@ -90,124 +89,59 @@ inline float clampf(float v, float lo, float hi) {
     return v > lo ? (v < hi ? v : hi) : lo;
 }
 
-// Bilinear sample at pixel coordinates (texel centres at i + ½), with the
-// coordinate clamped to the centres of the outermost texels: a warp that
-// reaches past the edge repeats the edge instead of fading to transparent
-// black. R, G, B, A in 0 … 1; a coordinate on a texel centre gives that texel
-// exactly.
-inline Vec4 sampleClamped(const TextureArgument& t, float x, float y) {
-    constexpr float kScale = 1.0f / 255.0f;
-    const float maxX = static_cast<float>(t.width) - 0.5f, maxY = static_cast<float>(t.height) - 0.5f;
-    x = x > 0.5f ? (x < maxX ? x : maxX) : 0.5f;  // NaN to the low side
-    y = y > 0.5f ? (y < maxY ? y : maxY) : 0.5f;
-    const float sx = x - 0.5f, sy = y - 0.5f;  // not negative, so truncation floors
-    const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
-    const float fx = sx - static_cast<float>(x0), fy = sy - static_cast<float>(y0);
-    const int y1 = y0 + 1 < t.height ? y0 + 1 : y0;
-    const std::uint8_t* row0 = t.data + static_cast<std::size_t>(y0) * t.bytesPerRow;
-    const std::uint8_t* row1 = t.data + static_cast<std::size_t>(y1) * t.bytesPerRow;
-    Vec4 t00, t10, t01, t11;
-    if (x0 + 1 < t.width) {
-        mtl::shader::texelPairBGRA(row0 + static_cast<std::size_t>(x0) * 4, t00, t10);
-        mtl::shader::texelPairBGRA(row1 + static_cast<std::size_t>(x0) * 4, t01, t11);
-    } else {
-        t00 = t10 = mtl::shader::texelBGRA(row0 + static_cast<std::size_t>(x0) * 4);
-        t01 = t11 = mtl::shader::texelBGRA(row1 + static_cast<std::size_t>(x0) * 4);
-    }
-    const float gx = 1.0f - fx, gy = 1.0f - fy;
-    const Vec4 c = (t00 * gx + t10 * fx) * gy + (t01 * gx + t11 * fx) * fy;
-    return __builtin_shuffle(c, Int4{2, 1, 0, 3}) * kScale;
-}
-
-// Bilinear samples along one row position y (pixel coordinates, clamped to
-// the texel centres like sampleClamped, with the same results): the two rows
-// and their weights are found once, so each sample costs one pair of taps.
-class RowSampler {
-public:
-    RowSampler(const TextureArgument& t, float y)
-        : width_(t.width), maxX_(static_cast<float>(t.width) - 0.5f) {
-        const float maxY = static_cast<float>(t.height) - 0.5f;
-        y = y > 0.5f ? (y < maxY ? y : maxY) : 0.5f;
-        const float sy = y - 0.5f;
-        const int y0 = static_cast<int>(sy);
-        fy_ = sy - static_cast<float>(y0);
-        const int y1 = y0 + 1 < t.height ? y0 + 1 : y0;
-        row0_ = t.data + static_cast<std::size_t>(y0) * t.bytesPerRow;
-        row1_ = t.data + static_cast<std::size_t>(y1) * t.bytesPerRow;
-    }
-
-    Vec4 at(float x) const {
-        constexpr float kScale = 1.0f / 255.0f;
-        x = x > 0.5f ? (x < maxX_ ? x : maxX_) : 0.5f;
-        const float sx = x - 0.5f;
-        const int x0 = static_cast<int>(sx);
-        const float fx = sx - static_cast<float>(x0);
-        Vec4 t00, t10, t01, t11;
-        if (x0 + 1 < width_) {
-            mtl::shader::texelPairBGRA(row0_ + static_cast<std::size_t>(x0) * 4, t00, t10);
-            mtl::shader::texelPairBGRA(row1_ + static_cast<std::size_t>(x0) * 4, t01, t11);
-        } else {
-            t00 = t10 = mtl::shader::texelBGRA(row0_ + static_cast<std::size_t>(x0) * 4);
-            t01 = t11 = mtl::shader::texelBGRA(row1_ + static_cast<std::size_t>(x0) * 4);
-        }
-        const float gx = 1.0f - fx, gy = 1.0f - fy_;
-        const Vec4 c = (t00 * gx + t10 * fx) * gy + (t01 * gx + t11 * fx) * fy_;
-        return __builtin_shuffle(c, Int4{2, 1, 0, 3}) * kScale;
-    }
-
-private:
-    const std::uint8_t* row0_;
-    const std::uint8_t* row1_;
-    float fy_;
-    int width_;
-    float maxX_;
-};
-
-// Colours a span: for each pixel, `warp.map(x, y, sx, sy)` turns its place in
-// source pixels into the place it samples. The span's coordinates are those
-// of the quad (u, v in 0 … 1 over the source), so previews and texture
-// passes of any size ask the same warp the same questions. Pixels the warp
-// leaves on their row (all of them outside its reach) take the row sampler.
-template <typename Warp>
-inline void warpSpan(const TextureArgument& source, const FragmentSpan& span, float4* out, const Warp& warp) {
-    const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
-    const float u0 = span.start[0], v0 = span.start[1], du = span.step[0], dv = span.step[1];
-    if (dv != 0.0f) {
-        for (int i = 0; i < span.count; ++i) {
-            const float f = static_cast<float>(i);
-            const float x = (u0 + du * f) * width, y = (v0 + dv * f) * height;
-            float sx = x, sy = y;
-            warp.map(x, y, sx, sy);
-            const Vec4 c = sampleClamped(source, sx, sy);
-            std::memcpy(&out[i], &c, sizeof c);
-        }
-        return;
-    }
-    // Where every pixel samples first, four at a time; then the samples.
-    const float y = v0 * height;
-    float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
-    const Lanes lane{0.0f, 1.0f, 2.0f, 3.0f}, row4 = splat<Lanes>(y);
+// Where the pixels of a span lie in source pixels (texel centres at i + ½):
+// the span's coordinates are those of the quad (u, v in 0 … 1 over the
+// source), so previews and texture passes of any size ask the same questions.
+template <typename Map>
+inline void spanPoints(const TextureArgument& source, const FragmentSpan& span, float* xs, float* ys, const Map& map) {
+    const Lanes width = splat<Lanes>(static_cast<float>(source.width)),
+                height = splat<Lanes>(static_cast<float>(source.height));
+    const Lanes lane{0.0f, 1.0f, 2.0f, 3.0f};
+    const Lanes u0 = splat<Lanes>(span.start[0]), v0 = splat<Lanes>(span.start[1]);
+    const Lanes du = splat<Lanes>(span.step[0]), dv = splat<Lanes>(span.step[1]);
     int i = 0;
     for (; i + 4 <= span.count; i += 4) {
-        const Lanes x = (splat<Lanes>(u0) + splat<Lanes>(du) * (splat<Lanes>(static_cast<float>(i)) + lane)) *
-                        splat<Lanes>(width);
-        Lanes sx = x, sy = row4;
-        warp.map(x, row4, sx, sy);
+        const Lanes f = splat<Lanes>(static_cast<float>(i)) + lane;
+        const Lanes x = (u0 + du * f) * width, y = (v0 + dv * f) * height;
+        Lanes sx = x, sy = y;
+        map(x, y, sx, sy);
         std::memcpy(&xs[i], &sx, sizeof sx);
         std::memcpy(&ys[i], &sy, sizeof sy);
     }
     for (; i < span.count; ++i) {
-        const float x = (u0 + du * static_cast<float>(i)) * width;
+        const float f = static_cast<float>(i);
+        const float x = (span.start[0] + span.step[0] * f) * static_cast<float>(source.width);
+        const float y = (span.start[1] + span.step[1] * f) * static_cast<float>(source.height);
         float sx = x, sy = y;
-        warp.map(x, y, sx, sy);
+        map(x, y, sx, sy);
         xs[i] = sx;
         ys[i] = sy;
     }
-    const RowSampler row(source, y);
-    for (int i = 0; i < span.count; ++i) {
-        const Vec4 c = ys[i] == y ? row.at(xs[i]) : sampleClamped(source, xs[i], ys[i]);
-        std::memcpy(&out[i], &c, sizeof c);
+}
+
+// Bilinear samples at the points, the coordinate held on the centres of the
+// outermost texels: a warp that reaches past the edge repeats the edge
+// instead of fading to transparent black. Points that share one row (every
+// pixel of a row outside the warp's reach) take the row's short path.
+inline void sampleClamped(const TextureArgument& source, const float* xs, const float* ys, int count,
+                          std::uint32_t* out) {
+    if (count <= 0) return;
+    int i = 1;
+    while (i < count && ys[i] == ys[0]) ++i;
+    if (i == count) {
+        mtl::shader::sampleRow<mtl::shader::Edge::clamp>(source, ys[0], xs, count, mtl::shader::WordSink{out});
+    } else {
+        mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, count, mtl::shader::WordSink{out});
     }
+}
+
+// Colours a span: for each pixel, `warp.map(x, y, sx, sy)` turns its place in
+// source pixels into the place it samples.
+template <typename Warp>
+inline void warpSpan(const TextureArgument& source, const FragmentSpan& span, std::uint32_t* out, const Warp& warp) {
+    float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
+    spanPoints(source, span, xs, ys, [&](auto x, auto y, auto& sx, auto& sy) { warp.map(x, y, sx, sy); });
+    sampleClamped(source, xs, ys, span.count, out);
 }
 
 }  // namespace qmshaders::warp

@@ -9,12 +9,12 @@
 
 namespace {
 
-using pixels::Image;
-using pixels::Pixel;
+using Image = qmtest::PixelImage;
+using qmtest::Pixel;
 using quillmoren::AdjustRendererNew;
 using quillmoren::AdjustValues;
 
-class AdjustRendererNewTest : public pixels::RendererTest {
+class AdjustRendererNewTest : public qmtest::RendererTest {
 protected:
     Image adjust(const Image& image, const AdjustValues& values, bool flip = true) {
         const auto target = makeTexture(image.width, image.height);
@@ -36,12 +36,12 @@ protected:
 };
 
 TEST_F(AdjustRendererNewTest, RestingValuesChangeNothing) {
-    const Image image = pixels::noise(31, 17);
+    const Image image = qmtest::noise(31, 17);
     EXPECT_EQ(adjust(image, {}), image);
-    EXPECT_EQ(adjust(image, {}, false), pixels::flipped(image));
+    EXPECT_EQ(adjust(image, {}, false), qmtest::flipped(image));
 
     // A source of another aspect is fitted and centred over opaque black.
-    const Image wide = pixels::noise(8, 4);
+    const Image wide = qmtest::noise(8, 4);
     const auto target = makeTexture(8, 8);
     renderer->renderToTexture(target, makeTexture(wide), {}, true);
     const Image out = read(*target);
@@ -153,14 +153,14 @@ TEST_F(AdjustRendererNewTest, ThePreviewIsTheSameAdjustmentFittedIntoTheDrawable
     auto layer = std::make_shared<ca::MetalLayer>();
     layer->setDevice(device);
     layer->setBounds({0, 0, 16, 16});
-    const Image wide = pixels::noise(16, 8);
+    const Image wide = qmtest::noise(16, 8);
     const AdjustValues values{1.05, 1.3, 1.4, 0.2, -0.3};
     renderer->drawToDrawable(layer->nextDrawable(), makeTexture(wide), values);
     ASSERT_EQ(layer->presentCount(), 1u);
     const Image shown = read(*layer->presentedTexture());
     // Shown upright (rows reversed) between transparent bands, with the
     // colours of a bake.
-    const Image baked = pixels::flipped(adjust(wide, values));
+    const Image baked = qmtest::flipped(adjust(wide, values));
     for (std::size_t x = 0; x < 16; ++x) {
         for (std::size_t row : {0u, 3u, 12u, 15u}) EXPECT_EQ(shown.at(x, row), Pixel{});
         for (std::size_t row = 4; row < 12; ++row) ASSERT_EQ(shown.at(x, row), baked.at(x, row - 4));
@@ -173,12 +173,12 @@ TEST_F(AdjustRendererNewTest, ThePreviewIsTheSameAdjustmentFittedIntoTheDrawable
 }
 
 TEST_F(AdjustRendererNewTest, AMissingFunctionLeavesTheTargetAsItWas) {
-    const Image before = pixels::noise(12, 8, 3);
+    const Image before = qmtest::noise(12, 8, 3);
     auto without = std::make_shared<AdjustRendererNew>(contextWithout({"adjust_fragment"}));
     EXPECT_EQ(without->pipelineState, nullptr);
     const auto target = makeTexture(before);
     EXPECT_FALSE(
-        without->renderToTexture(target, makeTexture(pixels::noise(12, 8)), {1.1, 1.2, 1.3, 0.2, 0.1}, true));
+        without->renderToTexture(target, makeTexture(qmtest::noise(12, 8)), {1.1, 1.2, 1.3, 0.2, 0.1}, true));
     EXPECT_EQ(read(*target), before);
     EXPECT_TRUE(harness.lines().empty());
 }

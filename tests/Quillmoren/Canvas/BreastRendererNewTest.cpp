@@ -9,9 +9,9 @@
 namespace {
 
 using quillmoren::BreastRendererNew;
-using warptest::Image;
+using Image = qmtest::WarpImage;
 
-class BreastRendererNewTest : public warptest::WarpRendererTest {
+class BreastRendererNewTest : public qmtest::WarpRendererTest {
 protected:
     std::shared_ptr<BreastRendererNew> renderer = std::make_shared<BreastRendererNew>(context);
 
@@ -26,16 +26,16 @@ protected:
 // hold the image bottom-up, so the mark sits near the end of the rows.
 TEST_F(BreastRendererNewTest, TheBulgeCentresOnTheMarkedPixelInBakeAndCommit) {
     const int width = 120, height = 80, x = 40, fromTop = 20, row = height - 1 - fromTop;
-    const Image source = warptest::dot(width, height, x, row, 4);
+    const Image source = qmtest::dot(width, height, x, row, 4);
     const cg::Point centre{(x + 0.5) / width, (fromTop + 0.5) / height};
-    const auto before = warptest::darkPixels(source);
+    const auto before = qmtest::darkPixels(source);
     struct Case {
         double amount;
         bool grows;
     } cases[] = {{1.4, true}, {0.6, false}};
     for (const auto& c : cases) {
         const Image baked = bake(source, true, centre, 0.15, c.amount);
-        const auto after = warptest::darkPixels(baked);
+        const auto after = qmtest::darkPixels(baked);
         if (c.grows) {
             EXPECT_GT(after.count, before.count * 3 / 2) << c.amount;
         } else {
@@ -51,7 +51,7 @@ TEST_F(BreastRendererNewTest, TheBulgeCentresOnTheMarkedPixelInBakeAndCommit) {
 // On a 3 : 1 image the bulge reaches as far across as up and down, in pixels.
 TEST_F(BreastRendererNewTest, ACircleStaysRoundOnAWideImage) {
     const int width = 300, height = 100, cx = 150, cy = 50;
-    const Image source = warptest::gradient(width, height);
+    const Image source = qmtest::gradient(width, height);
     const Image baked = bake(source, true, {0.5, 0.5}, 0.2, 1.4);
     auto reach = [&](int dx, int dy, int channel) {
         int last = 0;
@@ -114,7 +114,7 @@ TEST_F(BreastRendererNewTest, ThePreviewShowsWhatTheCommitRenders) {
 // One frame in flight: while the GPU holds the first preview, a second one
 // waits; it goes ahead as soon as the first completes.
 TEST_F(BreastRendererNewTest, ASecondPreviewWaitsForTheFirstFrame) {
-    const auto source = texture(warptest::gradient(60, 40));
+    const auto source = texture(qmtest::gradient(60, 40));
     auto metalLayer = layer(60, 40);
     device->holdCommandBuffersForTesting(true);
     renderer->drawToDrawable(metalLayer->nextDrawable(), source, {0.5, 0.5}, 0.2, 1.2);
@@ -144,7 +144,7 @@ TEST_F(BreastRendererNewTest, ARendererReleasedMidFrameIsLeftAlone) {
     auto metalLayer = layer(60, 40);
     std::weak_ptr<BreastRendererNew> weak = renderer;
     device->holdCommandBuffersForTesting(true);
-    renderer->drawToDrawable(metalLayer->nextDrawable(), texture(warptest::gradient(60, 40)), {0.5, 0.5}, 0.2,
+    renderer->drawToDrawable(metalLayer->nextDrawable(), texture(qmtest::gradient(60, 40)), {0.5, 0.5}, 0.2,
                              1.2);
     renderer.reset();
     EXPECT_TRUE(weak.expired());

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Quillmoren/Resources/Shaders/Uniforms.h"
 #include "platform/testing/TextureRefusal.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
@@ -85,7 +86,7 @@ TEST_F(CanvasBrushTest, TheMoveBrushWorksInPixelsOfTheSourceAndTheLoupeInFractio
     fingers.move({205, 300});
     const auto update = stepsOf("update_grid_kernel");
     ASSERT_EQ(update.size(), 1u);
-    const auto values = uniformsOf(update[0], 1);
+    const auto values = uniformsOf(update[0], qmshaders::GridUpdateUniforms::firstSlot);
     EXPECT_NEAR(values[0], 750, 1e-3);
     EXPECT_NEAR(values[1], 1000, 1e-3);
     EXPECT_NEAR(values[2], 205.0 / 390 * 1500, 1e-3);

@@ -16,7 +16,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/Textures.h"
 
-namespace pixels {
+namespace qmtest {
 
 struct Pixel {
     std::uint8_t b = 0, g = 0, r = 0, a = 0;
@@ -28,23 +28,23 @@ inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
 }
 
 // Pixels of one texture, rows in storage order.
-struct Image {
+struct PixelImage {
     std::size_t width = 0, height = 0;
     std::vector<Pixel> data;
 
-    Image() = default;
-    Image(std::size_t w, std::size_t h, Pixel fill = {}) : width(w), height(h), data(w * h, fill) {}
+    PixelImage() = default;
+    PixelImage(std::size_t w, std::size_t h, Pixel fill = {}) : width(w), height(h), data(w * h, fill) {}
     Pixel& at(std::size_t x, std::size_t row) { return data[row * width + x]; }
     const Pixel& at(std::size_t x, std::size_t row) const { return data[row * width + x]; }
-    // Image coordinates, y down from the top.
+    // PixelImage coordinates, y down from the top.
     Pixel& fromTop(std::size_t x, std::size_t y) { return at(x, height - 1 - y); }
     const Pixel& fromTop(std::size_t x, std::size_t y) const { return at(x, height - 1 - y); }
-    bool operator==(const Image&) const = default;
+    bool operator==(const PixelImage&) const = default;
 };
 
 // An opaque image whose every pixel differs from its neighbours.
-inline Image noise(std::size_t width, std::size_t height, std::uint32_t seed = 1) {
-    Image image(width, height);
+inline PixelImage noise(std::size_t width, std::size_t height, std::uint32_t seed = 1) {
+    PixelImage image(width, height);
     std::uint32_t state = seed * 2654435761u + 1;
     for (auto& p : image.data) {
         state = state * 1664525u + 1013904223u;
@@ -55,8 +55,8 @@ inline Image noise(std::size_t width, std::size_t height, std::uint32_t seed = 1
 }
 
 // The same image with its rows in reverse order.
-inline Image flipped(const Image& image) {
-    Image out(image.width, image.height);
+inline PixelImage flipped(const PixelImage& image) {
+    PixelImage out(image.width, image.height);
     for (std::size_t row = 0; row < image.height; ++row) {
         for (std::size_t x = 0; x < image.width; ++x) out.at(x, row) = image.at(x, image.height - 1 - row);
     }
@@ -65,7 +65,7 @@ inline Image flipped(const Image& image) {
 
 // A fixture with a GPU context loaded from the bundle; it leaves the device as
 // it found it.
-class RendererTest : public qmtest::HarnessTest {
+class RendererTest : public HarnessTest {
 protected:
     ~RendererTest() override {
         device->holdCommandBuffersForTesting(false);
@@ -85,13 +85,13 @@ protected:
         return qmtest::makeTexture(*device, width, height);
     }
 
-    std::shared_ptr<mtl::Texture> makeTexture(const Image& image) const {
+    std::shared_ptr<mtl::Texture> makeTexture(const PixelImage& image) const {
         return qmtest::makeTexture(*device, image.width, image.height,
                                    reinterpret_cast<const std::uint8_t*>(image.data.data()));
     }
 
-    static Image read(const mtl::Texture& texture) {
-        Image image(texture.width(), texture.height());
+    static PixelImage read(const mtl::Texture& texture) {
+        PixelImage image(texture.width(), texture.height());
         texture.getBytes(image.data.data(), texture.width() * 4,
                          mtl::Region::make2D(0, 0, texture.width(), texture.height()), 0);
         return image;
@@ -105,4 +105,4 @@ protected:
         std::make_shared<quillmoren::ContextRenderer>(mtl::PixelFormat::bgra8Unorm, 1);
 };
 
-}  // namespace pixels
+}  // namespace qmtest

@@ -11,11 +11,11 @@
 
 namespace {
 
-using pixels::Image;
-using pixels::Pixel;
+using Image = qmtest::PixelImage;
+using qmtest::Pixel;
 using quillmoren::RegionRenderer;
 
-class RegionRendererTest : public pixels::RendererTest {
+class RegionRendererTest : public qmtest::RendererTest {
 protected:
     Image renderRegion(const Image& image, const cg::Rect& region, std::size_t width, std::size_t height) {
         const auto target = makeTexture(width, height);
@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(RegionRendererTest, TheRegionFillsTheWholeTargetInTheImagesRowOrder) {
-    const Image image = pixels::noise(16, 16);
+    const Image image = qmtest::noise(16, 16);
     EXPECT_EQ(renderRegion(image, {0, 0, 1, 1}, 16, 16), image);
 
     // The centre quarter, as it is and magnified three times: target pixel
@@ -51,7 +51,7 @@ TEST_F(RegionRendererTest, TheRegionFillsTheWholeTargetInTheImagesRowOrder) {
 }
 
 TEST_F(RegionRendererTest, TheLoupePastTheImageEdgeIsTransparent) {
-    const Image image = pixels::noise(16, 16);
+    const Image image = qmtest::noise(16, 16);
     // A region hanging half over the left edge and a quarter over the top.
     const Image out = renderRegion(image, {-0.5, -0.25, 1, 1}, 16, 16);
     for (std::size_t y = 0; y < 16; ++y) {
@@ -67,7 +67,7 @@ TEST_F(RegionRendererTest, TheLoupePastTheImageEdgeIsTransparent) {
 }
 
 TEST_F(RegionRendererTest, OneRenderIsInFlightAndItsCoordinatesStayUntilItHasRun) {
-    const Image image = pixels::noise(16, 16);
+    const Image image = qmtest::noise(16, 16);
     const auto source = makeTexture(image);
     const auto first = makeTexture(16, 16), second = makeTexture(8, 8), third = makeTexture(8, 8);
     device->holdCommandBuffersForTesting(true);
@@ -94,9 +94,9 @@ TEST_F(RegionRendererTest, OneRenderIsInFlightAndItsCoordinatesStayUntilItHasRun
 TEST_F(RegionRendererTest, AMissingFunctionDrawsNothingAndBlocksNothing) {
     auto without = std::make_shared<RegionRenderer>(contextWithout({"region_fragment"}));
     EXPECT_EQ(without->pipelineState, nullptr);
-    const Image before = pixels::noise(8, 8, 5);
+    const Image before = qmtest::noise(8, 8, 5);
     const auto target = makeTexture(before);
-    const auto source = makeTexture(pixels::noise(8, 8));
+    const auto source = makeTexture(qmtest::noise(8, 8));
     EXPECT_FALSE(without->renderRegion(target, source, {0, 0, 1, 1}));
     EXPECT_FALSE(without->renderRegion(target, source, {0, 0, 1, 1}));
     finishGpu();

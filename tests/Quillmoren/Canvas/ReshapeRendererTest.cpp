@@ -6,16 +6,17 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/testing/ReferencePictures.h"
 #include "tests/Quillmoren/Canvas/PixelFixture.h"
 
 namespace {
 
-using pixels::Image;
-using pixels::Pixel;
+using Image = qmtest::PixelImage;
+using qmtest::Pixel;
 using quillmoren::ReshapeRenderer;
 using Vertex = ReshapeRenderer::Vertex;
 
-class ReshapeRendererTest : public pixels::RendererTest {
+class ReshapeRendererTest : public qmtest::RendererTest {
 protected:
     std::vector<Vertex> gridOf(const ReshapeRenderer& renderer) const {
         finishGpu();
@@ -42,11 +43,11 @@ TEST_F(ReshapeRendererTest, GridsFollowTheSourceSizeAndFitTheTargetBox) {
         std::size_t vertices;
         float scaleX, scaleY, offsetX, offsetY;
     } cases[] = {
-        {10, 9, 10, 9, 24, 1, 1, 0, 0},
+        {10, 9, 10, 9, 3 * 3, 1, 1, 0, 0},
         {3, 100, 3, 100, 0, 1, 1, 0, 0},
         {100, 3, 100, 3, 0, 1, 1, 0, 0},
-        {200, 100, 100, 100, 6 * 50 * 25, 1, 0.5f, 0, 25},
-        {100, 200, 100, 100, 6 * 25 * 50, 0.5f, 1, 25, 0},
+        {200, 100, 100, 100, 51 * 26, 1, 0.5f, 0, 25},
+        {100, 200, 100, 100, 26 * 51, 0.5f, 1, 25, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " into " << c.targetWidth << "x" << c.targetHeight);
@@ -65,22 +66,24 @@ TEST_F(ReshapeRendererTest, GridsFollowTheSourceSizeAndFitTheTargetBox) {
         EXPECT_EQ(minV, 0.0f);
         EXPECT_EQ(maxV, 1.0f);
     }
-    // Cells row by row from the top, two triangles each; the last row and
-    // column take the remainder.
+    // Cell corners row by row from the top, shared by the cells around them;
+    // the last row and column take the remainder.
     const auto grid = ReshapeRenderer::makeGridVertices(10, 9, 10, 9, 4);
-    const float corners[6][2] = {{0, 0}, {0, 4}, {4, 4}, {0, 0}, {4, 4}, {4, 0}};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(grid[i].position.x, corners[i][0]);
-        EXPECT_EQ(grid[i].position.y, corners[i][1]);
+    const float corners[9][2] = {{0, 0}, {4, 0}, {10, 0}, {0, 4}, {4, 4}, {10, 4}, {0, 9}, {4, 9}, {10, 9}};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(grid[i].position.x, corners[i][0]) << i;
+        EXPECT_EQ(grid[i].position.y, corners[i][1]) << i;
     }
-    EXPECT_FLOAT_EQ(grid[1].texCoord.y, 1 - 4.0f / 9);
-    EXPECT_EQ(grid[23].position.x, 10);  // last cell's top-right corner
-    EXPECT_EQ(grid[23].position.y, 4);
-    EXPECT_EQ(grid[20].position.y, 9);   // last cell's bottom-left corner
+    EXPECT_FLOAT_EQ(grid[3].texCoord.y, 1 - 4.0f / 9);
+    // One strip: each row of cells from its bottom-left corner, every cell cut
+    // from its top-left to its bottom-right corner, rows joined by triangles
+    // of no area.
+    EXPECT_EQ(ReshapeRenderer::makeGridIndices(2, 2),
+              (std::vector<std::uint32_t>{3, 0, 4, 1, 5, 2, 2, 6, 6, 3, 7, 4, 8, 5}));
 }
 
 TEST_F(ReshapeRendererTest, AnUntouchedGridCopiesTheSourceExactly) {
-    const Image image = pixels::noise(37, 23);
+    const Image image = qmtest::noise(37, 23);
     const auto source = makeTexture(image);
     renderer->configureGrid(37, 23, 37, 23);
     EXPECT_EQ(render(*renderer, source), image);
@@ -150,10 +153,11 @@ TEST_F(ReshapeRendererTest, LongStrokesNeverFoldTheGridOrOpenItsBorderAndResetRe
     // images; each stroke in finger events of a fifth of the radius.
     // Many small passes: on one GPU thread they cost less than the fan-out.
     device->setThreadCount(1);
-    const Image image = pixels::noise(320, 240);
+    const Image image = qmtest::noise(320, 240);
     const auto source = makeTexture(image);
     renderer->configureGrid(320, 240, 320, 240);
     const auto built = ReshapeRenderer::makeGridVertices(320, 240, 320, 240, 4);
+    const auto indices = ReshapeRenderer::makeGridIndices(80, 60);
     struct Stroke {
         double fromX, fromY, toX, toY, radius;
     } strokes[] = {
@@ -190,12 +194,15 @@ TEST_F(ReshapeRendererTest, LongStrokesNeverFoldTheGridOrOpenItsBorderAndResetRe
             }
         }
         EXPECT_TRUE(moved);
-        for (std::size_t t = 0; t < grid.size(); t += 3) {
-            const auto& a = grid[t].position;
-            const auto& b = grid[t + 1].position;
-            const auto& c = grid[t + 2].position;
+        // Along the strip every other triangle turns the other way.
+        for (std::size_t t = 0; t + 2 < indices.size(); ++t) {
+            const std::uint32_t i = indices[t], j = indices[t + 1], k = indices[t + 2];
+            if (i == j || j == k || i == k) continue;  // a join between rows
+            const auto& a = grid[i].position;
+            const auto& b = grid[j].position;
+            const auto& c = grid[k].position;
             const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-            ASSERT_LT(area, 0.0f) << "triangle " << t / 3 << " folded";
+            ASSERT_LT(t % 2 ? area : -area, 0.0f) << "triangle " << t << " folded";
         }
         // The warped grid still covers the whole target: no transparent gap.
         const Image out = render(*renderer, source);
@@ -206,6 +213,62 @@ TEST_F(ReshapeRendererTest, LongStrokesNeverFoldTheGridOrOpenItsBorderAndResetRe
         ASSERT_EQ(0, std::memcmp(reset.data(), built.data(), reset.size() * sizeof(Vertex)));
     }
     EXPECT_EQ(render(*renderer, source), image);
+}
+
+TEST_F(ReshapeRendererTest, RedrawingOnlyWhatTheBrushMovedGivesTheBytesOfAFullRender) {
+    // Wider than one stripe of the strip, with alpha, edges and gradients.
+    const auto fixture = qmtest::referenceFixture(300, 170);
+    const auto source = qmtest::makeTexture(*device, 300, 170, fixture.bgra.data());
+    struct Step {
+        double fromX, fromY, toX, toY, radius;
+    };
+    const std::vector<std::vector<Step>> renders = {
+        {{150, 80, 170, 90, 30}},
+        {{170, 90, 200, 100, 30}, {200, 100, 215, 120, 30}},  // two steps, one render
+        {{20, 150, 5, 168, 25}},                              // into a corner
+        {{250, 40, 330, 20, 60}},                             // across a stripe's edge and out
+        {{100, 100, 100, 100, 40}},                           // a step that moves nothing
+        {{60, 60, 140, 70, 80}},
+        // Content dragged far down, then nudged where it now lies: the cells
+        // drawn there were built far above.
+        {{230, 20, 230, 40, 30}, {230, 40, 230, 60, 30}, {230, 60, 230, 80, 30}, {230, 80, 230, 100, 30}},
+        {{230, 100, 230, 120, 30}, {230, 120, 230, 140, 30}},
+        {{230, 100, 233, 102, 6}},
+    };
+    for (const auto& [width, height] : {std::pair{300, 170}, std::pair{220, 220}}) {
+        SCOPED_TRACE(testing::Message() << "target " << width << "x" << height);
+        renderer = std::make_shared<ReshapeRenderer>(context);
+        renderer->configureGrid(300, 170, width, height);
+        const auto target = makeTexture(width, height);
+        for (const auto& steps : renders) {
+            for (const auto& s : steps) renderer->updateGrid(s.fromX, s.fromY, s.toX, s.toY, s.radius);
+            ASSERT_TRUE(renderer->renderToTexture(target, source));
+        }
+        // Into a texture of its own: the whole grid.
+        const auto whole = makeTexture(width, height);
+        ASSERT_TRUE(renderer->renderToTexture(whole, source));
+        finishGpu();
+        EXPECT_EQ(read(*target), read(*whole));
+    }
+}
+
+TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
+    const Image image = qmtest::noise(600, 400);
+    const auto source = makeTexture(image);
+    renderer->configureGrid(600, 400, 600, 400);
+    const auto target = makeTexture(600, 400);
+    ASSERT_TRUE(renderer->renderToTexture(target, source));
+    finishGpu();
+    // A mark in the far corner, written behind the texture's back so the
+    // renderer still builds on its last render.
+    std::memset(target->storage(), 0x5A, 4);
+    renderer->updateGrid(560, 40, 570, 50, 20);
+    ASSERT_TRUE(renderer->renderToTexture(target, source));
+    finishGpu();
+    const Image out = read(*target);
+    EXPECT_EQ(out.at(0, 0), (Pixel{0x5A, 0x5A, 0x5A, 0x5A}));
+    // Near the brush (row 360 of the texture is 40 from the image's top).
+    EXPECT_NE(out.at(565, 355), image.at(565, 355));
 }
 
 TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
@@ -225,7 +288,6 @@ TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
     renderer->configureGrid(40, 36, 40, 36);
     EXPECT_NE(renderer->vertexBuffer, firstBuffer);
     const auto rebuilt = ReshapeRenderer::makeGridVertices(40, 36, 40, 36, 4);
-    ASSERT_EQ(renderer->originalPositions.size(), rebuilt.size());
     const auto grid = gridOf(*renderer);
     ASSERT_EQ(grid.size(), rebuilt.size());
     EXPECT_EQ(0, std::memcmp(grid.data(), rebuilt.data(), grid.size() * sizeof(Vertex)));
@@ -240,7 +302,7 @@ TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
 }
 
 TEST_F(ReshapeRendererTest, ARenderInFlightKeepsTheGridItWasGivenWhenTheGridIsRebuilt) {
-    const Image image = pixels::noise(40, 30);
+    const Image image = qmtest::noise(40, 30);
     const auto source = makeTexture(image);
     const auto target = makeTexture(40, 30);
     renderer->configureGrid(40, 30, 40, 30);
@@ -257,7 +319,7 @@ TEST_F(ReshapeRendererTest, ARenderInFlightKeepsTheGridItWasGivenWhenTheGridIsRe
 }
 
 TEST_F(ReshapeRendererTest, OneRenderIsInFlightAtATime) {
-    const Image image = pixels::noise(24, 16);
+    const Image image = qmtest::noise(24, 16);
     const auto source = makeTexture(image);
     const auto first = makeTexture(24, 16), second = makeTexture(24, 16);
     renderer->configureGrid(24, 16, 24, 16);
@@ -277,7 +339,7 @@ TEST_F(ReshapeRendererTest, OneRenderIsInFlightAtATime) {
 }
 
 TEST_F(ReshapeRendererTest, ARendererReleasedMidFrameIsSafe) {
-    const auto source = makeTexture(pixels::noise(24, 16));
+    const auto source = makeTexture(qmtest::noise(24, 16));
     const auto target = makeTexture(24, 16);
     renderer->configureGrid(24, 16, 24, 16);
     device->holdCommandBuffersForTesting(true);
@@ -290,9 +352,9 @@ TEST_F(ReshapeRendererTest, ARendererReleasedMidFrameIsSafe) {
 }
 
 TEST_F(ReshapeRendererTest, MissingFunctionsDrawNothingAndBlockNothing) {
-    const Image image = pixels::noise(24, 16);
+    const Image image = qmtest::noise(24, 16);
     const auto source = makeTexture(image);
-    const Image before = pixels::noise(24, 16, 7);
+    const Image before = qmtest::noise(24, 16, 7);
 
     // Without the render functions nothing is drawn, and the frame is given back.
     for (const char* name : {"reshape_vertex", "reshape_fragment"}) {

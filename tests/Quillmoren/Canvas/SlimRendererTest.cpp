@@ -6,9 +6,9 @@
 namespace {
 
 using quillmoren::SlimRenderer;
-using warptest::Image;
+using Image = qmtest::WarpImage;
 
-using SlimRendererTest = warptest::WarpRendererTest;
+using SlimRendererTest = qmtest::WarpRendererTest;
 
 // Lines at 0.3 and 0.7 of a 200-column image, 5 % narrower: 190 columns. Left
 // of the band the columns are the source's; right of it they are the source's

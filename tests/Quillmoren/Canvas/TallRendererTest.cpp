@@ -10,9 +10,9 @@ namespace {
 
 using quillmoren::SlimRenderer;
 using quillmoren::TallRenderer;
-using warptest::Image;
+using Image = qmtest::WarpImage;
 
-using TallRendererTest = warptest::WarpRendererTest;
+using TallRendererTest = qmtest::WarpRendererTest;
 
 // Rows numbered from the image's top in green (and blue, for a second check).
 Image numberedRows(int width, int height) {
@@ -77,7 +77,7 @@ TEST_F(TallRendererTest, TheStretchedFitFillsTheTarget) {
     }
     // A bake of an evenly grey 100 × 80 image 5 % shorter: no black row, and
     // black at most in a column at each side (from the truncated size).
-    const Image grey = warptest::dot(100, 80, -10, -10, 1);
+    const Image grey = qmtest::dot(100, 80, -10, -10, 1);
     for (bool isTall : {true, false}) {
         auto target =
             isTall ? texture(100, static_cast<int>(80 * 0.95)) : texture(static_cast<int>(100 * 0.95), 80);

@@ -10,9 +10,9 @@ namespace {
 
 using quillmoren::HipsRendererNew;
 using quillmoren::WaistRendererNew;
-using warptest::Image;
+using Image = qmtest::WarpImage;
 
-using WaistRendererNewTest = warptest::WarpRendererTest;
+using WaistRendererNewTest = qmtest::WarpRendererTest;
 
 // The box's centre arrives measured from the image's top: a box a quarter of
 // the way down changes the rows three quarters of the way along the
@@ -20,10 +20,10 @@ using WaistRendererNewTest = warptest::WarpRendererTest;
 TEST_F(WaistRendererNewTest, TheBoxIsPlacedFromTheTop) {
     auto renderer = std::make_shared<WaistRendererNew>(context);
     const int width = 120, height = 120;
-    const Image source = warptest::gradient(width, height);
+    const Image source = qmtest::gradient(width, height);
     auto target = texture(width, height);
     renderer->renderToTexture(target, texture(source), true, {0.4, 0.25}, {0.3, 0.3}, 0.0, 1.0, 0.0, 1.0);
-    const auto changed = warptest::changedPixels(source, imageOf(*target));
+    const auto changed = qmtest::changedPixels(source, imageOf(*target));
     EXPECT_GT(changed.count, 200);
     EXPECT_NEAR(changed.x, 0.4 * width, 1.0);
     EXPECT_NEAR(changed.row, 0.75 * height, 1.0);
@@ -34,7 +34,7 @@ TEST_F(WaistRendererNewTest, TheBoxIsPlacedFromTheTop) {
 // hips share the code path.
 TEST_F(WaistRendererNewTest, ATurnedBoxFollowsItsRotation) {
     const int size = 120;
-    const Image source = warptest::gradient(size, size);
+    const Image source = qmtest::gradient(size, size);
     using Pass = std::function<void(std::shared_ptr<mtl::Texture>, double)>;
     const std::pair<const char*, Pass> renderers[] = {
         {"waist",

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace quillmoren;
-using warptest::Image;
+using Image = qmtest::WarpImage;
 using Texture = std::shared_ptr<mtl::Texture>;
 
 using Drawable = std::shared_ptr<ca::MetalDrawable>;
@@ -98,12 +98,12 @@ const Entry kRenderers[] = {
      }},
 };
 
-using WarpRenderersTest = warptest::WarpRendererTest;
+using WarpRenderersTest = qmtest::WarpRendererTest;
 
 // Bit for bit: a bake keeps the opaque image as it is, a commit only turns
 // its rows top-down.
 TEST_F(WarpRenderersTest, RestingValuesChangeNothing) {
-    const Image source = warptest::gradient(37, 23);
+    const Image source = qmtest::gradient(37, 23);
     for (const auto& entry : kRenderers) {
         auto baked = texture(source.width, source.height), committed = texture(source.width, source.height);
         ASSERT_TRUE(entry.restingPass(context, baked, texture(source), true)) << entry.name;
@@ -158,7 +158,7 @@ TEST_F(WarpRenderersTest, WarpsReachingPastTheEdgeRepeatTheEdge) {
 // A 40 × 20 image previewed in a 40 × 40 drawable fills the middle rows at
 // its own scale, upright (top row first), exactly as it is.
 TEST_F(WarpRenderersTest, RestingPreviewsShowTheImageAsItIs) {
-    const Image source = warptest::gradient(40, 20);
+    const Image source = qmtest::gradient(40, 20);
     const Image upright = source.flipped();
     for (const auto& entry : kRenderers) {
         if (!entry.restingPreview) continue;
@@ -175,8 +175,8 @@ TEST_F(WarpRenderersTest, RestingPreviewsShowTheImageAsItIs) {
 
 // The pass reports that it drew nothing, so the canvas keeps its image.
 TEST_F(WarpRenderersTest, AMissingShaderFunctionLeavesTheTargetAsItWas) {
-    const Image source = warptest::gradient(16, 12);
-    const Image untouched = warptest::dot(16, 12, 3, 3, 2);
+    const Image source = qmtest::gradient(16, 12);
+    const Image untouched = qmtest::dot(16, 12, 3, 3, 2);
     for (const auto& entry : kRenderers) {
         device->setHiddenFunctionNamesForTesting({entry.fragmentFunction});
         auto target = texture(untouched);

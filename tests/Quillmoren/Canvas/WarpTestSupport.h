@@ -17,16 +17,16 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/Textures.h"
 
-namespace warptest {
+namespace qmtest {
 
 // BGRA bytes, rows as a texture stores them (row 0 = the image's bottom row
 // for the canvas's textures).
-struct Image {
+struct WarpImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> bgra;
 
-    Image() = default;
-    Image(int w, int h) : width(w), height(h), bgra(static_cast<std::size_t>(w) * h * 4, 255) {}
+    WarpImage() = default;
+    WarpImage(int w, int h) : width(w), height(h), bgra(static_cast<std::size_t>(w) * h * 4, 255) {}
 
     std::uint8_t* at(int x, int row) { return &bgra[(static_cast<std::size_t>(row) * width + x) * 4]; }
     const std::uint8_t* at(int x, int row) const {
@@ -37,19 +37,19 @@ struct Image {
         p[0] = b, p[1] = g, p[2] = r, p[3] = 255;
     }
     // The same image with its rows in reverse order.
-    Image flipped() const {
-        Image out(width, height);
+    WarpImage flipped() const {
+        WarpImage out(width, height);
         for (int row = 0; row < height; ++row) {
             std::copy_n(at(0, height - 1 - row), width * 4, out.at(0, row));
         }
         return out;
     }
-    bool operator==(const Image&) const = default;
+    bool operator==(const WarpImage&) const = default;
 };
 
 // A smooth, opaque pattern: blue follows x, green follows the row, red both.
-inline Image gradient(int width, int height) {
-    Image image(width, height);
+inline WarpImage gradient(int width, int height) {
+    WarpImage image(width, height);
     for (int row = 0; row < height; ++row) {
         for (int x = 0; x < width; ++x) {
             image.set(x, row, static_cast<std::uint8_t>(x % 256), static_cast<std::uint8_t>(row % 256),
@@ -60,8 +60,8 @@ inline Image gradient(int width, int height) {
 }
 
 // Grey, with a dark disc of `radius` pixels centred on pixel (x, row).
-inline Image dot(int width, int height, int x, int row, double radius) {
-    Image image(width, height);
+inline WarpImage dot(int width, int height, int x, int row, double radius) {
+    WarpImage image(width, height);
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             const bool inside = std::hypot(c - x, r - row) <= radius;
@@ -77,7 +77,7 @@ struct Blob {
     int count = 0;
     double x = 0, row = 0;
 };
-inline Blob blob(const Image& image, const std::function<bool(const std::uint8_t*)>& test) {
+inline Blob blob(const WarpImage& image, const std::function<bool(const std::uint8_t*)>& test) {
     Blob b;
     for (int row = 0; row < image.height; ++row) {
         for (int x = 0; x < image.width; ++x) {
@@ -90,11 +90,11 @@ inline Blob blob(const Image& image, const std::function<bool(const std::uint8_t
     if (b.count > 0) b.x /= b.count, b.row /= b.count;
     return b;
 }
-inline Blob darkPixels(const Image& image) {
+inline Blob darkPixels(const WarpImage& image) {
     return blob(image, [](const std::uint8_t* p) { return p[1] < 80; });
 }
 // Pixels that differ from `before` by more than `tolerance` in some channel.
-inline Blob changedPixels(const Image& before, const Image& after, int tolerance = 2) {
+inline Blob changedPixels(const WarpImage& before, const WarpImage& after, int tolerance = 2) {
     Blob b;
     for (int row = 0; row < before.height; ++row) {
         for (int x = 0; x < before.width; ++x) {
@@ -113,7 +113,7 @@ inline Blob changedPixels(const Image& before, const Image& after, int tolerance
 }
 
 // A fixture with the program's GPU context; it leaves the device as it found it.
-class WarpRendererTest : public qmtest::HarnessTest {
+class WarpRendererTest : public HarnessTest {
 protected:
     ~WarpRendererTest() override {
         device->holdCommandBuffersForTesting(false);
@@ -127,12 +127,12 @@ protected:
     std::shared_ptr<mtl::Texture> texture(int width, int height) {
         return qmtest::makeTexture(*device, static_cast<std::size_t>(width), static_cast<std::size_t>(height));
     }
-    std::shared_ptr<mtl::Texture> texture(const Image& image) {
+    std::shared_ptr<mtl::Texture> texture(const WarpImage& image) {
         return qmtest::makeTexture(*device, static_cast<std::size_t>(image.width),
                                    static_cast<std::size_t>(image.height), image.bgra.data());
     }
-    static Image imageOf(const mtl::Texture& t) {
-        Image image(static_cast<int>(t.width()), static_cast<int>(t.height()));
+    static WarpImage imageOf(const mtl::Texture& t) {
+        WarpImage image(static_cast<int>(t.width()), static_cast<int>(t.height()));
         image.bgra = qmtest::textureBytes(t);
         return image;
     }
@@ -149,4 +149,4 @@ protected:
     std::shared_ptr<quillmoren::ContextRenderer> context = makeContext();
 };
 
-}  // namespace warptest
+}  // namespace qmtest

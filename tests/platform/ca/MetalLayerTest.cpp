@@ -88,4 +88,25 @@ TEST_F(MetalLayerTest, ADrawablePresentedWithoutAPassShowsZerosAndReachesTheCont
     EXPECT_EQ(layer->contents()->bitmapInfo(), 8194u);
 }
 
+TEST_F(MetalLayerTest, APresentedPictureIsTheTexturesPixelsAndLaterFramesLeaveItAlone) {
+    auto layer = makeLayer(2, 1, 1);
+    // Each frame fills its drawable with one value, then presents it.
+    auto frame = [&](std::uint8_t value) {
+        auto drawable = layer->nextDrawable();
+        const std::vector<std::uint8_t> bytes(8, value);
+        drawable->texture()->replace(mtl::Region::make2D(0, 0, 2, 1), 0, bytes.data(), 8);
+        presentEmpty(drawable);
+        harness.runUntilIdle();
+    };
+    frame(10);
+    const auto first = layer->contents();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->data().data(), layer->presentedTexture()->storage());  // not a copy
+    // Held elsewhere, the first picture outlives many frames unchanged.
+    for (std::uint8_t value = 20; value < 80; value += 10) frame(value);
+    EXPECT_EQ(std::vector<std::uint8_t>(first->data().begin(), first->data().end()), std::vector<std::uint8_t>(8, 10));
+    EXPECT_EQ(std::vector<std::uint8_t>(layer->contents()->data().begin(), layer->contents()->data().end()),
+              std::vector<std::uint8_t>(8, 70));
+}
+
 }  // namespace

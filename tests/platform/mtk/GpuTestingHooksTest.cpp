@@ -25,7 +25,7 @@ std::shared_ptr<mtl::Texture> makeTarget(std::size_t width, std::size_t height) 
 
 TEST_F(GpuTestingHooksTest, APassLogReadsBackTheBytesBoundInTheQueuesDrawsAndDispatches) {
     auto device = mtl::Device::systemDefault();
-    auto library = mtltest::testLibrary();
+    auto library = qmtest::testLibrary();
     mtl::RenderPipelineDescriptor descriptor;
     descriptor.vertexFunction = library->makeFunction("position_vertex");
     descriptor.fragmentFunction = library->makeFunction("solid_fragment");

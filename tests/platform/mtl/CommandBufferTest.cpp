@@ -9,7 +9,7 @@
 
 namespace {
 
-class CommandBufferTest : public mtltest::GpuTest {
+class CommandBufferTest : public qmtest::GpuTest {
 protected:
     // A buffer that appends `name` to `order` when it completes.
     std::shared_ptr<mtl::CommandBuffer> recording(const std::shared_ptr<mtl::CommandQueue>& on, std::string name) {

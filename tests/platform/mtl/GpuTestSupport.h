@@ -11,7 +11,7 @@
 #include "platform/testing/Textures.h"
 #include "tests/platform/mtl/TestShaders.h"
 
-namespace mtltest {
+namespace qmtest {
 
 // A fixture with the device, a queue and the test functions; it leaves the
 // device as it found it.
@@ -74,4 +74,4 @@ protected:
     std::shared_ptr<mtl::Library> library = testLibrary();
 };
 
-}  // namespace mtltest
+}  // namespace qmtest

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <random>
 
+#include "platform/testing/ReferencePictures.h"
 #include "tests/platform/mtl/GpuTestSupport.h"
 
 namespace {
@@ -10,7 +14,7 @@ namespace {
 using mtl::shader::float2;
 using mtl::shader::float4;
 
-class RasterizerTest : public mtltest::GpuTest {
+class RasterizerTest : public qmtest::GpuTest {
 protected:
     // Draws triangles of a solid colour (bytes 0) into `target` (cleared to
     // `clear` first), indexed when `indices` is non-empty.
@@ -44,23 +48,31 @@ protected:
     // functions and the quad data of the renderers: no flip reverses rows.
     void drawTextureQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
                          bool flip, const std::vector<float2>& coords, mtl::ClearColor clear = {0, 0, 0, 1}) {
+        mtl::SamplerDescriptor sampler;
+        sampler.minFilter = sampler.magFilter = mtl::SamplerMinMagFilter::linear;
+        sampler.sAddressMode = sampler.tAddressMode = mtl::SamplerAddressMode::clampToZero;
+        const double h = static_cast<double>(target->height());
+        const mtl::Viewport flipped{0, h, static_cast<double>(target->width()), -h, 0, 1};
+        drawTexturedQuad(target, source, {{-1, 1}, {-1, -1}, {1, -1}, {1, 1}}, coords, sampler, true, clear,
+                         flip ? &flipped : nullptr);
+    }
+
+    // Draws the quad at `positions` (clip space, four corners) textured with
+    // `source` through the library's texture functions and `sampler`.
+    void drawTexturedQuad(const std::shared_ptr<mtl::Texture>& target, const std::shared_ptr<mtl::Texture>& source,
+                          const std::vector<float2>& positions, const std::vector<float2>& coords,
+                          const mtl::SamplerDescriptor& sampler, bool sourceOver, mtl::ClearColor clear,
+                          const mtl::Viewport* viewport = nullptr) {
         auto textures = device->makeDefaultLibrary();
-        auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", true);
-        mtl::SamplerDescriptor samplerDescriptor;
-        samplerDescriptor.minFilter = samplerDescriptor.magFilter = mtl::SamplerMinMagFilter::linear;
-        samplerDescriptor.sAddressMode = samplerDescriptor.tAddressMode = mtl::SamplerAddressMode::clampToZero;
-        const std::vector<float2> quad{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+        auto pipeline = makePipeline(*textures, "texture_vertex", "texture_fragment", sourceOver);
         const std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
         auto commandBuffer = queue->makeCommandBuffer();
         auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, clear));
-        if (flip) {
-            const double h = static_cast<double>(target->height());
-            encoder->setViewport({0, h, static_cast<double>(target->width()), -h, 0, 1});
-        }
+        if (viewport) encoder->setViewport(*viewport);
         encoder->setRenderPipelineState(pipeline);
-        encoder->setVertexBuffer(makeBuffer(quad), 0, 0);
+        encoder->setVertexBuffer(makeBuffer(positions), 0, 0);
         encoder->setVertexBuffer(makeBuffer(coords), 0, 1);
-        encoder->setFragmentSamplerState(device->makeSamplerState(samplerDescriptor), 0);
+        encoder->setFragmentSamplerState(device->makeSamplerState(sampler), 0);
         encoder->setFragmentTexture(source, 0);
         encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangle, 6, mtl::IndexType::uint16, makeBuffer(indices), 0);
         encoder->endEncoding();
@@ -262,6 +274,124 @@ TEST_F(RasterizerTest, DrawsWhoseArgumentsDoNotFitAreSkipped) {
     commandBuffer->commit();
     commandBuffer->waitUntilCompleted();
     EXPECT_EQ(bytesOf(*target), std::vector<std::uint8_t>(64, 0));
+}
+
+TEST_F(RasterizerTest, StripsScissorsAndIndirectDrawsDrawWhatTheyName) {
+    auto pipeline = makePipeline(*library, "position_vertex", "solid_fragment", false);
+    const float4 red{1, 0, 0, 1};
+    // A 4 × 4 target; the quad over all of it as a strip (with a triangle of
+    // no area, as strips are joined) and as a list.
+    const std::vector<float2> corners{{-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    // Encodes, then runs `beforeCommit` (after the encoding, before the pass runs).
+    auto draw = [&](const std::function<void(mtl::RenderCommandEncoder&)>& encode,
+                    const std::function<void()>& beforeCommit = [] {}) {
+        auto target = makeTexture(4, 4);
+        auto commandBuffer = queue->makeCommandBuffer();
+        auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, {0, 0, 0, 0}));
+        encoder->setRenderPipelineState(pipeline);
+        encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
+        encoder->setFragmentBytes(&red, sizeof red, 0);
+        encode(*encoder);
+        encoder->endEncoding();
+        beforeCommit();
+        commandBuffer->commit();
+        commandBuffer->waitUntilCompleted();
+        return bytesOf(*target);
+    };
+    const std::vector<std::uint8_t> redQuad = [] {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 16; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        return bytes;
+    }();
+    const auto strip = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 2, 3});  // 0 1 2, 1 2 2 (none), 2 2 3 (none)
+    const auto list = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 1, 3, 2});
+    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 5, mtl::IndexType::uint32, strip, 0); }),
+              draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, 3, mtl::IndexType::uint32, list, 0); }));
+    const auto wholeStrip = makeBuffer(std::vector<std::uint32_t>{0, 1, 2, 3});
+    EXPECT_EQ(draw([&](auto& e) { e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 4, mtl::IndexType::uint32, wholeStrip, 0); }),
+              redQuad);
+
+    // The scissor keeps the writes to columns 1 … 2 of rows 2 … 3.
+    const auto scissored = draw([&](auto& e) {
+        e.setScissorRect({1, 2, 2, 5});
+        e.drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, 4, mtl::IndexType::uint32, wholeStrip, 0);
+    });
+    for (std::size_t y = 0; y < 4; ++y) {
+        for (std::size_t x = 0; x < 4; ++x) {
+            EXPECT_EQ(scissored[(y * 4 + x) * 4 + 2], (x >= 1 && x <= 2 && y >= 2) ? 255 : 0) << x << "," << y;
+        }
+    }
+
+    // An indirect draw takes its count and first index as the buffer holds
+    // them when the pass runs; a count of nothing draws nothing.
+    mtl::DrawIndexedPrimitivesIndirectArguments args{};
+    auto indirect = device->makeBuffer(&args, sizeof args);
+    auto indirectDraw = [&](auto& e) {
+        e.drawIndexedPrimitives(mtl::PrimitiveType::triangle, mtl::IndexType::uint32, list, 0, indirect, 0);
+    };
+    EXPECT_EQ(draw(indirectDraw,
+                   [&] {
+                       args = {6, 1, 0, 0, 0};
+                       std::memcpy(indirect->contents(), &args, sizeof args);
+                   }),
+              redQuad);
+    args.indexStart = 3;
+    args.indexCount = 3;
+    std::memcpy(indirect->contents(), &args, sizeof args);
+    EXPECT_NE(draw(indirectDraw), redQuad);
+    args.instanceCount = 0;
+    std::memcpy(indirect->contents(), &args, sizeof args);
+    EXPECT_EQ(draw(indirectDraw), std::vector<std::uint8_t>(64, 0));
+}
+
+// Turned and scaled quads whose coordinates run past the texture, through
+// every sampler and blending the stand-in offers, draw the pictures they drew
+// before the sampling was made faster (within one level).
+TEST_F(RasterizerTest, TurnedQuadsThroughEverySamplerKeepTheirReferencePictures) {
+    const auto fixture = qmtest::referenceFixture(41, 29);
+    const auto source = makeTexture(41, 29, fixture.bgra);
+    auto turned = [](float angle, float scale) {
+        std::vector<float2> corners{{-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+        for (auto& p : corners) {
+            p = {scale * (p.x * std::cos(angle) - p.y * std::sin(angle)),
+                 scale * (p.x * std::sin(angle) + p.y * std::cos(angle))};
+        }
+        return corners;
+    };
+    auto sampler = [](mtl::SamplerMinMagFilter filter, mtl::SamplerAddressMode address) {
+        mtl::SamplerDescriptor descriptor;
+        descriptor.minFilter = descriptor.magFilter = filter;
+        descriptor.sAddressMode = descriptor.tAddressMode = address;
+        return descriptor;
+    };
+    using Filter = mtl::SamplerMinMagFilter;
+    using Address = mtl::SamplerAddressMode;
+    const std::vector<float2> pastEdges{{-0.2f, 1.1f}, {-0.2f, -0.15f}, {1.25f, -0.15f}, {1.25f, 1.1f}};
+    const struct {
+        const char* name;
+        std::size_t width, height;
+        std::vector<float2> positions, coords;
+        mtl::SamplerDescriptor sampler;
+        bool sourceOver;
+        mtl::ClearColor clear;
+    } cases[] = {
+        {"turned-linear-zero", 70, 52, turned(0.4f, 0.7f), pastEdges, sampler(Filter::linear, Address::clampToZero),
+         true, {0.2, 0.4, 0.6, 1}},
+        {"turned-linear-edge", 33, 40, turned(-1.0f, 0.9f), pastEdges, sampler(Filter::linear, Address::clampToEdge),
+         false, {0, 0, 0, 0}},
+        {"turned-nearest-edge", 64, 64, turned(2.5f, 0.8f), pastEdges, sampler(Filter::nearest, Address::clampToEdge),
+         true, {0, 0, 0, 0}},
+        {"upright-nearest-zero", 90, 30, turned(0, 1), pastEdges, sampler(Filter::nearest, Address::clampToZero),
+         false, {1, 1, 1, 1}},
+        {"upright-linear-minified", 17, 13, turned(0, 1), fullCoords(), sampler(Filter::linear, Address::clampToZero),
+         true, {0, 0, 0, 0}},
+    };
+    const auto references = std::filesystem::path(__FILE__).parent_path() / "../../data/passes";
+    for (const auto& c : cases) {
+        auto target = makeTexture(c.width, c.height);
+        drawTexturedQuad(target, source, c.positions, c.coords, c.sampler, c.sourceOver, c.clear);
+        EXPECT_TRUE(qmtest::matchesReference(references, c.name, {c.width, c.height, bytesOf(*target)}));
+    }
 }
 
 }  // namespace

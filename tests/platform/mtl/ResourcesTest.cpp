@@ -7,7 +7,7 @@
 
 namespace {
 
-using ResourcesTest = mtltest::GpuTest;
+using ResourcesTest = qmtest::GpuTest;
 
 TEST_F(ResourcesTest, TheSystemDefaultDeviceIsOneObject) {
     EXPECT_EQ(mtl::Device::systemDefault(), mtl::Device::systemDefault());

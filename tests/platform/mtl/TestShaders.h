@@ -2,6 +2,7 @@
 
 // Small shader functions compiled into the test program, for checking the
 // stand-in without the program's own shader library.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -9,9 +10,19 @@
 #include "platform/mtl/Device.h"
 #include "platform/mtl/ShaderInterface.h"
 
-namespace mtltest {
+namespace qmtest {
 
-using namespace mtl::shader;
+using mtl::shader::Arguments;
+using mtl::shader::Binding;
+using mtl::shader::BindingKind;
+using mtl::shader::float2;
+using mtl::shader::float4;
+using mtl::shader::FragmentSpan;
+using mtl::shader::FunctionDescription;
+using mtl::shader::GridSpan;
+using mtl::shader::kInterfaceVersion;
+using mtl::shader::LibraryTable;
+using mtl::shader::packColor;
 
 // Buffer 0: float2 positions (clip space) per vertex; buffer 1: float4
 // colours per vertex, passed on as four varyings.
@@ -25,11 +36,13 @@ inline void color_vertex(const Arguments& args, std::uint32_t first, std::uint32
     }
 }
 
-inline void color_fragment(const Arguments&, const FragmentSpan& span, float4* out) {
-    for (int i = 0; i < span.count; ++i) {
-        const float f = static_cast<float>(i);
-        out[i] = {span.start[0] + span.step[0] * f, span.start[1] + span.step[1] * f,
-                  span.start[2] + span.step[2] * f, span.start[3] + span.step[3] * f};
+inline void color_fragment(const Arguments&, const FragmentSpan* spans, int spanCount, std::uint32_t* out) {
+    for (const FragmentSpan* span = spans; span != spans + spanCount; ++span) {
+        for (int i = 0; i < span->count; ++i) {
+            const float f = static_cast<float>(i);
+            *out++ = packColor(span->start[0] + span->step[0] * f, span->start[1] + span->step[1] * f,
+                               span->start[2] + span->step[2] * f, span->start[3] + span->step[3] * f);
+        }
     }
 }
 
@@ -43,9 +56,10 @@ inline void position_vertex(const Arguments& args, std::uint32_t first, std::uin
 }
 
 // Bytes 0: one float4 colour for every pixel.
-inline void solid_fragment(const Arguments& args, const FragmentSpan& span, float4* out) {
+inline void solid_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount, std::uint32_t* out) {
     const auto c = args.buffers[0].load<float4>();
-    for (int i = 0; i < span.count; ++i) out[i] = c;
+    const std::uint32_t word = packColor(c.x, c.y, c.z, c.w);
+    for (int s = 0; s < spanCount; ++s) out = std::fill_n(out, spans[s].count, word);
 }
 
 // Buffer 0: uint32 per item, written with the thread's position; bytes 1: the
@@ -75,4 +89,4 @@ inline std::shared_ptr<mtl::Library> testLibrary() {
     return mtl::Device::systemDefault()->makeLibrary(table);
 }
 
-}  // namespace mtltest
+}  // namespace qmtest
