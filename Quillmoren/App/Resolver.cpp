@@ -8,6 +8,7 @@
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
+#include "Quillmoren/App/OnboardingViewController.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ui/AssetCatalog.h"
@@ -31,6 +32,11 @@ Resolver::Resolver()
       localHistoryProvider(std::make_shared<HistoryProvider>()),
       eventProvider(std::make_shared<EventProvider>()),
       adProvider(std::make_shared<AdProvider>()) {}
+
+std::shared_ptr<OnboardingViewController> Resolver::makeOnboarding(
+    const std::weak_ptr<OnboardingViewControllerDelegate>& delegate) {
+    return makeOnboardingViewController(shared_from_this(), delegate);
+}
 
 std::shared_ptr<AdViewController> Resolver::makeCrop(
     std::shared_ptr<ui::Image> image, const std::weak_ptr<CropViewControllerDelegate>& delegate) {

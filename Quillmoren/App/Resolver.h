@@ -19,6 +19,8 @@ class AdViewController;
 class CropViewControllerDelegate;
 class EditorViewController;
 class ExportViewControllerDelegate;
+class OnboardingViewController;
+class OnboardingViewControllerDelegate;
 
 // The composition root: owns the long-lived services and builds the screens,
 // each with its model and its wireframe (which holds this resolver).
@@ -38,6 +40,9 @@ public:
     // Loads nothing until asked.
     const std::shared_ptr<AdProvider> adProvider;
 
+    // The first-run onboarding, reporting its end to `delegate` (held weakly).
+    std::shared_ptr<OnboardingViewController> makeOnboarding(
+        const std::weak_ptr<OnboardingViewControllerDelegate>& delegate);
     // The crop screen for `image`, reporting to `delegate` (held weakly), as
     // the root of a new navigation controller inside a new ad container,
     // which is what it returns.

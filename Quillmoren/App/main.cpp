@@ -1,3 +1,8 @@
-#include "Quillmoren/App/AppLaunch.h"
+#include <memory>
 
-int main(int argc, char** argv) { return quillmoren::runApplication(argc, argv); }
+#include "Quillmoren/App/AppDelegate.h"
+#include "platform/ui/Application.h"
+
+int main(int argc, char** argv) {
+    return ui::Application::main(argc, argv, [] { return std::make_shared<quillmoren::AppDelegate>(); });
+}

@@ -13,6 +13,13 @@ ContextRenderer::ContextRenderer(mtl::PixelFormat pixelFormat, std::size_t sampl
     library = device->makeDefaultLibrary();
     if (!library) ns::fatalError();
 
+    samplerState = makeQuadSampler(*device);
+    if (!samplerState) ns::fatalError();
+
+    textureLoader = std::make_shared<mtk::TextureLoader>(device);
+}
+
+std::shared_ptr<mtl::SamplerState> makeQuadSampler(mtl::Device& device) {
     mtl::SamplerDescriptor descriptor;
     descriptor.minFilter = mtl::SamplerMinMagFilter::linear;
     descriptor.magFilter = mtl::SamplerMinMagFilter::linear;
@@ -20,10 +27,7 @@ ContextRenderer::ContextRenderer(mtl::PixelFormat pixelFormat, std::size_t sampl
     descriptor.sAddressMode = mtl::SamplerAddressMode::clampToZero;
     descriptor.tAddressMode = mtl::SamplerAddressMode::clampToZero;
     descriptor.rAddressMode = mtl::SamplerAddressMode::clampToZero;
-    samplerState = device->makeSamplerState(descriptor);
-    if (!samplerState) ns::fatalError();
-
-    textureLoader = std::make_shared<mtk::TextureLoader>(device);
+    return device.makeSamplerState(descriptor);
 }
 
 }  // namespace quillmoren

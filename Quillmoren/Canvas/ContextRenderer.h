@@ -26,4 +26,8 @@ public:
     std::shared_ptr<mtk::TextureLoader> textureLoader;
 };
 
+// The sampler every quad pass reads its source with: linear filtering,
+// transparent black beyond the edges. Absent when the device makes none.
+std::shared_ptr<mtl::SamplerState> makeQuadSampler(mtl::Device& device);
+
 }  // namespace quillmoren

@@ -8,10 +8,19 @@ std::shared_ptr<mtl::RenderPipelineState> makePipelineState(const ContextRendere
                                                             const std::string& vertexFunction,
                                                             const std::string& fragmentFunction,
                                                             bool blendAlpha) {
+    return makePipelineState(*context.device, *context.library, context.pixelFormat, context.sampleCount,
+                             vertexFunction, fragmentFunction, blendAlpha);
+}
+
+std::shared_ptr<mtl::RenderPipelineState> makePipelineState(mtl::Device& device, const mtl::Library& library,
+                                                            mtl::PixelFormat pixelFormat, std::size_t sampleCount,
+                                                            const std::string& vertexFunction,
+                                                            const std::string& fragmentFunction,
+                                                            bool blendAlpha) {
     mtl::RenderPipelineDescriptor descriptor;
-    descriptor.sampleCount = context.sampleCount;
+    descriptor.sampleCount = sampleCount;
     auto& attachment = descriptor.colorAttachments[0];
-    attachment.pixelFormat = context.pixelFormat;
+    attachment.pixelFormat = pixelFormat;
     attachment.isBlendingEnabled = true;
     attachment.sourceRGBBlendFactor = mtl::BlendFactor::sourceAlpha;
     attachment.destinationRGBBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
@@ -19,9 +28,9 @@ std::shared_ptr<mtl::RenderPipelineState> makePipelineState(const ContextRendere
         attachment.sourceAlphaBlendFactor = mtl::BlendFactor::sourceAlpha;
         attachment.destinationAlphaBlendFactor = mtl::BlendFactor::oneMinusSourceAlpha;
     }
-    descriptor.vertexFunction = context.library->makeFunction(vertexFunction);
-    descriptor.fragmentFunction = context.library->makeFunction(fragmentFunction);
-    return context.device->makeRenderPipelineState(descriptor);
+    descriptor.vertexFunction = library.makeFunction(vertexFunction);
+    descriptor.fragmentFunction = library.makeFunction(fragmentFunction);
+    return device.makeRenderPipelineState(descriptor);
 }
 
 void fitVertices(mtl::Buffer& buffer, double sourceWidth, double sourceHeight, double targetWidth,

@@ -43,6 +43,12 @@ std::shared_ptr<mtl::RenderPipelineState> makePipelineState(const ContextRendere
                                                             const std::string& vertexFunction,
                                                             const std::string& fragmentFunction,
                                                             bool blendAlpha = true);
+// The same for a device, library, pixel format and sample count of one's own.
+std::shared_ptr<mtl::RenderPipelineState> makePipelineState(mtl::Device& device, const mtl::Library& library,
+                                                            mtl::PixelFormat pixelFormat, std::size_t sampleCount,
+                                                            const std::string& vertexFunction,
+                                                            const std::string& fragmentFunction,
+                                                            bool blendAlpha = true);
 
 // The aspect fit: rewrites the buffer's four positions so the quad keeps the
 // source's aspect ratio, spans the target along one axis and is centred on

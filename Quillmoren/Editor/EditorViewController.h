@@ -13,11 +13,15 @@
 #include "Quillmoren/Canvas/RetouchCanvasViewDelegate.h"
 #include "Quillmoren/Canvas/RetouchDisplayMode.h"
 #include "Quillmoren/Editor/AdjustToolbar.h"
+#include "Quillmoren/Editor/BackgroundToolbar.h"
 #include "Quillmoren/Editor/BodyToolbar.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
+#include "Quillmoren/Editor/FiltersToolbar.h"
+#include "Quillmoren/Editor/FormsToolbar.h"
 #include "Quillmoren/Editor/ManualToolbar.h"
 #include "Quillmoren/Editor/RetouchToolbar.h"
+#include "Quillmoren/Editor/TextToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
 #include "platform/ui/Color.h"
 
@@ -63,6 +67,10 @@ class EditorViewController : public ViewController,
                              public BodyToolbarDelegate,
                              public AdjustToolbarDelegate,
                              public RetouchToolbarDelegate,
+                             public FiltersToolbarDelegate,
+                             public FormsToolbarDelegate,
+                             public BackgroundToolbarDelegate,
+                             public TextToolbarDelegate,
                              public CanvasViewDelegate,
                              public CanvasDataSource,
                              public RetouchCanvasViewDelegate,
@@ -248,6 +256,20 @@ public:
     // tool, to the retouch canvas; any other tool stops the program.
     void updateRetouchBrush(ToolType type);
 
+    // ---- The placeholder bars (the editor opens none of them) ----
+    // Cancel and Apply alike close the bar: it slides out and the main bar
+    // back, the canvas renders nothing and shows no control, and scrolls
+    // again. No history or mode changes.
+    void filtersToolbarDidTapCancel(const std::shared_ptr<FiltersToolbar>& toolbar) override;
+    void filtersToolbarDidTapApply(const std::shared_ptr<FiltersToolbar>& toolbar) override;
+    void formsToolbarDidTapCancel(const std::shared_ptr<FormsToolbar>& toolbar) override;
+    void formsToolbarDidTapApply(const std::shared_ptr<FormsToolbar>& toolbar) override;
+    void backgroundToolbarDidTapCancel(const std::shared_ptr<BackgroundToolbar>& toolbar) override;
+    void backgroundToolbarDidTapApply(const std::shared_ptr<BackgroundToolbar>& toolbar) override;
+    void textToolbarDidTapCancel(const std::shared_ptr<TextToolbar>& toolbar) override;
+    void textToolbarDidTapApply(const std::shared_ptr<TextToolbar>& toolbar) override;
+    // ---- end of the placeholder bars ----
+
     // ---- The Metal canvas ----
     void canvasViewDidCommit(std::shared_ptr<ui::Image> image) override;
     void canvasViewDidEndMove() override;
@@ -304,6 +326,9 @@ private:
     // rests. False when there was no step to take.
     bool showHistoryStep(const std::shared_ptr<ui::Image>& image);
     void setRecoverTint(bool usable, double dimmed);
+
+    // What every placeholder bar's Cancel and Apply do.
+    void closePlaceholderBar(const std::shared_ptr<ui::View>& bar);
 
     // The retouch session.
     void openRetouchSession();

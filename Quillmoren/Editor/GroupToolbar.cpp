@@ -1,36 +1,14 @@
 #include "Quillmoren/Editor/GroupToolbar.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
 #include "Quillmoren/Editor/SubtoolbarCell.h"
-#include "platform/ns/Coder.h"
-#include "platform/ui/AssetCatalog.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace quillmoren {
 
-namespace {
-
-std::shared_ptr<ui::Button> headerButton(const char* imageName) {
-    auto button = std::make_shared<ui::Button>(ui::Button::ButtonType::system);
-    button->setImage(ui::AssetCatalog::image(imageName), ui::ControlState::normal);
-    button->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return button;
-}
-
-}  // namespace
-
 GroupToolbar::GroupToolbar(const cg::Rect& frame, std::string title, cg::Size itemSize, ToolbarItems items)
-    : ui::View(frame), items(std::move(items)), title_(std::move(title)), itemSize_(itemSize) {}
+    : TitledToolbar(frame, std::move(title)), items(std::move(items)), itemSize_(itemSize) {}
 
-GroupToolbar::GroupToolbar(const ns::Coder& coder) : ui::View(coder) {
-    ns::initCoderNotImplemented();
-}
-
-cg::Size GroupToolbar::intrinsicContentSize() const {
-    return {ui::Screen::main().bounds().width(), naturalHeight};
-}
+GroupToolbar::GroupToolbar(const ns::Coder& coder) : TitledToolbar(coder) {}
 
 double GroupToolbar::sideInset(const ui::CollectionViewFlowLayout& layout) const {
     const double n = double(items.size());
@@ -41,23 +19,8 @@ double GroupToolbar::sideInset(const ui::CollectionViewFlowLayout& layout) const
 }
 
 void GroupToolbar::setupViews() {
-    setBackgroundColor(ui::AssetCatalog::color("app_fgColor"));
+    TitledToolbar::setupViews();
     const auto bar = self<GroupToolbar>();
-
-    cancelButton = headerButton("cancel-button");
-    cancelButton->addTarget(bar, &GroupToolbar::didTapCancelButton, ui::ControlEvents::touchUpInside);
-    addSubview(cancelButton);
-
-    titleLabel = std::make_shared<ui::Label>();
-    titleLabel->setText(title_);
-    titleLabel->setTextColor(ui::Color::white());
-    titleLabel->setFont(interSemiBold()->withSize(titleFontSize));
-    titleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
-    addSubview(titleLabel);
-
-    applyButton = headerButton("apply-button");
-    applyButton->addTarget(bar, &GroupToolbar::didTapApplyButton, ui::ControlEvents::touchUpInside);
-    addSubview(applyButton);
 
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setMinimumLineSpacing(lineSpacing);
@@ -78,17 +41,8 @@ void GroupToolbar::setupViews() {
 }
 
 void GroupToolbar::setupConstraints() {
+    TitledToolbar::setupConstraints();
     ui::LayoutConstraint::activate({
-        cancelButton->leadingAnchor().constraint(leadingAnchor(), 24),
-        cancelButton->topAnchor().constraint(topAnchor(), 12),
-        cancelButton->widthAnchor().constraint(buttonSize),
-        cancelButton->heightAnchor().constraint(buttonSize),
-        titleLabel->centerXAnchor().constraint(centerXAnchor()),
-        titleLabel->topAnchor().constraint(topAnchor(), 17),
-        applyButton->trailingAnchor().constraint(trailingAnchor(), -24),
-        applyButton->topAnchor().constraint(topAnchor(), 12),
-        applyButton->widthAnchor().constraint(buttonSize),
-        applyButton->heightAnchor().constraint(buttonSize),
         collectionView->leadingAnchor().constraint(leadingAnchor()),
         collectionView->trailingAnchor().constraint(trailingAnchor()),
         collectionView->bottomAnchor().constraint(bottomAnchor(), -24),

@@ -56,6 +56,7 @@ Layer::Layer(const Layer& other)
       hidden_(other.hidden_),
       masksToBounds_(other.masksToBounds_),
       backsView_(other.backsView_),
+      explicitAnimations_(other.explicitAnimations_),
       madeInCommit_(other.madeInCommit_) {}
 
 Layer::~Layer() {
@@ -338,12 +339,14 @@ void Layer::settleAnimations(ns::TimeInterval now) {
     borderColor_.settle(now);
     borderWidth_.settle(now);
     cornerRadius_.settle(now);
+    applyExplicitAnimations(now);
 }
 
 bool Layer::hasRunningAnimations(ns::TimeInterval now) const {
     return bounds_.isRunning(now) || position_.isRunning(now) || anchorPoint_.isRunning(now) ||
            transform_.isRunning(now) || opacity_.isRunning(now) || backgroundColor_.isRunning(now) ||
-           borderColor_.isRunning(now) || borderWidth_.isRunning(now) || cornerRadius_.isRunning(now);
+           borderColor_.isRunning(now) || borderWidth_.isRunning(now) || cornerRadius_.isRunning(now) ||
+           explicitAnimationRuns(now);
 }
 
 bool Layer::hasRunningAnimations() const { return hasRunningAnimations(ns::Clock::now()); }
@@ -358,11 +361,65 @@ void Layer::removeAnimations() {
     borderColor_.run.reset();
     borderWidth_.run.reset();
     cornerRadius_.run.reset();
+    explicitAnimations_.clear();
 }
 
 void Layer::removeAllAnimations() {
     changed();
     removeAnimations();
 }
+
+}  // namespace ca
+
+namespace ca {
+
+// ---- Explicit animations ----
+
+void Layer::addAnimation(const BasicAnimation& animation, const std::string& key) {
+    changed();
+    removeAnimation(key);
+    explicitAnimations_.push_back({key, animation, ns::Clock::now()});
+}
+
+void Layer::removeAnimation(const std::string& key) {
+    changed();
+    std::erase_if(explicitAnimations_, [&](const KeyedAnimation& a) { return a.key == key; });
+}
+
+const BasicAnimation* Layer::animation(const std::string& key) const {
+    for (const auto& a : explicitAnimations_)
+        if (a.key == key) return &a.animation;
+    return nullptr;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& a : explicitAnimations_) keys.push_back(a.key);
+    return keys;
+}
+
+bool Layer::explicitAnimationRuns(ns::TimeInterval now) const {
+    for (const auto& a : explicitAnimations_)
+        if (a.animation.valueAt(now - a.begin)) return true;
+    return false;
+}
+
+// On a presentation copy: the animated values replace the model values.
+void Layer::applyExplicitAnimations(ns::TimeInterval now) {
+    for (const auto& a : explicitAnimations_) {
+        const auto value = a.animation.valueAt(now - a.begin);
+        if (!value) continue;
+        const std::string& path = a.animation.keyPath;
+        if (path == "position.x") {
+            position_.model.x = *value;
+        } else if (path == "position.y") {
+            position_.model.y = *value;
+        } else if (path == "opacity") {
+            opacity_.model = *value;
+        }
+    }
+}
+
+// ---- end of explicit animations ----
 
 }  // namespace ca

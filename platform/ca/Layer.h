@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/ca/BasicAnimation.h"
 #include "platform/ca/ImplicitAnimation.h"
 #include "platform/cg/Color.h"
 #include "platform/cg/Geometry.h"
@@ -128,6 +130,17 @@ public:
     bool hasRunningAnimations() const;
     void removeAllAnimations();
 
+    // ---- Explicit animations ----
+    // Starts `animation` now, replacing the one of the same key. The model
+    // values stay as they are; presentation() shows the animated value.
+    void addAnimation(const BasicAnimation& animation, const std::string& key);
+    void removeAnimation(const std::string& key);
+    // The animation added under `key` (over or not, until removed); null
+    // when there is none.
+    const BasicAnimation* animation(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    // ---- end of explicit animations ----
+
     // ---- Masks and drawing into bitmap contexts ----
     // A layer whose alpha decides how much of this layer (with its
     // sublayers) shows; its colours do not count. It lies in this layer's
@@ -205,6 +218,17 @@ private:
 
     Layer* superlayer_ = nullptr;
     std::vector<std::shared_ptr<Layer>> sublayers_;
+    // ---- Explicit animations ----
+    struct KeyedAnimation {
+        std::string key;
+        BasicAnimation animation;
+        ns::TimeInterval begin = 0;
+    };
+    std::vector<KeyedAnimation> explicitAnimations_;
+    void applyExplicitAnimations(ns::TimeInterval now);
+    bool explicitAnimationRuns(ns::TimeInterval now) const;
+    // ---- end of explicit animations ----
+
     // The commit count when the layer was made: it animates only after the
     // transaction it was made in has committed.
     std::uint64_t madeInCommit_ = 0;

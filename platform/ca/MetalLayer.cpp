@@ -27,6 +27,10 @@ void MetalDrawable::present() {
     if (auto layer = layer_.lock()) layer->drawablePresented(slot_, texture_);
 }
 
+void MetalDrawable::committed() {
+    if (auto layer = layer_.lock()) layer->drawableInFlight(slot_);
+}
+
 void MetalLayer::setDevice(std::shared_ptr<mtl::Device> device) { device_ = std::move(device); }
 
 cg::Size MetalLayer::drawableSize() const {
@@ -56,6 +60,37 @@ std::shared_ptr<MetalLayer> MetalLayer::sharedMetalLayer() {
 std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
     if (!device_) return nullptr;
     std::lock_guard lock(mutex_);
+    return takeFreeDrawable();
+}
+
+// ---- Waiting for a drawable in flight ----
+
+std::shared_ptr<MetalDrawable> MetalLayer::waitForNextDrawable() {
+    if (!device_) return nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (auto drawable = takeFreeDrawable()) return drawable;
+        if (!(drawableSize_.width >= 1 && drawableSize_.height >= 1)) return nullptr;
+        bool anyInFlight = false, anyHeld = false;
+        for (int i = 0; i < maximumDrawableCount; ++i) {
+            if (i == shownSlot_ || !pool_[i].taken) continue;
+            (pool_[i].inFlight ? anyInFlight : anyHeld) = true;
+        }
+        // A drawable held outside the GPU's work may never come back.
+        if (!anyInFlight || anyHeld) return nullptr;
+        drawableFreed_.wait(lock);
+    }
+}
+
+void MetalLayer::drawableInFlight(int slot) {
+    std::lock_guard lock(mutex_);
+    pool_[slot].inFlight = true;
+}
+
+// ---- end of waiting for a drawable in flight ----
+
+// Called with mutex_ held.
+std::shared_ptr<MetalDrawable> MetalLayer::takeFreeDrawable() {
     const double width = std::floor(drawableSize_.width), height = std::floor(drawableSize_.height);
     if (!(width >= 1 && height >= 1)) return nullptr;
     for (int i = 0; i < maximumDrawableCount; ++i) {
@@ -79,8 +114,12 @@ std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
 }
 
 void MetalLayer::drawableReleased(int slot) {
-    std::lock_guard lock(mutex_);
-    pool_[slot].taken = false;
+    {
+        std::lock_guard lock(mutex_);
+        pool_[slot].taken = false;
+        pool_[slot].inFlight = false;
+    }
+    drawableFreed_.notify_all();
 }
 
 void MetalLayer::drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture) {
@@ -97,10 +136,12 @@ void MetalLayer::drawablePresented(int slot, const std::shared_ptr<mtl::Texture>
     {
         std::lock_guard lock(mutex_);
         shownSlot_ = slot;
+        pool_[slot].inFlight = false;
         presentedTexture_ = texture;
         pool_[slot].picture = owner;
         ++presentCount_;
     }
+    drawableFreed_.notify_all();  // the slot shown before is free now
     ns::MainQueue::shared().async([weak = std::weak_ptr<MetalLayer>(sharedMetalLayer()), image] {
         if (auto layer = weak.lock()) layer->setContents(image);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,7 @@ public:
     // The layer that gave it out; absent once the layer is gone.
     std::shared_ptr<MetalLayer> layer() const { return layer_.lock(); }
     void present() override;
+    void committed() override;
 
 private:
     std::weak_ptr<MetalLayer> layer_;
@@ -61,6 +63,14 @@ public:
     // when a side is below one pixel, or when every drawable is taken or shown.
     std::shared_ptr<MetalDrawable> nextDrawable();
 
+    // ---- Waiting for a drawable in flight ----
+    // As nextDrawable(), but while every drawable that is not shown is in
+    // flight (its presenting command buffer committed), waits on the GPU
+    // thread for one to come back. Absent at once, as nextDrawable() is,
+    // when one is held unpresented outside the GPU's work.
+    std::shared_ptr<MetalDrawable> waitForNextDrawable();
+    // ---- end of waiting for a drawable in flight ----
+
     // The texture of the last presented drawable (for painting and tests) and
     // how many drawables have been presented.
     std::shared_ptr<mtl::Texture> presentedTexture() const;
@@ -73,6 +83,8 @@ protected:
 private:
     friend class MetalDrawable;
     void drawableReleased(int slot);
+    void drawableInFlight(int slot);
+    std::shared_ptr<MetalDrawable> takeFreeDrawable();
     void drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture);
     std::shared_ptr<MetalLayer> sharedMetalLayer();
 
@@ -86,10 +98,13 @@ private:
     struct Slot {
         std::shared_ptr<mtl::Texture> texture;
         bool taken = false;
+        bool inFlight = false;  // taken, and its presenting buffer committed
         // The picture made of the texture when it was last presented: while
         // anyone holds it, the texture is not drawn into again.
         std::weak_ptr<const void> picture;
     };
+    // Told when a drawable comes back or a shown one is replaced.
+    std::condition_variable drawableFreed_;
     std::array<Slot, maximumDrawableCount> pool_;
     int shownSlot_ = -1;
     std::shared_ptr<mtl::Texture> presentedTexture_;

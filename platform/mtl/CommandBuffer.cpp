@@ -54,6 +54,8 @@ void CommandBuffer::commit() {
     // Committed, the passes no longer change; the GPU thread takes them only
     // after the submit below.
     if (passObserver_) passObserver_(passes_);
+    // Drawables in flight: the list no longer changes once committed.
+    for (const auto& drawable : drawables_) drawable->committed();
     detail::GpuThread::shared().submit(shared_from_this());
 }
 

@@ -93,12 +93,20 @@ void runComputePass(const ComputePassRecord& pass, int threads) {
     }
 }
 
-void runBlitPass(const BlitPassRecord& pass) {
+void runBlitPass(const BlitPassRecord& pass, int threads) {
     for (const auto& copy : pass.copies) {
         const auto& from = *copy.source;
         auto& to = *copy.destination;
         if (&from == &to || from.width() != to.width() || from.height() != to.height()) continue;
-        std::memcpy(to.storage(), from.storage(), from.storageBytesPerRow() * from.height());
+        // A large copy in row bands over the pass's threads.
+        const std::size_t rowBytes = from.storageBytesPerRow();
+        const auto rows = static_cast<long long>(from.height());
+        const bool spread = rowBytes * from.height() >= (std::size_t{1} << 22);
+#pragma omp parallel for schedule(static) num_threads(threads) if (spread && threads > 1)
+        for (long long row = 0; row < rows; ++row) {
+            const auto offset = static_cast<std::size_t>(row) * rowBytes;
+            std::memcpy(to.storage() + offset, from.storage() + offset, rowBytes);
+        }
         to.noteWritten();
     }
 }
@@ -111,7 +119,7 @@ void runPass(const PassRecord& pass, int threads) {
     } else if (const auto* compute = std::get_if<ComputePassRecord>(&pass)) {
         runComputePass(*compute, threads);
     } else if (const auto* blit = std::get_if<BlitPassRecord>(&pass)) {
-        runBlitPass(*blit);
+        runBlitPass(*blit, threads);
     }
 }
 

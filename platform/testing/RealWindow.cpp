@@ -90,6 +90,11 @@ RealWindow::RealWindow(Harness& harness, cg::Size size, std::shared_ptr<ui::View
     show();
 }
 
+RealWindow::RealWindow(Harness& harness, std::shared_ptr<ui::Window> window)
+    : harness_(harness), window_(std::move(window)) {
+    show();
+}
+
 RealWindow::~RealWindow() {
     if (QWindow* native = window_->nativeWindow()) native->removeEventFilter(counter_.get());
     window_.reset();
@@ -99,9 +104,12 @@ RealWindow::~RealWindow() {
 void RealWindow::show() {
     ui::Screen::main().setScale(0);  // the window system's
     counter_ = std::make_unique<EventCounter>();
-    window_->makeKeyAndVisible();
+    const bool shownAlready = window_->isShown();
+    if (!shownAlready) window_->makeKeyAndVisible();
     QWindow* native = window_->nativeWindow();
     native->installEventFilter(counter_.get());
+    // A paint from before the filter went in is not counted: ask for one.
+    if (auto* painted = qobject_cast<QPaintDeviceWindow*>(native); painted && shownAlready) painted->update();
     pumpUntil([&] { return native->isExposed() && counter_->paints > 0; }, "its first paint");
     settle();
 }

@@ -50,6 +50,13 @@ public:
     // system's, 1 under Xvfb) and waits until it shows `root`, which fills it.
     RealWindow(Harness& harness, cg::Size size, std::shared_ptr<ui::View> root);
     RealWindow(Harness& harness, cg::Size size, std::shared_ptr<ui::ViewController> root);
+    // ---- A window the program made ----
+    // Watches `window`, which the program under test has made and made key
+    // and visible itself (as an application's launch does), and waits for
+    // its first paint. Set the screen's scale to the window system's
+    // (ui::Screen::main().setScale(0)) before the program makes its layers.
+    RealWindow(Harness& harness, std::shared_ptr<ui::Window> window);
+    // ---- end of a window the program made ----
     ~RealWindow();
     RealWindow(const RealWindow&) = delete;
     RealWindow& operator=(const RealWindow&) = delete;

@@ -6,10 +6,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Quillmoren/App/AdViewController.h"
@@ -31,6 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tests/app/PrivatePreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -41,28 +40,6 @@ constexpr cg::Size windowSize{390, 844};
 class Presenter : public CropViewControllerDelegate {
 public:
     void cropViewControllerDidClose(CropViewController&) override {}
-};
-
-// Keeps the preference store in a folder of its own while it lives.
-class PrivatePreferences {
-public:
-    PrivatePreferences() {
-        if (const char* home = std::getenv("XDG_CONFIG_HOME")) saved_ = home;
-        setenv("XDG_CONFIG_HOME", folder_.path().toUtf8().constData(), 1);
-        ns::UserDefaults::resetStandard();
-    }
-    ~PrivatePreferences() {
-        ns::UserDefaults::resetStandard();
-        if (saved_) {
-            setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
-private:
-    QTemporaryDir folder_;
-    std::optional<std::string> saved_;
 };
 
 // How far `after` is from `before` darkened by black at 0.4, channel by channel.

@@ -1,11 +1,13 @@
-// Starts the built application on a private X server (Xvfb), waits for its
-// window, checks what it shows and closes it as a window manager would.
+// Starts the built application on a private X server (Xvfb) with an empty
+// config folder, waits for its window, sees the splash screen hand over to
+// the first-run onboarding, and closes it as a window manager would.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -71,6 +73,8 @@ protected:
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", QString::fromStdString(display_));
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        // A first run: nothing stored yet, and nothing of the user's touched.
+        environment.insert("XDG_CONFIG_HOME", config_.path());
         environment.remove("WAYLAND_DISPLAY");
         app_.setProcessEnvironment(environment);
         app_.start(QString(bundle) + "/Quillmoren", {});
@@ -114,20 +118,23 @@ protected:
         return found;
     }
 
-    // Whether every pixel of the screen is pure white (the screen is the
-    // window's size, so this also shows the window covers it).
-    bool screenIsWhite() {
-        auto* image = xcb_get_image_reply(connection_,
-                                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0,
-                                                        screenWidth, screenHeight, ~0u),
-                                          nullptr);
-        if (!image) return false;
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
-        const int count = xcb_get_image_data_length(image) / 4;
-        bool white = image->depth == 24 && count == screenWidth * screenHeight;
-        for (int i = 0; white && i < count; ++i) white = (pixels[i] & 0xFFFFFF) == 0xFFFFFF;
+    // The screen's pixel at (x, y), as 0xRRGGBB (none when it cannot be read).
+    std::optional<std::uint32_t> pixel(int x, int y) {
+        auto* image = xcb_get_image_reply(
+            connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, x, y, 1, 1, ~0u), nullptr);
+        if (!image) return std::nullopt;
+        std::optional<std::uint32_t> value;
+        if (image->depth == 24 && xcb_get_image_data_length(image) >= 4)
+            value = *reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image)) & 0xFFFFFF;
         std::free(image);
-        return white;
+        return value;
+    }
+    static bool isWhite(std::optional<std::uint32_t> colour) { return colour == 0xFFFFFFu; }
+    // A strong blue-green: the splash's icon, the onboarding's Continue.
+    static bool isTeal(std::optional<std::uint32_t> colour) {
+        if (!colour) return false;
+        const int r = int(*colour >> 16), g = int(*colour >> 8 & 0xFF), b = int(*colour & 0xFF);
+        return r < 120 && g > 140 && b > 150;
     }
 
     // What a window manager sends when the user closes a window.
@@ -143,6 +150,7 @@ protected:
         xcb_flush(connection_);
     }
 
+    QTemporaryDir config_;
     QProcess server_;
     QProcess app_;
     std::string display_;
@@ -150,7 +158,7 @@ protected:
     xcb_window_t root_ = XCB_WINDOW_NONE;
 };
 
-TEST_F(RealWindow, OpensAWhitePortraitWindowAndEndsCleanlyWhenClosed) {
+TEST_F(RealWindow, StartsOnTheSplashThenShowsTheOnboardingAndEndsCleanlyWhenClosed) {
     startApp();
     std::optional<xcb_window_t> window;
     ASSERT_TRUE(pollWhileRunning([&] { return (window = findWindow("Quillmoren")).has_value(); }))
@@ -162,7 +170,16 @@ TEST_F(RealWindow, OpensAWhitePortraitWindowAndEndsCleanlyWhenClosed) {
     EXPECT_EQ(geometry->height, screenHeight);
     std::free(geometry);
 
-    EXPECT_TRUE(pollWhileRunning([&] { return screenIsWhite(); })) << "the screen never turned white";
+    // The splash: white, the icon above the middle. Where the onboarding's
+    // Continue will be is white still.
+    constexpr int iconX = 157, iconY = 315, continueX = 195, continueY = 736;
+    EXPECT_TRUE(pollWhileRunning([&] {
+        return isWhite(pixel(0, 0)) && isWhite(pixel(screenWidth - 1, screenHeight - 1)) &&
+               isTeal(pixel(iconX, iconY)) && isWhite(pixel(continueX, continueY));
+    })) << "the splash never showed";
+    // Three seconds later, the first onboarding page with its Continue.
+    EXPECT_TRUE(pollWhileRunning([&] { return isTeal(pixel(continueX, continueY)); }))
+        << "the onboarding never showed";
 
     requestClose(*window);
     ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end when its window closed";

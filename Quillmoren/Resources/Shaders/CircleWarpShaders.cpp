@@ -33,6 +33,9 @@ const Registration shrinkFragment("shrink_fragment", &circle_fragment<&warp::Rad
 const Registration growVertex = quadVertexFunction("grow_vertex");
 const Registration growFragment("grow_fragment", &circle_fragment<&warp::RadialWarp::grow>, kQuadVaryings,
                                 withUniforms<CircleUniforms>({texture(0), sampler(0)}));
+// The same brush for the grow renderer that draws itself into a Metal view.
+const Registration viewGrowFragment("view_grow_fragment", &circle_fragment<&warp::RadialWarp::grow>, kQuadVaryings,
+                                    withUniforms<CircleUniforms>({texture(0), sampler(0)}));
 
 }  // namespace
 }  // namespace qmshaders

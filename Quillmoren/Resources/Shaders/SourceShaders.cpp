@@ -2,7 +2,8 @@
 // the interpolated coordinate: the texture renderer's, the loupe's (its
 // rectangle is chosen by the texture coordinates, and the part beyond the
 // image reads the sampler's transparent black), and those of the mirror and
-// older move renderers, whose pipelines the canvas builds and never draws with.
+// older move renderers, whose pipelines the canvas builds and never draws with,
+// and the plain pass of the self-drawing renderers.
 #include "Quillmoren/Resources/Shaders/ShaderLibrary.h"
 
 namespace qmshaders {
@@ -32,6 +33,8 @@ const Registration moveVertex2 = quadVertexFunction("move_vertex2");
 const Registration moveFragment2 = sourceFragment("move_fragment2");
 const Registration moveVertex3 = quadVertexFunction("move_vertex3");
 const Registration moveFragment3 = sourceFragment("move_fragment3");
+// The plain pass of the renderers that draw themselves into a Metal view.
+const Registration viewTextureFragment = sourceFragment("view_texture_fragment");
 
 }  // namespace
 }  // namespace qmshaders

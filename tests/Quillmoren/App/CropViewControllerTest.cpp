@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "Quillmoren/App/CropCell.h"
+#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/CropViewController.h"
+#include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Editor/EditorViewController.h"
+#include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/sdk/Error.h"
 #include "platform/testing/GeometryChecks.h"
@@ -164,6 +168,39 @@ TEST_F(CropViewControllerTest, WithAnInterstitialShownTheEditorIsPushedOnlyOnceT
     ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
     settle();
     EXPECT_EQ(stackSize(), 2u);
+}
+
+// The ads asked for inside the crop flow (by the crop screen, then by the
+// editor) are presented by the outermost container and cover it; when one
+// closes, the screen at the top of the flow appears again: the editor then
+// shows its current image afresh.
+TEST_F(CropViewControllerTest, AnAdAskedForInsideTheContainerCoversItAndItsCloseReappearsTheTopScreen) {
+    open(true);
+    harness.advance(1);
+    const auto expectCovered = [this] {
+        const auto ad = qmtest::ScriptedAds::shownAd(*window);
+        ASSERT_NE(ad, nullptr);
+        EXPECT_EQ(ad->presentingViewController(), container);
+        EXPECT_EQ(ad->view()->convertTo(ad->view()->bounds(), nullptr), window->bounds());
+        EXPECT_EQ(container->view()->window(), nullptr) << "the covered flow leaves the window";
+    };
+    next();
+    expectCovered();
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
+    settle();
+    ASSERT_EQ(stackSize(), 2u);
+    const auto editor = std::dynamic_pointer_cast<EditorViewController>(navigation->topViewController());
+    ASSERT_NE(editor, nullptr);
+
+    harness.advance(AppConfig::shared().adExecutionInterval);  // the next ad has loaded and may show
+    editor->canvasView->setRelevantImage(nullptr);
+    resolver->adProvider->showInterstitial(editor);
+    settle();
+    expectCovered();
+    ASSERT_TRUE(qmtest::ScriptedAds::closeShownAd(harness, *window));
+    EXPECT_EQ(container->view()->window(), window.get());
+    EXPECT_EQ(editor->canvasView->relevantImage(), editor->model->currentImage());
+    EXPECT_NE(editor->canvasView->relevantImage(), nullptr);
 }
 
 TEST_F(CropViewControllerTest, TwoQuickTapsOnNextPushOneEditorAndStartOneSession) {

@@ -13,6 +13,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/Quillmoren/App/CropTesting.h"
+#include "tests/Quillmoren/App/OnboardingTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
 namespace quillmoren::testing {
@@ -50,6 +51,18 @@ TEST_F(ResolverTest, ItsServicesStartEmptyAndLoadNothing) {
     EXPECT_TRUE(resolver->eventProvider->isDebugMode);
     harness.advance(5);
     EXPECT_TRUE(ads.record().loads.empty());
+}
+
+TEST_F(ResolverTest, MakeOnboardingReturnsTheOnboardingHoldingItsDelegateWeakly) {
+    auto delegate = std::make_shared<FinishRecorder>();
+    const auto onboarding = resolver->makeOnboarding(delegate);
+    ASSERT_TRUE(onboarding);
+    EXPECT_TRUE(onboarding->model);
+    EXPECT_EQ(onboarding->wireframe->resolver, resolver);
+    EXPECT_EQ(onboarding->delegate.lock(), delegate);
+    std::weak_ptr<FinishRecorder> weakDelegate = delegate;
+    delegate.reset();
+    EXPECT_TRUE(weakDelegate.expired());
 }
 
 TEST_F(ResolverTest, MakeCropReturnsTheContainerHoldingANavigationControllerWhoseRootIsTheCropScreen) {
