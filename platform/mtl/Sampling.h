@@ -36,10 +36,14 @@ inline Edge edgeOf(const SamplerArgument& sampler) {
 namespace sampling {
 
 typedef std::uint8_t U8x4 __attribute__((vector_size(4)));
-typedef std::uint8_t U8x8 __attribute__((vector_size(8)));
+typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
 typedef std::uint16_t U16x4 __attribute__((vector_size(8)));
 typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
 typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+// Eight pixels' channels at once, for runs along a row.
+typedef std::uint8_t U8x32 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x32 __attribute__((vector_size(64)));
+typedef std::uint32_t U32x32 __attribute__((vector_size(128)));
 
 // Fractional bits of a texel position, and the weight of a whole texel.
 inline constexpr int kBits = 8;
@@ -48,31 +52,42 @@ inline constexpr int kOne = 1 << kBits;
 // B, G, R, A of the bilinear blend × 65536: `row0` and `row1` point at the
 // left texel of the upper and lower pair, `fx` and `fy` (0 … 256) weigh the
 // right and lower texels.
+// Eight bytes widened to 16 bits (interleaved with zeros: one instruction).
+inline U16x8 widenPair(const std::uint8_t* p) {
+    U8x16 bytes{};
+    std::memcpy(&bytes, p, 8);
+    const U8x16 words = __builtin_shufflevector(bytes, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    U16x8 v;
+    std::memcpy(&v, &words, 16);
+    return v;
+}
+
 inline U32x4 blend(const std::uint8_t* row0, const std::uint8_t* row1, std::uint32_t fx, std::uint32_t fy) {
-    U8x8 top, bottom;
-    std::memcpy(&top, row0, 8);
-    std::memcpy(&bottom, row1, 8);
     // Vertical first, in 16 bits: at most 255 × 256. Each blend is written
     // a·256 + (b − a)·f, one multiplication; the arithmetic wraps, and the
     // exact result fits, so it comes out exact.
-    const U16x8 t = __builtin_convertvector(top, U16x8), b = __builtin_convertvector(bottom, U16x8);
+    const U16x8 t = widenPair(row0), b = widenPair(row1);
     const U16x8 v = (t << kBits) + (b - t) * static_cast<std::uint16_t>(fy);
-    U16x4 left, right;
-    std::memcpy(&left, &v, 8);
-    std::memcpy(&right, reinterpret_cast<const char*>(&v) + 8, 8);
-    const U32x4 l = __builtin_convertvector(left, U32x4), r = __builtin_convertvector(right, U32x4);
+    // The left and right texels' channels, widened to 32 bits the same way.
+    const U16x8 leftWords = __builtin_shufflevector(v, U16x8{}, 0, 8, 1, 9, 2, 10, 3, 11),
+                rightWords = __builtin_shufflevector(v, U16x8{}, 4, 12, 5, 13, 6, 14, 7, 15);
+    U32x4 l, r;
+    std::memcpy(&l, &leftWords, 16);
+    std::memcpy(&r, &rightWords, 16);
     return (l << kBits) + (r - l) * fx;
 }
 
 // Only the horizontal blend, for a position on a row's centre line: × 65536.
 inline U32x4 blendRow(const std::uint8_t* row, std::uint32_t fx) {
-    U8x8 pair;
-    std::memcpy(&pair, row, 8);
-    const U16x8 v = __builtin_convertvector(pair, U16x8);
-    U16x4 left, right;
-    std::memcpy(&left, &v, 8);
-    std::memcpy(&right, reinterpret_cast<const char*>(&v) + 8, 8);
-    return (__builtin_convertvector(left, U32x4) * (kOne - fx) + __builtin_convertvector(right, U32x4) * fx) << kBits;
+    // The pair's bytes widened straight to 32 bits, the left texel's then the right's.
+    U8x16 bytes{};
+    std::memcpy(&bytes, row, 8);
+    const U8x16 left = __builtin_shufflevector(bytes, U8x16{}, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16),
+                right = __builtin_shufflevector(bytes, U8x16{}, 4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16);
+    U32x4 l, r;
+    std::memcpy(&l, &left, 16);
+    std::memcpy(&r, &right, 16);
+    return (l * (kOne - fx) + r * fx) << kBits;
 }
 
 // A blend × 65536 rounded to its four bytes, as one word.
@@ -156,6 +171,84 @@ inline int consecutiveCentres(const std::int32_t* fixed, int count, int width) {
     return differs == 0 ? first : -1;
 }
 
+// The first left tap of `count` fixed-point positions one texel apart with
+// one fraction (each pair inside a row of `width`), or −1.
+inline int evenRun(const std::int32_t* fixed, int count, int width) {
+    const int first = fixed[0] >> kBits;
+    const int reach = first + count + ((fixed[0] & (kOne - 1)) != 0 ? 1 : 0);
+    if (first < 0 || reach > width) return -1;
+    std::int32_t differs = 0;
+    for (int i = 0; i < count; ++i) differs |= fixed[i] ^ (fixed[0] + i * kOne);
+    return differs == 0 ? first : -1;
+}
+
+// Wide vectors pass by reference: no ABI depends on the machine's registers.
+inline void load32(const std::uint8_t* p, U16x32& v) {
+    U8x32 bytes;
+    std::memcpy(&bytes, p, 32);
+    v = __builtin_convertvector(bytes, U16x32);
+}
+inline void store32(std::uint32_t* out, const U16x32& v) {
+    const U8x32 bytes = __builtin_convertvector(v, U8x32);
+    std::memcpy(out, &bytes, 32);
+}
+
+// The words of `count` samples one texel apart along a row, the first with
+// its left taps at `top` (and at `bottom` when the row position lies between
+// two rows), all with the weights fx and fy: eight pixels a register, with
+// the same integer steps, so the same bytes, as one blend after another.
+inline void blendRun(const std::uint8_t* top, const std::uint8_t* bottom, std::uint32_t fx, std::uint32_t fy,
+                     int count, std::uint32_t* out) {
+    const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
+    auto vertical = [&](int i, U16x32& v) {
+        U16x32 t, b;
+        load32(top + i * 4, t);
+        load32(bottom + i * 4, b);
+        v = (t << kBits) + (b - t) * wy;
+    };
+    int i = 0;
+    if (bottom == nullptr && fx == 0) {
+        std::memcpy(out, top, static_cast<std::size_t>(count) * 4);
+        return;
+    } else if (bottom == nullptr) {
+        for (; i + 8 <= count; i += 8) {
+            U16x32 l, r;
+            load32(top + i * 4, l);
+            load32(top + i * 4 + 4, r);
+            store32(out + i, ((l << kBits) + (r - l) * wx + 0x80) >> kBits);
+        }
+        for (; i < count; ++i) out[i] = toWord(blendRow(top + i * 4, fx));
+        return;
+    } else if (fx == 0) {
+        // Only the vertical blend: the last pixel's right neighbour may lie past the row.
+        for (; i + 8 <= count; i += 8) {
+            U16x32 v;
+            vertical(i, v);
+            store32(out + i, (v + 0x80) >> kBits);
+        }
+        for (; i < count; ++i) {
+            U8x4 t, b;
+            std::memcpy(&t, top + i * 4, 4);
+            std::memcpy(&b, bottom + i * 4, 4);
+            const U16x4 t16 = __builtin_convertvector(t, U16x4), b16 = __builtin_convertvector(b, U16x4);
+            const U8x4 bytes = __builtin_convertvector(((t16 << kBits) + (b16 - t16) * wy + 0x80) >> kBits, U8x4);
+            std::memcpy(out + i, &bytes, 4);
+        }
+        return;
+    } else {
+        for (; i + 8 <= count; i += 8) {
+            U16x32 left, right;
+            vertical(i, left);
+            vertical(i + 1, right);
+            const U32x32 l = __builtin_convertvector(left, U32x32), r = __builtin_convertvector(right, U32x32);
+            const U32x32 c = ((l << kBits) + (r - l) * fx + 0x8000) >> 16;
+            const U8x32 bytes = __builtin_convertvector(c, U8x32);
+            std::memcpy(out + i, &bytes, 32);
+        }
+    }
+    for (; i < count; ++i) out[i] = toWord(blend(top + i * 4, bottom + i * 4, fx, fy));
+}
+
 }  // namespace sampling
 
 // Receives samples as BGRA8 words.
@@ -164,6 +257,10 @@ struct WordSink {
     void word(int i, std::uint32_t w) const { out[i] = w; }
     void texels(const std::uint8_t* run, int count) const { std::memcpy(out, run, static_cast<std::size_t>(count) * 4); }
     void blend(int i, sampling::U32x4 c) const { out[i] = sampling::toWord(c); }
+    void run(const std::uint8_t* top, const std::uint8_t* bottom, std::uint32_t fx, std::uint32_t fy,
+             int count) const {
+        sampling::blendRun(top, bottom, fx, fy, count, out);
+    }
 };
 
 // Receives samples unrounded: a texel read as it is stays a word, a blend
@@ -229,11 +326,17 @@ inline void sampleRow(const TextureArgument& t, float y, const float* xs, int co
     if (row.weight == kOne && row.first + 1 >= 0 && row.first + 1 < t.height) single = row.first + 1;
     const bool pairInside = row.first >= 0 && row.first + 1 < t.height;
     const std::uint8_t* row0 = single >= 0 ? rowOf(t, single) : (pairInside ? rowOf(t, row.first) : nullptr);
-    // Every point on the centre of the next texel of the row: those texels.
-    if constexpr (requires { sink.texels(nullptr, 0); }) {
-        if (single >= 0 && count > 0) {
-            const int first = consecutiveCentres(fx, count, t.width);
-            if (first >= 0) return sink.texels(row0 + static_cast<std::size_t>(first) * 4, count);
+    // Points one texel apart with one fraction (a pass at the texture's own
+    // width, a shift, a vertical stretch): a run of blends of neighbours, or
+    // those texels themselves.
+    if constexpr (requires { sink.run(nullptr, nullptr, 0u, 0u, 0); }) {
+        if (row0 != nullptr && count > 0) {
+            const int first = evenRun(fx, count, t.width);
+            if (first >= 0) {
+                const std::size_t offset = static_cast<std::size_t>(first) * 4;
+                return sink.run(row0 + offset, single >= 0 ? nullptr : row0 + t.bytesPerRow + offset,
+                                static_cast<std::uint32_t>(fx[0] & (kOne - 1)), row.weight, count);
+            }
         }
     }
     for (int i = 0; i < count; ++i) {

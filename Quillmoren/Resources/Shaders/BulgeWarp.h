@@ -73,6 +73,14 @@ public:
         sy = y + dy * m;
     }
     void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
+    // The chord of the (padded) circle on the row at y.
+    RowReach reachOnRow(float y) const {
+        if (c_ == 0.0f) return RowReach::none();
+        const double r = padded(radius_), dy = static_cast<double>(y) - cy_, rest = r * r - dy * dy;
+        if (!(rest > 0.0)) return RowReach::none();
+        const double half = std::sqrt(rest);
+        return {static_cast<float>(cx_ - half), static_cast<float>(cx_ + half)};
+    }
 
     float centreX() const { return cx_; }
     float centreY() const { return cy_; }

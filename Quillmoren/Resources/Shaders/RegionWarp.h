@@ -75,6 +75,27 @@ public:
         sy = y - da * sin_;
     }
     void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
+    // The row's stretch inside the (padded) turned box of the reach: across,
+    // the side reach of the widest half-width; along, the plateau and the fade.
+    RowReach reachOnRow(float y) const {
+        if (k_ == 0.0f) return RowReach::none();
+        const double dy = static_cast<double>(y) - cy_;
+        double lo = -1e30, hi = 1e30;
+        // Where |c·dx + d| ≤ reach.
+        const auto within = [&](double c, double d, double reach) {
+            if (std::fabs(c) < 1e-9) {
+                if (std::fabs(d) > reach) lo = 1.0, hi = 0.0;
+                return;
+            }
+            const double a = (-reach - d) / c, b = (reach - d) / c;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
+        };
+        within(cos_, -dy * sin_, padded(kSideReach * (static_cast<double>(halfWidth_) + flare_)));
+        within(sin_, dy * cos_, padded(static_cast<double>(alongPlateau_) + 1.0 / inverseFade_));
+        if (lo > hi) return RowReach::none();
+        return {static_cast<float>(cx_ + lo), static_cast<float>(cx_ + hi)};
+    }
 
 private:
     BoxWarp(float centreX, float centreFromTop, float width, float height, float rotation, float k,
@@ -144,6 +165,16 @@ public:
         sy = y + dy * m;
     }
     void operator()(float x, float y, float& sx, float& sy) const { map(x, y, sx, sy); }
+    // The chord of the (padded) ellipse on the row at y.
+    RowReach reachOnRow(float y) const {
+        if (c_ == 0.0f) return RowReach::none();
+        const double ex = padded(1.0 / std::sqrt(static_cast<double>(inverseX2_))),
+                     ey = padded(1.0 / std::sqrt(static_cast<double>(inverseY2_)));
+        const double dy = (static_cast<double>(y) - cy_) / ey, rest = 1.0 - dy * dy;
+        if (!(rest > 0.0)) return RowReach::none();
+        const double half = ex * std::sqrt(rest);
+        return {static_cast<float>(cx_ - half), static_cast<float>(cx_ + half)};
+    }
 
 private:
     float cx_ = 0, cy_ = 0, inverseX2_ = 0, inverseY2_ = 0, c_ = 0;

@@ -8,9 +8,11 @@
 // texture's rows (y = 0 at its first row, which is the image's bottom row), so
 // shapes stay true on images of any aspect ratio whatever the target's size.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/mtl/Sampling.h"
 #include "platform/mtl/ShaderInterface.h"
@@ -135,12 +137,70 @@ inline void sampleClamped(const TextureArgument& source, const float* xs, const 
     }
 }
 
+// Where on a row a warp may move pixels: beyond lo … hi (source pixels) its
+// map is exactly the identity. lo > hi: nowhere. The bounds come with a
+// margin, so rounding never puts a moving pixel outside them.
+struct RowReach {
+    float lo, hi;
+    static RowReach none() { return {1.0f, 0.0f}; }
+};
+// A margin of 2 pixels and 1/256 of the reach's size.
+inline double padded(double reach) {
+    return reach * (1.0 + 1.0 / 256.0) + 2.0;
+}
+
+// The pixels [begin, end) of a span along a row whose x may lie inside the
+// reach, with a pixel to spare at either end.
+inline std::pair<int, int> indicesWithin(const TextureArgument& source, const FragmentSpan& span, RowReach reach) {
+    if (!(reach.lo <= reach.hi)) return {0, 0};
+    const double width = source.width, u0 = span.start[0], du = span.step[0];
+    if (du == 0.0) {
+        const double x = u0 * width;
+        return x >= reach.lo - 1.0 && x <= reach.hi + 1.0 ? std::pair{0, span.count} : std::pair{0, 0};
+    }
+    double first = (reach.lo / width - u0) / du, last = (reach.hi / width - u0) / du;
+    if (first > last) std::swap(first, last);
+    const auto index = [&](double i) { return static_cast<int>(std::clamp(i, 0.0, static_cast<double>(span.count))); };
+    return {index(std::floor(first) - 1.0), index(std::ceil(last) + 2.0)};
+}
+
 // Colours a span: for each pixel, `warp.map(x, y, sx, sy)` turns its place in
-// source pixels into the place it samples.
+// source pixels into the place it samples. On a row, a warp that knows its
+// reach maps only the pixels inside it; those outside read their own texels.
 template <typename Warp>
 inline void warpSpan(const TextureArgument& source, const FragmentSpan& span, std::uint32_t* out, const Warp& warp) {
     float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
-    spanPoints(source, span, xs, ys, [&](auto x, auto y, auto& sx, auto& sy) { warp.map(x, y, sx, sy); });
+    const auto moved = [&](auto x, auto y, auto& sx, auto& sy) { warp.map(x, y, sx, sy); };
+    if constexpr (requires { warp.reachOnRow(0.0f); }) {
+        if (span.step[1] == 0.0f && span.count > 0) {
+            spanPoints(source, span, xs, ys, [](auto, auto, auto&, auto&) {});
+            const float row = ys[0];
+            const RowReach reach = warp.reachOnRow(row);
+            auto [begin, end] = indicesWithin(source, span, reach);
+            // Mapped in the same groups of four as a whole span is.
+            const int tail = span.count - span.count % 4;
+            begin = begin < tail ? begin & ~3 : begin;
+            end = end < tail ? (end + 3) & ~3 : end;
+            int i = begin;
+            for (; i + 4 <= end && i < tail; i += 4) {
+                Lanes x, y, sx, sy;
+                std::memcpy(&x, &xs[i], sizeof x);
+                std::memcpy(&y, &ys[i], sizeof y);
+                sx = x, sy = y;
+                moved(x, y, sx, sy);
+                std::memcpy(&xs[i], &sx, sizeof sx);
+                std::memcpy(&ys[i], &sy, sizeof sy);
+            }
+            for (; i < end; ++i) moved(xs[i], ys[i], xs[i], ys[i]);
+            using mtl::shader::Edge;
+            using mtl::shader::WordSink;
+            mtl::shader::sampleRow<Edge::clamp>(source, row, xs, begin, WordSink{out});
+            sampleClamped(source, xs + begin, ys + begin, end - begin, out + begin);
+            mtl::shader::sampleRow<Edge::clamp>(source, row, xs + end, span.count - end, WordSink{out + end});
+            return;
+        }
+    }
+    spanPoints(source, span, xs, ys, moved);
     sampleClamped(source, xs, ys, span.count, out);
 }
 
