@@ -37,6 +37,7 @@ namespace sampling {
 
 typedef std::uint8_t U8x4 __attribute__((vector_size(4)));
 typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
+typedef std::uint64_t U64x2 __attribute__((vector_size(16)));
 typedef std::uint16_t U16x4 __attribute__((vector_size(8)));
 typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
 typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
@@ -52,10 +53,17 @@ inline constexpr int kOne = 1 << kBits;
 // B, G, R, A of the bilinear blend × 65536: `row0` and `row1` point at the
 // left texel of the upper and lower pair, `fx` and `fy` (0 … 256) weigh the
 // right and lower texels.
+// Eight bytes in the low half of a register, the upper half zero (one load,
+// with no trip through memory).
+inline U8x16 loadPair(const std::uint8_t* p) {
+    std::uint64_t pair;
+    std::memcpy(&pair, p, 8);
+    return (U8x16)U64x2{pair, 0};
+}
+
 // Eight bytes widened to 16 bits (interleaved with zeros: one instruction).
 inline U16x8 widenPair(const std::uint8_t* p) {
-    U8x16 bytes{};
-    std::memcpy(&bytes, p, 8);
+    const U8x16 bytes = loadPair(p);
     const U8x16 words = __builtin_shufflevector(bytes, U8x16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     U16x8 v;
     std::memcpy(&v, &words, 16);
@@ -80,8 +88,7 @@ inline U32x4 blend(const std::uint8_t* row0, const std::uint8_t* row1, std::uint
 // Only the horizontal blend, for a position on a row's centre line: × 65536.
 inline U32x4 blendRow(const std::uint8_t* row, std::uint32_t fx) {
     // The pair's bytes widened straight to 32 bits, the left texel's then the right's.
-    U8x16 bytes{};
-    std::memcpy(&bytes, row, 8);
+    const U8x16 bytes = loadPair(row);
     const U8x16 left = __builtin_shufflevector(bytes, U8x16{}, 0, 16, 16, 16, 1, 16, 16, 16, 2, 16, 16, 16, 3, 16, 16, 16),
                 right = __builtin_shufflevector(bytes, U8x16{}, 4, 16, 16, 16, 5, 16, 16, 16, 6, 16, 16, 16, 7, 16, 16, 16);
     U32x4 l, r;
