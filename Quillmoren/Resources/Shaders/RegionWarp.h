@@ -67,7 +67,9 @@ public:
         const T a = dx * cos_ - dy * sin_;
         const T b = dx * sin_ + dy * cos_;
         const T along = maxOf(b, -b) - alongPlateau_;
-        const T halfWidth = halfWidth_ + flare_ * smoothstep01(-b * inverseHalfHeight_);
+        // Without a flare the half-width is the box's (the same value the sum gives).
+        const T halfWidth = flare_ == 0.0f ? splat<T>(halfWidth_)
+                                           : halfWidth_ + flare_ * smoothstep01(-b * inverseHalfHeight_);
         const T r = a / (halfWidth * kSideReach);
         const T m = k_ * (1.0f - smoothstep01(along * inverseFade_)) * falloff(r * r);
         const T da = a * m;
