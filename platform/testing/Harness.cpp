@@ -4,6 +4,7 @@
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/ui/LayoutReport.h"
 #include "platform/ui/Screen.h"
 
@@ -39,6 +40,9 @@ Harness::Harness() {
 }
 
 Harness::~Harness() {
+    // Background work of this test ends here, so that it posts nothing into
+    // the next one.
+    ns::WorkerQueue::waitForAll();
     ns::Console::setSink({});
     resetDisplay();
     ui::LayoutReport::setObserver({});
@@ -62,6 +66,14 @@ void Harness::advance(ns::TimeInterval seconds) {
 
 void Harness::runUntilIdle() {
     while (ns::MainQueue::shared().runDue()) {
+    }
+}
+
+void Harness::finishBackgroundWork() {
+    for (;;) {
+        runUntilIdle();
+        ns::WorkerQueue::waitForAll();
+        if (!ns::MainQueue::shared().runDue()) return;
     }
 }
 

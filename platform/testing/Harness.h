@@ -27,8 +27,13 @@ public:
     // Moves the virtual clock forward by `seconds`, running every main-queue
     // block whose deadline falls inside, each at its own deadline.
     void advance(ns::TimeInterval seconds);
-    // Runs main-queue blocks that are due now until none is left.
+    // Runs main-queue blocks that are due now until none is left. Background
+    // work (ns::WorkerQueue) goes on meanwhile: a test sees the screen as it
+    // is while that work runs.
     void runUntilIdle();
+    // Waits for background work and runs the main-queue blocks it and they
+    // start in turn, until neither has anything left.
+    void finishBackgroundWork();
     ns::TimeInterval now() const;
 
     // Console lines printed since the harness was made (or last cleared).

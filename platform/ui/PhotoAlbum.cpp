@@ -4,79 +4,24 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <condition_variable>
 #include <ctime>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Clock.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/ui/NewFileWriter.h"
 #include "platform/ui/PhotoSettings.h"
 
 namespace ui {
 namespace {
 
-// The album's writes, run one after another on a thread of their own that
-// starts with the first and finishes every write asked for before the
-// process ends.
-class WriteQueue {
-public:
-    static WriteQueue& shared() {
-        static WriteQueue queue;
-        return queue;
-    }
-
-    void add(std::function<void()> job) {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        changed_.notify_all();
-    }
-
-    void waitUntilEmpty() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-    }
-
-    ~WriteQueue() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            changed_.notify_all();
-        }
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    // The main queue, which the jobs post to, must outlive this queue.
-    WriteQueue() { ns::MainQueue::shared(); }
-
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            busy_ = false;
-            changed_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> jobs_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
-};
+// The album's writes, one after another on a thread of their own; every
+// write asked for finishes before the process ends.
+ns::WorkerQueue& writeQueue() {
+    static ns::WorkerQueue queue;
+    return queue;
+}
 
 // "Quillmoren-" and the local date and time of the virtual or real clock.
 std::string baseName() {
@@ -142,7 +87,7 @@ void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completio
     // The name, the folder and the upright bitmap are taken now, on the
     // main thread; only encoding and writing run on the write thread.
     std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
-    WriteQueue::shared().add([upright = std::move(upright), folder = folder(), base = baseName(),
+    writeQueue().async([upright = std::move(upright), folder = folder(), base = baseName(),
                               completion = std::move(completion)]() mutable {
         std::optional<PhotoAlbumError> error;
         if (!upright) {
@@ -156,6 +101,6 @@ void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completio
     });
 }
 
-void PhotoAlbum::waitForWrites() { WriteQueue::shared().waitUntilEmpty(); }
+void PhotoAlbum::waitForWrites() { writeQueue().waitUntilIdle(); }
 
 }  // namespace ui
