@@ -227,7 +227,12 @@ int main(int argc, char** argv) {
     const std::string memory = meshMemory();
     registerPasses();
     const int status = qmbench::runAndPrintTable(argc, argv);
-    if (qmbench::filterMatches(argc, argv, "mesh warp step")) std::fputs(strokeSteps().c_str(), stdout);
+    // The strokes run with the steps they time: at 16 megapixels on every core.
+    const std::string strokeRow =
+        "mesh warp step " + qmbench::ofMegapixels(16).label() + " " + std::to_string(qmbench::allThreads());
+    if (qmbench::filterMatches(argc, argv, strokeRow)) {
+        std::fputs(strokeSteps().c_str(), stdout);
+    }
     std::fputs(memory.c_str(), stdout);
     return status;
 }

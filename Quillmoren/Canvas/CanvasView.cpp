@@ -373,6 +373,8 @@ void CanvasView::valueChangedForMoveControl() {
 void CanvasView::displayMoveFrame() {
     if (!moveFrame_) return;
     cancelMoveFrame();
+    // Another tool chosen since the steps: nothing of the stroke to show.
+    if (renderType != CanvasRenderType::move) return;
     strokeValueDidChange(&CanvasView::renderMove);
 }
 

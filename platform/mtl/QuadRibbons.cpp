@@ -185,6 +185,9 @@ void drawEachTriangle(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t 
 }  // namespace
 
 std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primitives, std::size_t positions) {
+    // Longer rows of quads are cut in pieces (each starting on the last pair
+    // of the one before), which bounds the memory a piece's set-up takes.
+    constexpr std::uint32_t kMostPairs = 257;
     std::vector<QuadRibbon> ribbons;
     if (positions < 3) return ribbons;
     auto id = [&](std::size_t position) { return static_cast<std::int64_t>(primitives.id(position)); };
@@ -199,7 +202,8 @@ std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primiti
         const std::int64_t stride = c - a;
         if (id(t + 3) - b != stride) return std::nullopt;
         std::uint32_t pairs = 2;
-        while (t + 2 * std::size_t{pairs} + 1 < positions && id(t + 2 * std::size_t{pairs}) == a + pairs * stride &&
+        while (pairs < kMostPairs && t + 2 * std::size_t{pairs} + 1 < positions &&
+               id(t + 2 * std::size_t{pairs}) == a + pairs * stride &&
                id(t + 2 * std::size_t{pairs} + 1) == b + pairs * stride) {
             ++pairs;
         }

@@ -175,9 +175,10 @@ TEST_F(RasterizerTest, DenseMeshesCoverEveryPixelExactlyOnceOnAnyNumberOfThreads
 // gives it, with the colours stepped across each triangle's spans or handed
 // over pixel by pixel.
 TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
-    constexpr int kWidth = 97, kHeight = 61, kColumns = 11, kRows = 8;
+    constexpr int kWidth = 97, kHeight = 61;
     struct Case {
         const char* name;
+        int columns, rows;
         float wobble;        // of the inner corners, in cells
         bool onCentres;      // inner corners on pixel centres
         bool fold;           // one corner pushed over its neighbours
@@ -186,13 +187,15 @@ TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
         bool scissor;
         mtl::ClearColor clear;
     } cases[] = {
-        {"jittered", 0.35f, false, false, false, false, false, {0, 0, 0, 0}},
-        {"on centres", 0.0f, true, false, false, false, false, {0, 0, 0, 0}},
-        {"folded, blended", 0.2f, false, true, false, true, false, {0.2, 0.4, 0.6, 1}},
-        {"past the guard band", 0.2f, false, false, true, false, false, {0, 0, 0, 0}},
-        {"scissored", 0.35f, false, false, false, true, true, {0, 0, 0, 0}},
+        {"jittered", 11, 8, 0.35f, false, false, false, false, false, {0, 0, 0, 0}},
+        {"on centres", 11, 8, 0.0f, true, false, false, false, false, {0, 0, 0, 0}},
+        {"folded, blended", 11, 8, 0.2f, false, true, false, true, false, {0.2, 0.4, 0.6, 1}},
+        {"past the guard band", 11, 8, 0.2f, false, false, true, false, false, {0, 0, 0, 0}},
+        {"scissored", 11, 8, 0.35f, false, false, false, true, true, {0, 0, 0, 0}},
+        {"rows longer than the pieces they are drawn in", 600, 3, 0.3f, false, false, false, false, false, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
+        const int kColumns = c.columns, kRows = c.rows;
         SCOPED_TRACE(c.name);
         std::mt19937 random(11);
         std::uniform_real_distribution<float> wobble(-c.wobble, c.wobble), shade(0.0f, 1.0f);
