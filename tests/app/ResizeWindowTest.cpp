@@ -127,6 +127,20 @@ protected:
         real.drag(at(slider.value), at(value));
     }
 
+    // The window resized, once the relaid layers' implicit animations have
+    // ended and the canvas's frames have reached the screen; written to
+    // build/snapshots/ as `name` and the size.
+    QImage resizeAndGrab(qmtest::RealWindow& real, EditorViewController& editor, cg::Size size,
+                         const std::string& name) {
+        real.resize(size);
+        real.advance(0.5);
+        show(real, editor);
+        const QImage shown = real.grab();
+        EXPECT_FALSE(qmtest::writeSnapshot(shown, name + sizeName(size)).empty());
+        EXPECT_EQ(shown.size(), QSize(int(size.width), int(size.height)));
+        return shown;
+    }
+
     // The canvas after a resize: the visible image rectangle is the fit of
     // `image` into the canvas's new size, the window shows `image` there once
     // (the rows `rows` of it: all by default), and the bands beside it are
@@ -188,12 +202,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
     const auto applied = global->history.back().image;
     for (const cg::Size size : sizes) {
         SCOPED_TRACE("applied, " + sizeName(size));
-        real.resize(size);
-        real.advance(0.5);  // implicit animations of the relaid layers end
-        show(real, *editor);
-        const QImage shown = real.grab();
-        EXPECT_FALSE(qmtest::writeSnapshot(shown, "resize-editor-applied-" + sizeName(size)).empty());
-        ASSERT_EQ(shown.size(), QSize(int(size.width), int(size.height)));
+        const QImage shown = resizeAndGrab(real, *editor, size, "resize-editor-applied-");
         // The rows above the shade that lies over the canvas's foot.
         const cg::Size fitted = aspectFitSize(photo->size(), editor->canvasView->bounds().size);
         expectPhotoOnceOnTheCanvas(shown, *editor, *applied,
@@ -212,11 +221,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
     ASSERT_FALSE(head.isHidden());
     for (const cg::Size size : sizes) {
         SCOPED_TRACE("face control, " + sizeName(size));
-        real.resize(size);
-        real.advance(0.5);  // implicit animations of the relaid layers end
-        show(real, *editor);
-        const QImage shown = real.grab();
-        EXPECT_FALSE(qmtest::writeSnapshot(shown, "resize-editor-face-" + sizeName(size)).empty());
+        const QImage shown = resizeAndGrab(real, *editor, size, "resize-editor-face-");
         // The control's outline lies over the middle: the top fifth of the
         // photo shows the preview, and so does a strip down its left side.
         const cg::Size fitted = aspectFitSize(photo->size(), editor->canvasView->bounds().size);
