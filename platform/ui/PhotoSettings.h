@@ -10,8 +10,9 @@ namespace ui {
 // environment decide them, and tests set them.
 class PhotoSettings {
 public:
-    // The Pictures folder: the user's (the XDG pictures folder, else
-    // ~/Pictures) unless set.
+    // The Pictures folder, unless set: the desktop's user-dirs setting
+    // (XDG_PICTURES_DIR in user-dirs.dirs of $XDG_CONFIG_HOME, else of
+    // ~/.config), else ~/Pictures.
     static std::string picturesFolder();
     // Sets the Pictures folder; absent goes back to the user's.
     static void setPicturesFolder(std::optional<std::string> folder);
