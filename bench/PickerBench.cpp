@@ -145,9 +145,8 @@ void printLoad(const char* when) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qmbench::useBuiltBundle();
-    qmbench::sleepIdleThreads(argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qmbench::prepare(argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // headless: no display needed
     QGuiApplication app(argc, argv);
     QTemporaryDir pictures, cache;
     std::printf("making 100 photos of 12 to 16 MP in %s\n", pictures.path().toStdString().c_str());

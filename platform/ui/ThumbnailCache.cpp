@@ -31,7 +31,7 @@ constexpr ThumbnailCache::Size allSizes[] = {ThumbnailCache::normal, ThumbnailCa
 struct Stamp {
     QString uri;
     std::int64_t modified = 0;  // whole seconds, as stat gives them
-    std::uint64_t bytes = 0;
+    std::int64_t bytes = 0;
 };
 
 bool staysInPath(unsigned char c) {
@@ -39,15 +39,18 @@ bool staysInPath(unsigned char c) {
     return c != 0 && std::strchr("-._~!$&'()*+,/:=@", c) != nullptr;
 }
 
-// A whole number written in decimal digits only, as the keys hold them.
-std::optional<std::uint64_t> wholeNumber(const QString& text) {
-    if (text.isEmpty() || text.size() > 19) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const QChar c : text) {
+// A whole number in decimal digits, a minus sign allowed before them (a time
+// before 1970), as the keys hold them; nothing for any other text.
+std::optional<std::int64_t> wholeNumber(const QString& text) {
+    const bool negative = text.startsWith(u'-');
+    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    std::int64_t value = 0;
+    for (const QChar c : digits) {
         if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(c.unicode() - u'0');
+        value = value * 10 + (c.unicode() - u'0');
     }
-    return value;
+    return negative ? -value : value;
 }
 
 bool isRegularFile(const std::string& path) {
@@ -71,7 +74,7 @@ QImage validEntry(const std::string& path, const Stamp& stamp, std::uint32_t edg
     if (!reader.read(&entry) || entry.size() != size) return {};
     if (entry.text("Thumb::URI") != stamp.uri) return {};
     const auto modified = wholeNumber(entry.text("Thumb::MTime"));
-    if (!modified || *modified != static_cast<std::uint64_t>(stamp.modified)) return {};
+    if (modified != stamp.modified) return {};
     // The byte size is optional; when given, it must be the photo's.
     if (const QString bytes = entry.text("Thumb::Size"); !bytes.isEmpty() && wholeNumber(bytes) != stamp.bytes) return {};
     return entry;
@@ -177,9 +180,11 @@ ImageDecodeResult ThumbnailCache::thumbnail(const std::string& path, Size size) 
     if (::stat(path.c_str(), &info) != 0)
         return {nullptr, "The file cannot be opened: " + std::string(std::strerror(errno)) + "."};
     if (!S_ISREG(info.st_mode)) return {nullptr, "The file is not a regular file."};
-    const std::string uri = fileURI(fs::absolute(path).lexically_normal().string());
+    std::error_code noFolder;  // a relative path whose folder is gone stays as it is
+    const fs::path absolute = fs::absolute(path, noFolder);
+    const std::string uri = fileURI((noFolder ? fs::path(path) : absolute).lexically_normal().string());
     const Stamp stamp{QString::fromStdString(uri), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                      static_cast<std::uint64_t>(info.st_size)};
+                      static_cast<std::int64_t>(info.st_size)};
 
     if (!folder_.empty()) {
         // A larger size's entry serves too (a file manager may have made only that one).
