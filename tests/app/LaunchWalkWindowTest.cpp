@@ -236,6 +236,7 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     ASSERT_TRUE(picker);
     auto& library = dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view());
     ASSERT_EQ(library.grid()->count(), 1u);
+    harness.finishBackgroundWork();  // the thumbnail, made off the main thread
     picture("07-picker");
     click(*library.grid()->tileAt(0));
     real->advance(1.5);
