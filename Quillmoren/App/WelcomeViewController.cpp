@@ -173,7 +173,10 @@ std::shared_ptr<ui::Image> WelcomeViewController::uprightPhoto(const std::shared
 }
 
 std::shared_ptr<ui::Image> WelcomeViewController::preparedPhoto(const std::shared_ptr<ui::Image>& photo) {
-    return scaledToFit(uprightPhoto(photo), maxPhotoSide);
+    // A photo the fit shrinks is drawn upright by the fit itself: the pixels
+    // of fitting its upright redraw, without making that redraw first.
+    const auto fitted = scaledToFit(photo, maxPhotoSide);
+    return fitted != photo ? fitted : uprightPhoto(photo);
 }
 
 void WelcomeViewController::imagePickerController(ui::ImagePickerController& picker,
