@@ -11,9 +11,14 @@
 
 #include "platform/cg/PixelStorage.h"
 #include "platform/ui/ByteWindow.h"
+#include "platform/ui/ImageDecoder.h"
 
 namespace ui {
 namespace {
+
+// The most the codec may hold besides the bitmap: the largest image allowed
+// at 8 bytes a pixel (a progressive file's coefficients take 6 at most).
+constexpr std::uint64_t maxCodecBytes = ImageDecoder::maxPixelCount * 8;
 
 // What a broken file is refused with: the words Qt's reader used for it.
 constexpr const char* cannotDecode = "The image cannot be decoded: Unable to read image data";
@@ -165,6 +170,8 @@ JpegDecode decodeJpeg(ByteWindow& file, std::uint64_t width, std::uint64_t heigh
                  .next = 0,
                  .ranOut = false};
     d->info.src = &d->source.manager;
+    // A backstop should the codec ask for more than the survey's caps allow.
+    d->info.mem->max_memory_to_use = static_cast<long>(maxCodecBytes);
     const bool decoded = decodeRows(*d);
     const JDIMENSION outWidth = d->info.output_width, outHeight = d->info.output_height;
     jpeg_destroy_decompress(&d->info);

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
@@ -44,6 +47,16 @@ int largestDifference(const cg::Image& bitmap, const QImage& expected) {
         for (std::size_t i = 0; i < bitmap.width() * 4; ++i) largest = std::max(largest, std::abs(row[i] - want[i]));
     }
     return largest;
+}
+
+// The mean difference of a byte between the two bitmaps, of one size.
+double meanDifference(const cg::Image& bitmap, const QImage& expected) {
+    double sum = 0;
+    for (std::size_t y = 0; y < bitmap.height(); ++y) {
+        const uchar* want = expected.constScanLine(static_cast<int>(y));
+        for (std::size_t i = 0; i < bitmap.width() * 4; ++i) sum += std::abs(bitmap.row(y)[i] - want[i]);
+    }
+    return sum / static_cast<double>(bitmap.width() * bitmap.height() * 4);
 }
 
 class JpegDecodingTest : public ::testing::Test {
@@ -135,6 +148,51 @@ TEST_F(JpegDecodingTest, ACutFileIsRefusedAsTruncated) {
             EXPECT_NE(result.error.find("The image file is truncated"), std::string::npos) << result.error;
         }
     }
+}
+
+// A thumbnail is the photo decoded at a reduced size and scaled smoothly to
+// the tile: the picture of the full decode shrunk (its hard edges drawn a
+// little differently by the reduced decode), with its orientation kept.
+TEST_F(JpegDecodingTest, AThumbnailIsThePhotoShrunkWithItsOrientation) {
+    const QImage photo = photoLike(301, 203, 0);
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, QByteArray>>{
+             {"YCbCr", jpegWithOrientation(writeJpeg(photo, {.quality = 95}), 6)},
+             {"grey", writeJpeg(photo, {.components = 1, .quality = 95})},
+             {"CMYK", writeJpeg(photo, {.components = 4, .quality = 95})}}) {
+        SCOPED_TRACE(name);
+        const std::string path = write(bytes);
+        const auto thumbnail = ImageDecoder::decodeThumbnailFile(path, 48);
+        ASSERT_TRUE(thumbnail) << thumbnail.error;
+        const auto& bitmap = *thumbnail.image->cgImage();
+        EXPECT_EQ(bitmap.width(), 71u);  // 301 × 48 / 203, rounded
+        EXPECT_EQ(bitmap.height(), 48u);
+        EXPECT_EQ(thumbnail.image->imageOrientation(),
+                  name == "YCbCr" ? Orientation::right : Orientation::up);
+        const QImage shrunk = decodedByQt(bytes).scaled(71, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(shrunk.size(), QSize(71, 48));
+        EXPECT_LT(meanDifference(bitmap, shrunk), 2.0);
+    }
+}
+
+// Photos are decoded on worker threads, several at once: each decode is
+// the one a lone thread makes.
+TEST_F(JpegDecodingTest, DecodesOnSeveralThreadsAtOnceGiveWhatOneThreadGives) {
+    const QImage photo = photoLike(121, 87);
+    const std::vector<QByteArray> files{writeJpeg(photo, {}), writeJpeg(photo, {.progressive = true}),
+                                        writeJpeg(photo, {.components = 4}), writeJpeg(photo, {.arithmetic = true})};
+    std::vector<QImage> expected;
+    for (const QByteArray& bytes : files) expected.push_back(decodedByQt(bytes));
+    std::vector<int> differences(files.size() * 8, -1);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        threads.emplace_back([&, i] {
+            const QByteArray& bytes = files[i % files.size()];
+            const auto result = ImageDecoder::decodeData({bytes.begin(), bytes.end()});
+            differences[i] = result ? largestDifference(*result.image->cgImage(), expected[i % files.size()]) : 256;
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const int difference : differences) EXPECT_EQ(difference, 0);
 }
 
 // What libjpeg-turbo cannot decode (here a lossless frame, and 12-bit
