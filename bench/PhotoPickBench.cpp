@@ -24,10 +24,10 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "PeakMemory.h"
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
@@ -219,17 +219,6 @@ void printRatio(const char* what, double numerator, double denominator) {
     if (numerator > 0 && denominator > 0) std::printf("  %-62s %6.2f\n", what, numerator / denominator);
 }
 
-std::int64_t residentKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    std::int64_t value = 0;
-    while (status >> name) {
-        if (name == field && status >> value) return value;
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 // The peak resident memory one pick adds, beside the bitmaps it keeps at
 // its peak: the decoded photo and its upright copy. Measured in a child
 // process made before anything else runs, so that no memory kept from
@@ -242,15 +231,15 @@ void printPickMemory(PixelSize shot) {
         waitpid(child, nullptr, 0);
         return;
     }
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = residentKilobytes("VmRSS:");
+    const fixtures::PeakMemoryGrowth growth;
     {
         auto picked = ui::ImageDecoder::decodeFile(path).image;
         auto prepared = WelcomeViewController::preparedPhoto(picked);
     }
-    const double peak = static_cast<double>(residentKilobytes("VmHWM:") - before) / 1024;
+    const auto peak = growth.megabytes();
     const double kept = static_cast<double>(shot.bytes() + fitted(shot).bytes()) / (1024 * 1024);
-    std::printf("  pick of %-21s peak +%.0f MB; decoded + upright copy (fitted) %.0f MB\n", shot.label().c_str(), peak,
+    std::printf("  pick of %-21s peak +%lld MB; decoded + upright copy (fitted) %.0f MB\n", shot.label().c_str(),
+                static_cast<long long>(peak),
                 kept);
     std::fflush(stdout);
     _exit(0);

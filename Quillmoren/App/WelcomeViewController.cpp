@@ -4,6 +4,7 @@
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/ImageHelpers.h"
 #include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/UprightFit.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/AssetCatalog.h"
@@ -165,6 +166,8 @@ void WelcomeViewController::presentCameraPicker() {
 // ---- What the picker tells ----
 
 std::shared_ptr<ui::Image> WelcomeViewController::uprightPhoto(const std::shared_ptr<ui::Image>& photo) {
+    // The bitmaps photos come in are turned without a drawing context.
+    if (auto copy = uprightCopy(*photo)) return copy;
     ui::graphicsBeginImageContext(photo->size(), false, photo->scale());
     photo->draw({{0, 0}, photo->size()});
     auto upright = ui::graphicsGetImageFromCurrentImageContext();

@@ -276,4 +276,12 @@ std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size s
                            bitmap->colorSpace(), bgra, storage->data(), storage);
 }
 
+std::shared_ptr<ui::Image> uprightCopy(const ui::Image& image) {
+    const auto& stored = image.cgImage();
+    if (!stored) return nullptr;
+    const auto w = static_cast<double>(stored->width()), h = static_cast<double>(stored->height());
+    auto drawn = drawnUpright(image, ui::Image::swapsSides(image.imageOrientation()) ? cg::Size{h, w} : cg::Size{w, h});
+    return drawn ? ui::Image::make(std::move(drawn), image.scale()) : nullptr;
+}
+
 }  // namespace quillmoren

@@ -22,4 +22,10 @@ namespace quillmoren {
 // pixels, or when the memory cannot be had.
 std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size size);
 
+// The image redrawn upright at one pixel for each stored pixel, at its own
+// scale: its pixels turned exactly, what drawing it into an image context
+// of its size at its scale gives. Absent where drawnUpright is. Safe on any
+// thread (no drawing context is used).
+std::shared_ptr<ui::Image> uprightCopy(const ui::Image& image);
+
 }  // namespace quillmoren

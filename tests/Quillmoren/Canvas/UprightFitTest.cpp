@@ -45,7 +45,8 @@ int largestDifference(const cg::Image& a, const cg::Image& b) {
 // Drawn from the stored pixels in each orientation, the result is the one
 // drawn from an upright copy, to the byte: shrunk, enlarged, and at a size
 // that covers its last column and row in part. And it is the picture an
-// image context draws, within its rounding.
+// image context draws, within its rounding. At its own size and scale it
+// is that upright copy.
 TEST(UprightFit, EachOrientationDrawsWhatItsUprightCopyDraws) {
     const auto stored = shaded(23, 17);
     const Orientation orientations[] = {Orientation::up,         Orientation::down,        Orientation::left,
@@ -55,6 +56,12 @@ TEST(UprightFit, EachOrientationDrawsWhatItsUprightCopyDraws) {
         const auto image = ui::Image::make(stored, 1, orientation);
         const auto upright = ui::Image::make(image->uprightBitmap(), 1);
         ASSERT_TRUE(upright);
+        // Turned at its own size and scale, the copy is the context's, exactly.
+        const auto copy = quillmoren::uprightCopy(*ui::Image::make(stored, 2, orientation));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->scale(), 2);
+        EXPECT_EQ(copy->imageOrientation(), Orientation::up);
+        EXPECT_EQ(largestDifference(*copy->cgImage(), *upright->cgImage()), 0);
         const cg::Size shown = image->size();
         for (const double factor : {0.61, 0.5, 1.0, 2.37}) {
             SCOPED_TRACE(testing::Message() << "orientation " << static_cast<int>(orientation) << ", × " << factor);
