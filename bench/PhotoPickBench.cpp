@@ -5,10 +5,12 @@
 //   - libjpeg-turbo decoding the file row by row into one small buffer, as
 //     djpeg does to /dev/null: the codec's own speed, the decoder's anchor;
 //   - the decoder on the file (pixels as stored), the photo-choice screen's
-//     upright redraw of the picked image into an image context of its size in
-//     points (an exact pixel permutation), the fit to 4000 points, the
-//     decode, redraw and fit together, and all that with the crop screen
-//     made, laid out in a phone's window and painted;
+//     upright redraw of the picked image at its size in points (an exact
+//     pixel permutation), the fit of an upright photo to 4000 points, the
+//     whole preparation of the pick (the decode, then the fit, which draws
+//     the photo upright itself), and all that with the crop screen made,
+//     laid out in a phone's window and painted;
+//   - that crop screen alone, for a prepared 3000 × 4000 photo;
 //   - the image cropping under the crop screen's cut at zoom 2: the middle
 //     quarter of a 4000 × 3000 image (CropCutBench measures the whole cut).
 // Below the table: the decoder over the codec, the pick over the decoder,
@@ -117,22 +119,25 @@ qmbench::Sampler quarterTurn(PixelSize source) {
     };
 }
 
-// The pick as the photo-choice screen makes it, up to the crop screen shown
-// in a phone's window and painted once.
-class CropScreenPick {
+// The crop screen made for a prepared photo, shown in a phone's window and
+// painted once; with the photo's file, the pick as the photo-choice screen
+// makes it up to there.
+class CropScreen {
 public:
-    explicit CropScreenPick(std::string path) : path_(std::move(path)) {}
+    explicit CropScreen(std::string path) : path_(std::move(path)) {}
+    explicit CropScreen(std::shared_ptr<ui::Image> prepared) : prepared_(std::move(prepared)) {}
 
     void operator()() {
-        auto picked = ui::ImageDecoder::decodeFile(path_).image;
-        auto crop = resolver_->makeCrop(WelcomeViewController::preparedPhoto(picked), {});
-        window_->setRootViewController(crop);
+        auto photo = prepared_ ? prepared_
+                               : WelcomeViewController::preparedPhoto(ui::ImageDecoder::decodeFile(path_).image);
+        window_->setRootViewController(resolver_->makeCrop(photo, {}));
         window_->layoutIfNeeded();
         benchmark::DoNotOptimize(window_->snapshot());
     }
 
 private:
     std::string path_;
+    std::shared_ptr<ui::Image> prepared_;
     std::shared_ptr<quillmoren::Resolver> resolver_ = std::make_shared<quillmoren::Resolver>();
     std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(cg::Rect{0, 0, 390, 844});
 };
@@ -182,9 +187,14 @@ void registerPasses() {
                                .target = [](PixelSize source) { return fitted(turned(source)); },
                                .shape = {.fill = true, .map = quarterTurn},
                                .make = [](PixelSize source, PixelSize) -> std::function<void()> {
-                                   return CropScreenPick(shotFile(source));
+                                   return CropScreen(shotFile(source));
                                }});
     }
+    qmbench::registerPass({.name = "crop screen painted",
+                           .sources = {fitted(turned(shots[0]))},
+                           .make = [](PixelSize source, PixelSize) -> std::function<void()> {
+                               return CropScreen(ui::Image::make(cg::imageFromQImage(pictureOf(source))));
+                           }});
     qmbench::registerPass(
         {.name = "image crop, middle quarter",
          .sources = {qmbench::kPhoto},

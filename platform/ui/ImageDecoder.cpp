@@ -86,6 +86,19 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
     return std::nullopt;
 }
 
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// The first `count` bytes of the file (fewer should it have shrunk).
+QByteArray readBytes(const ImageFile& file, std::uint64_t count) {
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    const std::size_t read = file.readAt(
+        0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())));
+    bytes.truncate(static_cast<qsizetype>(read));
+    return bytes;
+}
+
 // A thumbnail's pixel size: see decodeThumbnailFile.
 QSize thumbnailSize(QSize stored, std::uint32_t side) {
     const double w = stored.width(), h = stored.height(), target = side;
@@ -104,7 +117,7 @@ std::shared_ptr<const cg::Image> scaledBitmap(std::shared_ptr<const cg::Image> b
 // A JPEG, surveyed and decoded by libjpeg-turbo as it is read; at a
 // thumbnail's size for a tile `thumbnailSide` pixels square when that is not
 // 0, the decoder reducing it as far as it can first.
-ImageDecodeResult decodeJpeg(ByteWindow& file, std::uint32_t thumbnailSide) {
+ImageDecodeResult surveyAndDecodeJpeg(ByteWindow& file, std::uint32_t thumbnailSide) {
     const ImageFileSurvey survey = surveyJpeg(file);
     if (auto message = refusal(survey, file.size())) return failure(std::move(*message));
     const QSize stored(static_cast<int>(survey.width), static_cast<int>(survey.height));
@@ -120,11 +133,10 @@ ImageDecodeResult decodeJpeg(ByteWindow& file, std::uint32_t thumbnailSide) {
 }
 
 // The other formats, held in memory, through Qt's readers; at a thumbnail's
-// size as decodeJpeg.
+// size as surveyAndDecodeJpeg.
 ImageDecodeResult decodeWithQt(const QByteArray& bytes, std::uint32_t thumbnailSide) {
     const auto fileBytes = static_cast<std::uint64_t>(bytes.size());
-    const ImageFileSurvey survey = ImageFileSurvey::of(std::span(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(fileBytes)));
+    const ImageFileSurvey survey = ImageFileSurvey::of(bytesOf(bytes));
     if (survey.finding == ImageFileSurvey::Finding::unsupported) return failure(notSupported(bytes));
     if (auto message = refusal(survey, fileBytes)) return failure(std::move(*message));
 
@@ -157,24 +169,21 @@ ImageDecodeResult decodeWithQt(const QByteArray& bytes, std::uint32_t thumbnailS
     if (decoded.size() != stored)
         return failure("The image file is damaged: its decoder reads another size than its header gives.");
 
+    if (thumbnailSide != 0)
+        decoded = decoded.scaled(thumbnailSize(stored, thumbnailSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
     Image::Orientation orientation = orientationOf(reader.transformation());
     if (orientation == Image::Orientation::up && survey.orientation) orientation = *survey.orientation;
     auto bitmap = cg::imageFromQImage(decoded);
-    decoded = QImage();
-    if (thumbnailSide != 0) bitmap = scaledBitmap(std::move(bitmap), thumbnailSize(stored, thumbnailSide));
     if (!bitmap) return failure("The image cannot be decoded.");
     return {Image::make(std::move(bitmap), 1.0, orientation), {}};
-}
-
-std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
 }
 
 ImageDecodeResult decodeInMemory(const QByteArray& bytes) {
     if (bytes.isEmpty()) return failure("The file is empty.");
     if (std::strcmp(ImageFileSurvey::formatOf(bytesOf(bytes)), "jpeg") == 0) {
         ByteWindow window(bytesOf(bytes));
-        return decodeJpeg(window, 0);
+        return surveyAndDecodeJpeg(window, 0);
     }
     return decodeWithQt(bytes, 0);
 }
@@ -191,9 +200,7 @@ ImageDecodeResult decodeFileAt(const std::string& path, std::uint32_t thumbnailS
     if (auto* refused = std::get_if<std::string>(&opened)) return failure(std::move(*refused));
     const ImageFile& file = std::get<ImageFile>(opened);
     if (file.size() == 0) return failure("The file is empty.");
-    QByteArray header(static_cast<qsizetype>(std::min<std::uint64_t>(file.size(), headerBytes)), Qt::Uninitialized);
-    header.truncate(static_cast<qsizetype>(file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(header.data()),
-                                                                      static_cast<std::size_t>(header.size())))));
+    const QByteArray header = readBytes(file, std::min<std::uint64_t>(file.size(), headerBytes));
     const std::string format = ImageFileSurvey::formatOf(bytesOf(header));
     if (format.empty()) return failure(notSupported(header));
     if (file.size() > ImageDecoder::maxFileBytes) {
@@ -202,12 +209,9 @@ ImageDecodeResult decodeFileAt(const std::string& path, std::uint32_t thumbnailS
     }
     if (format == "jpeg") {
         ByteWindow window(file);
-        return decodeJpeg(window, thumbnailSide);
+        return surveyAndDecodeJpeg(window, thumbnailSide);
     }
-    QByteArray bytes(static_cast<qsizetype>(file.size()), Qt::Uninitialized);
-    bytes.truncate(static_cast<qsizetype>(file.readAt(0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()),
-                                                                    static_cast<std::size_t>(bytes.size())))));
-    return decodeWithQt(bytes, thumbnailSide);
+    return decodeWithQt(readBytes(file, file.size()), thumbnailSide);
 }
 
 }  // namespace
