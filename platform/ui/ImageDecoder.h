@@ -38,9 +38,11 @@ struct ImageDecodeResult {
 // larger than `maxPixelCount` pixels, carrying more than `maxMetadataBytes`
 // of metadata, or claiming more than `maxPixelsPerFileByte` pixels for each
 // of its bytes. So a file of a few bytes never costs a decoder more than a
-// few megabytes or milliseconds. Decoding then starts from a cleared buffer,
-// so a pixel the file does not define is transparent black, never leftover
-// memory.
+// few megabytes or milliseconds. Decoding then starts from a cleared buffer
+// (or, for JPEG, writes every row of it), so a pixel the file does not
+// define is transparent black, never leftover memory.
+//
+// Every function may be called from any thread, several at once.
 class ImageDecoder {
 public:
     static constexpr std::uint64_t maxPixelCount = 100'000'000;
