@@ -178,15 +178,19 @@ constexpr long band = 16;
 // Small drawings (icons, thumbnails) gain nothing from the cores.
 constexpr long parallelPixels = 1 << 16;
 
+constexpr std::uint32_t bgra =
+    cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little);
+
+bool isPremultipliedBGRA(const std::shared_ptr<const cg::Image>& bitmap) {
+    return bitmap && bitmap->bitsPerPixel() == 32 && bitmap->bitsPerComponent() == 8 && bitmap->bitmapInfo() == bgra &&
+           bitmap->colorSpace();
+}
+
 }  // namespace
 
 std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size size) {
     const auto& bitmap = image.cgImage();
-    constexpr std::uint32_t bgra =
-        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little);
-    if (!bitmap || bitmap->bitsPerPixel() != 32 || bitmap->bitsPerComponent() != 8 || bitmap->bitmapInfo() != bgra ||
-        !bitmap->colorSpace())
-        return nullptr;
+    if (!isPremultipliedBGRA(bitmap)) return nullptr;
     if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height))
         return nullptr;
     const long width = static_cast<long>(std::ceil(size.width)), height = static_cast<long>(std::ceil(size.height));
@@ -278,7 +282,9 @@ std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size s
 
 std::shared_ptr<ui::Image> uprightCopy(const ui::Image& image) {
     const auto& stored = image.cgImage();
-    if (!stored) return nullptr;
+    if (!isPremultipliedBGRA(stored)) return nullptr;
+    // Bitmaps do not change: an upright one serves as its own copy.
+    if (image.imageOrientation() == ui::Image::Orientation::up) return ui::Image::make(stored, image.scale());
     const auto w = static_cast<double>(stored->width()), h = static_cast<double>(stored->height());
     auto drawn = drawnUpright(image, ui::Image::swapsSides(image.imageOrientation()) ? cg::Size{h, w} : cg::Size{w, h});
     return drawn ? ui::Image::make(std::move(drawn), image.scale()) : nullptr;

@@ -24,8 +24,9 @@ std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size s
 
 // The image redrawn upright at one pixel for each stored pixel, at its own
 // scale: its pixels turned exactly, what drawing it into an image context
-// of its size at its scale gives. Absent where drawnUpright is. Safe on any
-// thread (no drawing context is used).
+// of its size at its scale gives (an upright bitmap is shared, not copied:
+// bitmaps do not change). Absent where drawnUpright is. Safe on any thread
+// (no drawing context is used).
 std::shared_ptr<ui::Image> uprightCopy(const ui::Image& image);
 
 }  // namespace quillmoren
