@@ -191,7 +191,9 @@ bool isPremultipliedBGRA(const std::shared_ptr<const cg::Image>& bitmap) {
 std::shared_ptr<const cg::Image> drawnUpright(const ui::Image& image, cg::Size size) {
     const auto& bitmap = image.cgImage();
     if (!isPremultipliedBGRA(bitmap)) return nullptr;
-    if (!(size.width > 0) || !(size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height))
+    // Sides beyond any bitmap's are left to the image context, which refuses them.
+    constexpr double largestSide = 1 << 20;
+    if (!(size.width > 0) || !(size.height > 0) || !(size.width <= largestSide) || !(size.height <= largestSide))
         return nullptr;
     const long width = static_cast<long>(std::ceil(size.width)), height = static_cast<long>(std::ceil(size.height));
     const int w = static_cast<int>(bitmap->width()), h = static_cast<int>(bitmap->height());

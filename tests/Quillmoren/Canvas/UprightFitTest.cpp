@@ -78,7 +78,8 @@ TEST(UprightFit, EachOrientationDrawsWhatItsUprightCopyDraws) {
 }
 
 // Whole-pixel sizes copy the stored pixels exactly; bitmaps of another
-// layout are left to an image context.
+// layout, and sizes without pixels or beyond any bitmap's, are left to an
+// image context.
 TEST(UprightFit, AtItsOwnSizeItCopiesAndOtherLayoutsAreNotItsOwn) {
     const auto stored = shaded(5, 3);
     const auto turned = drawnUpright(*ui::Image::make(stored, 1, Orientation::right), {3, 5});
@@ -88,7 +89,8 @@ TEST(UprightFit, AtItsOwnSizeItCopiesAndOtherLayoutsAreNotItsOwn) {
             EXPECT_EQ(qmtest::pixelBytes(*turned, x, y), qmtest::pixelBytes(*stored, y, 2 - x));
     const auto rgba = qmtest::numbered(4, 4, 0, static_cast<std::uint32_t>(cg::ImageAlphaInfo::premultipliedLast));
     EXPECT_FALSE(drawnUpright(*ui::Image::make(rgba), {2, 2}));
-    EXPECT_FALSE(drawnUpright(*ui::Image::make(stored), {0, 2}));
+    for (const cg::Size nothing : {cg::Size{0, 2}, cg::Size{2, -1}, cg::Size{1e300, 2}, cg::Size{2, NAN}})
+        EXPECT_FALSE(drawnUpright(*ui::Image::make(stored), nothing));
 }
 
 }  // namespace
