@@ -30,7 +30,10 @@ struct RestoreObserver {
 }  // namespace
 
 Image::Image() = default;
-Image::~Image() = default;
+Image::~Image() {
+    // A tile another picture shares must not keep this one's pixels.
+    if (tiles_ && data_.load(std::memory_order_acquire)) tiles_->detach(owner_.get(), true);
+}
 
 void Image::keepAsTiles(const Image* previous) const {
     if (tiles_) return;
@@ -45,7 +48,7 @@ void Image::setWarm(bool warm) const {
 void Image::releasePixels() const {
     if (!tiles_) return;
     const std::lock_guard lock(tiles_->pixelsMutex());
-    if (!data_.load(std::memory_order_acquire) || !tiles_->detach()) return;
+    if (!data_.load(std::memory_order_acquire) || !tiles_->detach(owner_.get())) return;
     data_.store(nullptr, std::memory_order_release);
     owner_.reset();
 }
@@ -58,9 +61,10 @@ const std::uint8_t* Image::restore() const {
         if (const std::uint8_t* present = data_.load(std::memory_order_acquire)) return present;
         auto storage = PixelStorage::allocateForOverwrite(height_ * bytesPerRow_);
         if (!storage) throw std::bad_alloc();
-        tiles_->restore(storage->data());
-        restored = storage->data();
+        std::uint8_t* target = storage->data();
         owner_ = std::move(storage);
+        tiles_->restore(target, owner_);
+        restored = target;
         data_.store(restored, std::memory_order_release);
     }
     RestoreObserver::shared().notify();

@@ -39,12 +39,18 @@ PixelTile::PixelTile(std::shared_ptr<const void> owner, const std::uint8_t* sour
 
 PixelTile::~PixelTile() {
     liveTiles.fetch_sub(1, std::memory_order_relaxed);
+    dropOwnBytesLocked();
+}
+
+void PixelTile::dropOwnBytesLocked() {
     if (copy_) heldBytes.fetch_sub(size(), std::memory_order_relaxed);
     if (packed_.bytes) {
         heldBytes.fetch_sub(packed_.size, std::memory_order_relaxed);
         compressedFrom.fetch_sub(size(), std::memory_order_relaxed);
         compressedTo.fetch_sub(packed_.size, std::memory_order_relaxed);
     }
+    copy_.reset();
+    packed_ = {};
 }
 
 template <typename Use>
@@ -72,9 +78,9 @@ bool PixelTile::equals(const std::uint8_t* source, std::size_t stride) const {
     });
 }
 
-bool PixelTile::keepOwnCopy() {
+bool PixelTile::stopBorrowing(const void* lender) {
     const std::lock_guard lock(mutex_);
-    if (!borrowed_) return true;
+    if (!borrowed_ || owner_.get() != lender) return true;
     auto copy = allocate(size());
     if (!copy) return false;
     copyRows(borrowed_, stride_, copy.get(), rowBytes_, rowBytes_, rows_);
@@ -83,6 +89,15 @@ bool PixelTile::keepOwnCopy() {
     borrowed_ = nullptr;
     owner_.reset();
     return true;
+}
+
+void PixelTile::borrow(std::shared_ptr<const void> lender, const std::uint8_t* source, std::size_t stride) {
+    const std::lock_guard lock(mutex_);
+    if (borrowed_) return;
+    dropOwnBytesLocked();
+    owner_ = std::move(lender);
+    borrowed_ = source;
+    stride_ = stride;
 }
 
 bool PixelTile::addWarmth(int delta) {

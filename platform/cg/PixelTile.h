@@ -13,8 +13,9 @@ namespace cg {
 // A rectangle of a picture's bytes, shared by every picture whose bytes there
 // are the same. Its bytes never change; how it holds them does, under its
 // lock:
-//   - borrowed: straight from the contiguous pixels of the picture that made
-//     it, kept alive by their owner (no copy while they are there);
+//   - borrowed: straight from the contiguous pixels of a picture that has
+//     it (the one that made it, or one restored since), kept alive by their
+//     owner: no copy while they are there;
 //   - its own copy;
 //   - compressed, while no warm picture holds it (see addWarmth).
 // Any thread may read it while another changes how it holds its bytes.
@@ -33,9 +34,14 @@ public:
     // Whether the bytes at `source` (rows `stride` bytes apart) are the same.
     bool equals(const std::uint8_t* source, std::size_t stride) const;
 
-    // Takes a copy of borrowed bytes, so that their owner can go. False when
-    // the memory cannot be had: the tile goes on borrowing.
-    bool keepOwnCopy();
+    // Takes a copy of the bytes it borrows from `lender` (an owner of
+    // contiguous pixels), so that they can go. False when the memory cannot
+    // be had: the tile goes on borrowing.
+    bool stopBorrowing(const void* lender);
+    // Borrows its bytes from `source` (rows `stride` bytes apart, the same
+    // bytes), kept alive by `lender`, and lets its copy or compressed bytes
+    // go; nothing changes while it borrows already.
+    void borrow(std::shared_ptr<const void> lender, const std::uint8_t* source, std::size_t stride);
 
     // Pictures that are on screen or next to it hold their tiles warm:
     // uncompressed. Returns whether the tile turned warm or cold by it, so
@@ -68,6 +74,7 @@ private:
     template <typename Use>
     auto withBytes(Use&& use) const;
     void expandLocked();
+    void dropOwnBytesLocked();
 
     const std::size_t rowBytes_, rows_;
     mutable std::mutex mutex_;

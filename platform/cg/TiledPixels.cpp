@@ -12,10 +12,18 @@ namespace {
 constexpr long parallelTiles = 64;
 
 // Compression and expansion of tiles run here, one tile after another, off
-// the threads that add, show and restore pictures.
+// the threads that add, show and restore pictures. Tables that go at exit,
+// after the queue, leave their tiles as they are.
+std::atomic<bool> settlingClosed{false};
+
+struct SettlingQueue {
+    ns::WorkerQueue queue;
+    ~SettlingQueue() { settlingClosed.store(true); }
+};
+
 ns::WorkerQueue& settlingQueue() {
-    static ns::WorkerQueue queue;
-    return queue;
+    static SettlingQueue settling;
+    return settling.queue;
 }
 
 }  // namespace
@@ -72,32 +80,31 @@ std::unique_ptr<TiledPixels> TiledPixels::make(const std::uint8_t* pixels, std::
     return table;
 }
 
-TiledPixels::~TiledPixels() {
-    setWarm(false);
-    // A tile another picture shares must not keep this picture's pixels.
-    for (std::size_t i : own_)
-        if (tiles_[i].use_count() > 1) tiles_[i]->keepOwnCopy();
-}
+TiledPixels::~TiledPixels() { setWarm(false); }
 
-void TiledPixels::restore(std::uint8_t* target) const {
+void TiledPixels::restore(std::uint8_t* target, const std::shared_ptr<const void>& lender) const {
     const auto tiles = static_cast<long>(tiles_.size());
 #pragma omp parallel for schedule(dynamic, 16) if (tiles >= parallelTiles)
     for (long t = 0; t < tiles; ++t) {
         const auto i = static_cast<std::size_t>(t);
-        tiles_[i]->copyTo(target + place(i).offset, stride_);
+        std::uint8_t* at = target + place(i).offset;
+        tiles_[i]->copyTo(at, stride_);
+        tiles_[i]->borrow(lender, at, stride_);
     }
 }
 
-bool TiledPixels::detach() {
+bool TiledPixels::detach(const void* lender, bool sharedOnly) {
     std::atomic<bool> complete{true};
-    const auto count = static_cast<long>(own_.size());
+    const auto count = static_cast<long>(tiles_.size());
 #pragma omp parallel for schedule(dynamic, 16) if (count >= parallelTiles)
-    for (long k = 0; k < count; ++k)
-        if (!tiles_[own_[static_cast<std::size_t>(k)]]->keepOwnCopy()) complete.store(false, std::memory_order_relaxed);
+    for (long t = 0; t < count; ++t) {
+        const auto& tile = tiles_[static_cast<std::size_t>(t)];
+        if (sharedOnly && tile.use_count() < 2) continue;
+        if (!tile->stopBorrowing(lender)) complete.store(false, std::memory_order_relaxed);
+    }
     if (!warm_) {
-        // Copies of a cold picture's tiles are compressed in turn.
-        std::vector<std::weak_ptr<PixelTile>> copied;
-        for (std::size_t i : own_) copied.push_back(tiles_[i]);
+        // The copies of a cold picture's tiles are compressed in turn.
+        std::vector<std::weak_ptr<PixelTile>> copied(tiles_.begin(), tiles_.end());
         settleLater(std::move(copied));
     }
     return complete.load();
@@ -113,6 +120,7 @@ void TiledPixels::setWarm(bool warm) {
 }
 
 void TiledPixels::settleLater(std::vector<std::weak_ptr<PixelTile>> tiles) {
+    if (settlingClosed.load()) return;
     settlingQueue().async([tiles = std::move(tiles)] {
         for (const auto& weak : tiles)
             if (const auto tile = weak.lock()) tile->settle();

@@ -13,8 +13,9 @@ namespace cg {
 // The bytes of one picture (height rows of `stride` bytes) as a table of
 // tiles of 64 rows × 256 bytes (64 pixels of four bytes), most of them shared
 // with the picture it follows in an edit history: a tile whose bytes equal
-// that picture's tile at the same place is that very tile. The tiles the
-// picture made itself borrow its contiguous pixels until detach().
+// that picture's tile at the same place is that very tile. While a picture
+// has contiguous pixels, its tiles may borrow them instead of holding bytes
+// of their own (they take copies again when the pixels go: detach()).
 //
 // The table never changes once made; any thread may restore from it.
 class TiledPixels {
@@ -28,18 +29,19 @@ public:
     static std::unique_ptr<TiledPixels> make(const std::uint8_t* pixels, std::size_t height, std::size_t stride,
                                              const std::shared_ptr<const void>& owner,
                                              const TiledPixels* previous);
-    // Cools its tiles; its own tiles that other pictures share and that
-    // still borrow take their own copy, so the pixels they borrow can go.
+    // Cools its tiles.
     ~TiledPixels();
     TiledPixels(const TiledPixels&) = delete;
     TiledPixels& operator=(const TiledPixels&) = delete;
 
-    // Writes every byte into `target` (height × stride bytes), on every core.
-    void restore(std::uint8_t* target) const;
-    // Gives the tiles this picture made copies of their own, so that its
-    // contiguous pixels can go. False when memory for some could not be had
-    // (those go on borrowing: the pixels must stay).
-    bool detach();
+    // Writes every byte into `target` (height × stride bytes), on every core;
+    // then the tiles borrow them from there, kept alive by `lender`.
+    void restore(std::uint8_t* target, const std::shared_ptr<const void>& lender) const;
+    // Gives the tiles that borrow from `lender` copies of their own, so that
+    // its pixels can go; with `sharedOnly`, only the tiles other pictures
+    // share (for a picture that goes itself). False when memory for some
+    // could not be had: those go on borrowing, and the pixels must stay.
+    bool detach(const void* lender, bool sharedOnly = false);
     // Warm: the tiles stay uncompressed. Cold tiles that no warm picture
     // shares are compressed on a background thread.
     void setWarm(bool warm);
