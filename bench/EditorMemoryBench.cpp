@@ -176,6 +176,8 @@ public:
         std::printf("tile bytes per entry              %.2f MB (%.3f pictures)\n",
                     double(totals.heldBytes) / double(last.entries) / MB,
                     double(totals.heldBytes) / double(last.entries) / pictureBytes_);
+        std::printf("tiles held uncompressed           %.0f MB\n",
+                    double(totals.heldBytes - totals.compressedTo) / MB);
         std::printf("compression of cold tiles         %.2f : 1 (%.0f MB to %.0f MB)\n",
                     double(totals.compressedFrom) / double(std::max<std::size_t>(1, totals.compressedTo)),
                     double(totals.compressedFrom) / MB, double(totals.compressedTo) / MB);

@@ -85,8 +85,12 @@ void settle() {
         const cg::Image& bitmap = *tiledBitmap(image);
         bitmap.setWarm(entry.warm);
         if (entry.warm) warmed.push_back(image);
-        // Nobody but the histories can be reading it.
-        if (image.use_count() == entry.holds && image->cgImage().use_count() == 1) bitmap.releasePixels();
+        // Nobody but the histories can be reading it: its pixels go. One held
+        // elsewhere (on screen) keeps them, and its tiles borrow them.
+        if (image.use_count() == entry.holds && image->cgImage().use_count() == 1)
+            bitmap.releasePixels();
+        else if (bitmap.hasPixels())
+            bitmap.lendPixels();
     }
     for (const auto& weak : registry().warmed) {
         const auto image = weak.lock();

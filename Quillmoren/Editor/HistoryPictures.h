@@ -12,7 +12,7 @@ class HistoryProvider;
 //     tiles warm; the others' are compressed in the background;
 //   - an entry's contiguous pixels go while nothing but the histories holds
 //     its image; the next read restores them. A reader holding the image
-//     keeps them.
+//     keeps them, and its tiles borrow them rather than keep copies.
 // Every history registers itself while it lives. Main thread only.
 namespace historypictures {
 

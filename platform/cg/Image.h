@@ -114,6 +114,10 @@ public:
     // holds the image, so nobody reads them now. They stay when memory for
     // the tiles' own copies cannot be had.
     void releasePixels() const;
+    // Lets the tiles of an image kept as tiles that has its contiguous pixels
+    // borrow them, instead of holding bytes of their own: for an image that
+    // stays on screen a while.
+    void lendPixels() const;
     // Whether the contiguous pixels are there, so that a read costs nothing.
     bool hasPixels() const { return data_.load(std::memory_order_acquire) != nullptr; }
     // Called on the reading thread after a read restored an image's pixels.

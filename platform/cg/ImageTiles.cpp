@@ -53,6 +53,12 @@ void Image::releasePixels() const {
     owner_.reset();
 }
 
+void Image::lendPixels() const {
+    if (!tiles_) return;
+    const std::lock_guard lock(tiles_->pixelsMutex());
+    if (const std::uint8_t* pixels = data_.load(std::memory_order_acquire)) tiles_->lend(pixels, owner_);
+}
+
 const std::uint8_t* Image::restore() const {
     // Pixels are let go only once the image is kept as tiles.
     const std::uint8_t* restored = nullptr;

@@ -93,6 +93,15 @@ void TiledPixels::restore(std::uint8_t* target, const std::shared_ptr<const void
     }
 }
 
+void TiledPixels::lend(const std::uint8_t* pixels, const std::shared_ptr<const void>& lender) const {
+    const auto tiles = static_cast<long>(tiles_.size());
+#pragma omp parallel for schedule(dynamic, 16) if (tiles >= parallelTiles)
+    for (long t = 0; t < tiles; ++t) {
+        const auto i = static_cast<std::size_t>(t);
+        tiles_[i]->borrow(lender, pixels + place(i).offset, stride_);
+    }
+}
+
 bool TiledPixels::detach(const void* lender, bool sharedOnly) {
     std::atomic<bool> complete{true};
     const auto count = static_cast<long>(tiles_.size());

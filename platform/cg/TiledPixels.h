@@ -37,6 +37,9 @@ public:
     // Writes every byte into `target` (height × stride bytes), on every core;
     // then the tiles borrow them from there, kept alive by `lender`.
     void restore(std::uint8_t* target, const std::shared_ptr<const void>& lender) const;
+    // Lets the tiles that hold bytes of their own borrow them from `pixels`
+    // (the picture's contiguous pixels, the same bytes) instead.
+    void lend(const std::uint8_t* pixels, const std::shared_ptr<const void>& lender) const;
     // Gives the tiles that borrow from `lender` copies of their own, so that
     // its pixels can go; with `sharedOnly`, only the tiles other pictures
     // share (for a picture that goes itself). False when memory for some

@@ -137,6 +137,24 @@ TEST_F(HistoryPicturesTest, AHeldEntryKeepsItsPixelsAndTheOthersGoOnceRead) {
     for (const auto& memento : global->history) EXPECT_FALSE(memento.image->cgImage()->hasPixels());
 }
 
+TEST_F(HistoryPicturesTest, TheTilesOfAnEntryOnScreenBorrowItsPixels) {
+    add(*global, shading());
+    const Bytes edited = changedInTile(shading(), 3);
+    auto shown = imageOf(edited);
+    global->add(shown);
+    harness.runUntilIdle();
+    const cg::TiledPixels& tiles = *shown->cgImage()->tiles();
+    // Also the three it shares with entry 0, whose pixels went.
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(tiles.tile(i).isBorrowed()) << i;
+
+    shown.reset();
+    quillmoren::historypictures::settle();
+    EXPECT_FALSE(global->history[1].image->cgImage()->hasPixels());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(tiles.tile(i).isBorrowed()) << i;
+    EXPECT_EQ(bytesOf(*global->history[1].image), edited);
+    EXPECT_EQ(bytesOf(*global->history[0].image), expected[0]);
+}
+
 TEST_F(HistoryPicturesTest, TheEntriesBesideTheCurrentOneStayUncompressed) {
     Bytes bytes = shading();
     add(*global, bytes);
