@@ -124,6 +124,8 @@ TEST_F(ImageTiles, AnEditCostsTheTilesItChangedAndEveryImageReadsBackItsBytes) {
 
         first.reset();
         second.reset();
+        // Background settling may still hold a tile of the last restore.
+        TiledPixels::finishSettling();
         EXPECT_EQ(liveTiles(), liveAtStart) << edit.name;
     }
 }
