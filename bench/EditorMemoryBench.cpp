@@ -1,27 +1,30 @@
-// The memory the editor holds for its histories, in units of B, the bytes of
-// one 4000 × 3000 photo (48,000,000). The real editor and canvas run
+// The memory of the whole process while the real editor edits a photo the
+// size the photo-choice screen fits it to. The editor and its canvas run
 // headless on the virtual clock at a phone's scale (3), driven by fingers on
-// their bars:
+// their bars and the canvas. Two flows:
 //
-//   1. one adjust session of 25 released brightness drags, then Apply;
-//   2. sessions of one release and Apply until the global history holds 20
-//      entries, then two more, which evict.
+//   sliders: 20 sessions of one face or body slider release and Apply (the
+//            head, the breast), then one brush session of 20 strokes;
+//   colour:  20 sessions of one brightness release and Apply, each changing
+//            every pixel (the worst case for shared tiles).
 //
-// After each step it reads the process's resident size (VmRSS) and peak
-// (VmHWM) and prints them above the size before the photo was made, with
-// the number of distinct history entries alive and the fixed overhead (what
-// is resident beyond the entries: the canvas's textures and drawables). The
-// summary gives the growth per added entry, the change per step once a
-// history is full, the drop when Apply resets the local history, and the
-// peak against entries + overhead + 2.
+// Two pictures: the portrait (grace_hopper.jpg from Debian's
+// python-matplotlib-data) fitted to 4000 points (3413 × 4000), and the
+// benchmarks' 12-megapixel photo (4000 × 3000, shading with noise).
 //
-// Entries are shared, never copied: the global history's new entry and the
-// local history's seed are one object, and the canvas's image view shows the
-// entries themselves. Run: build/bench/bench_EditorMemoryBench.
+// After each step it reads the resident size (VmRSS) and the peak since the
+// step before (VmHWM); at the end it prints the peak of the whole process,
+// the history's bytes per entry (what its tiles hold, and the growth of the
+// resident size per entry) and the compression ratio of the cold tiles.
+//
+// Each flow and picture runs in a process of its own; without arguments the
+// program runs all four. Run: build/bench/bench_EditorMemoryBench
+// [sliders|colour portrait|photo].
 #include <QGuiApplication>
+#include <QImage>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -30,25 +33,33 @@
 #include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Editor/AdjustToolbar.h"
+#include "Quillmoren/Editor/BodyToolbar.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
+#include "Quillmoren/Editor/FaceToolbar.h"
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/Portrait.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#if __has_include("platform/cg/TiledPixels.h")
+#include "platform/cg/PixelTile.h"
+#define QM_HISTORY_TILES 1
+#endif
 
 namespace {
 
 using namespace quillmoren;
 
-constexpr double B = 48'000'000;
+constexpr double MB = 1'000'000;
 
 // VmRSS and VmHWM of this process, in bytes.
 struct Resident {
@@ -74,24 +85,39 @@ Resident readResident() {
     return r;
 }
 
-std::shared_ptr<ui::Image> makePhoto() {
+const std::uint32_t bgraInfo =
+    cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little);
+
+// The portrait, fitted to 4000 points as the photo-choice screen fits a pick.
+std::shared_ptr<ui::Image> portrait() {
+    const QImage file(QString::fromStdString(qmtest::findPortrait().string()));
+    if (file.isNull()) return nullptr;
+    const QImage fitted = file.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                              .scaled(4000, 4000, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const auto w = static_cast<std::size_t>(fitted.width()), h = static_cast<std::size_t>(fitted.height());
+    std::vector<std::uint8_t> bytes(w * h * 4);
+    for (std::size_t y = 0; y < h; ++y)
+        std::memcpy(&bytes[y * w * 4], fitted.constScanLine(static_cast<int>(y)), w * 4);
+    return ui::Image::make(cg::Image::make(w, h, 8, 32, w * 4, cg::ColorSpace::deviceRGB(), bgraInfo, std::move(bytes)));
+}
+
+std::shared_ptr<ui::Image> photo() {
     const qmbench::PixelSize size = qmbench::kPhoto;
-    return ui::Image::make(cg::Image::make(
-        size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
-        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
-        qmbench::photoBytes(size)));
+    return ui::Image::make(cg::Image::make(size.width, size.height, 8, 32, size.width * 4,
+                                           cg::ColorSpace::deviceRGB(), bgraInfo, qmbench::photoBytes(size)));
 }
 
 class Run {
 public:
-    Run() {
+    explicit Run(std::shared_ptr<ui::Image> picture) {
         ui::Screen::main().setScale(3);
         sdk::AppServices::configure();
-        base_ = readResident();
-        resetPeak();
-        std::printf("%-18s %3s %3s %8s %7s %7s %9s %9s\n", "step", "G", "L", "entries", "RSS", "peak",
-                    "overhead", "textures");
-        global_->add(makePhoto());
+        const cg::Image& bitmap = *picture->cgImage();
+        pictureBytes_ = double(bitmap.height() * bitmap.bytesPerRow());
+        std::printf("picture %zu x %zu, %.1f MB\n", bitmap.width(), bitmap.height(), pictureBytes_ / MB);
+        std::printf("%-18s %3s %3s %8s %8s %8s %9s\n", "step", "G", "L", "entries", "RSS MB", "peak MB",
+                    "tiles MB");
+        global_->add(std::move(picture));
         model_ = std::make_shared<EditorViewModel>(HistoryMode::global, global_, local_,
                                                    std::make_shared<EventProvider>(),
                                                    std::make_shared<AdProvider>());
@@ -101,39 +127,78 @@ public:
         window_->makeKeyAndVisible();
         settle();
         record("editor shown");
+        shown_ = steps_.back();
     }
 
-    // One adjust session: `releases` brightness drags, then Apply.
-    void adjustSession(int releases, bool everyRelease) {
-        tap(*editor_->toolbar->collectionView->cellForItem({0, 3}));
+    // A face (head) or body (breast) session: one release, then Apply.
+    void sliderSession(bool face, float value) {
+        tapMainBar(face ? 1 : 2);
+        if (!face) tapTool(*editor_->bodyToolbar, 2);
+        drag(face ? *editor_->faceToolbar->headSlider : *editor_->bodyToolbar->headSlider, value);
+        tap(*(face ? static_cast<GroupToolbar&>(*editor_->faceToolbar) : *editor_->bodyToolbar).applyButton);
         settle();
-        auto& slider = *editor_->adjustToolbar->brightnessSlider;
-        for (int i = 0; i < releases; ++i) {
-            // Back and forth, never at rest, so that each release renders.
-            drag(slider, i % 2 ? 1.04f : 1.06f);
-            settle();
-            if (everyRelease) record("release " + std::to_string(i + 1));
-        }
-        if (!everyRelease) record("session released");
+        record(face ? "face applied" : "body applied");
+    }
+
+    // An adjust session: one brightness release, then Apply.
+    void colourSession(float value) {
+        tapMainBar(3);
+        drag(*editor_->adjustToolbar->brightnessSlider, value);
         tap(*editor_->adjustToolbar->applyButton);
         settle();
-        record("applied");
+        record("colour applied");
     }
 
-    std::size_t globalCount() const { return global_->history.size(); }
+    // A brush session of `strokes` strokes across the picture, left open.
+    void brushSession(int strokes) {
+        tapMainBar(0);
+        const cg::Rect r = editor_->canvasView->convertTo(editor_->canvasView->bounds(), nullptr);
+        for (int i = 0; i < strokes; ++i) {
+            const cg::Point from{r.minX() + r.width() * (0.2 + 0.03 * i), r.minY() + r.height() * 0.3};
+            fingers_.drag(from, {from.x + 40, from.y + 60}, 4);
+            settle();
+            record("stroke " + std::to_string(i + 1));
+        }
+    }
 
-    // The figures of the steps recorded so far.
-    void summarise() const;
+    void summarise() const {
+        double peak = 0;
+        for (const Step& step : steps_) peak = std::max(peak, step.peak);
+        const Step& last = steps_.back();
+        const double entries = double(last.entries - shown_.entries);
+        std::printf("\npeak of the whole process        %.0f MB\n", peak / MB);
+        std::printf("resident at the end               %.0f MB, %zu history entries\n", last.rss / MB,
+                    last.entries);
+        std::printf("resident growth per entry         %.2f MB (%.3f pictures)\n",
+                    (last.rss - shown_.rss) / entries / MB, (last.rss - shown_.rss) / entries / pictureBytes_);
+#if QM_HISTORY_TILES
+        const auto totals = cg::PixelTile::totals();
+        std::printf("tile bytes per entry              %.2f MB (%.3f pictures)\n",
+                    double(totals.heldBytes) / double(last.entries) / MB,
+                    double(totals.heldBytes) / double(last.entries) / pictureBytes_);
+        std::printf("tiles held uncompressed           %.0f MB\n",
+                    double(totals.heldBytes - totals.compressedTo) / MB);
+        std::printf("compression of cold tiles         %.2f : 1 (%.0f MB to %.0f MB)\n",
+                    double(totals.compressedFrom) / double(std::max<std::size_t>(1, totals.compressedTo)),
+                    double(totals.compressedFrom) / MB, double(totals.compressedTo) / MB);
+#endif
+    }
 
 private:
     struct Step {
         std::string name;
         std::size_t global, local, entries;
-        // In B: resident, the peak since the step began, resident beyond
-        // the entries, and the canvas's textures among that.
-        double rss, peak, overhead, textures;
+        double rss, peak, tiles;
     };
 
+    void tapMainBar(std::size_t index) {
+        tap(*editor_->toolbar->collectionView->cellForItem({0, index}));
+        settle();
+    }
+    void tapTool(GroupToolbar& bar, std::size_t index) {
+        tap(*bar.collectionView->cellForItem({0, index}));
+        settle();
+    }
     void tap(const ui::View& view) {
         const cg::Rect r = view.convertTo(view.bounds(), nullptr);
         fingers_.tap({r.midX(), r.midY()});
@@ -146,53 +211,40 @@ private:
             return slider.convertTo(cg::Point{b.width() * t, b.midY()}, nullptr);
         };
         fingers_.drag(at(slider.value), at(value), 3);
+        settle();
     }
-    // Lets the slides end and the GPU finish what it was given.
+    // Lets the slides end, the GPU finish what it was given and background
+    // work (compression of cold tiles) end.
     void settle() {
         harness_.advance(0.4);
         auto last = editor_->canvasView->context->commandQueue->makeCommandBuffer();
         last->commit();
         last->waitUntilCompleted();
-        harness_.runUntilIdle();
+        harness_.finishBackgroundWork();
         harness_.clearLines();
     }
-    // The distinct images the two histories hold.
     std::size_t entries() const {
         std::set<const ui::Image*> images;
         for (const auto& memento : global_->history) images.insert(memento.image.get());
         for (const auto& memento : local_->history) images.insert(memento.image.get());
         return images.size();
     }
-    // The bytes of the canvas's own textures, in B.
-    double textures() const {
-        const CanvasView& c = *editor_->canvasView;
-        double bytes = 0;
-        for (const auto* texture : {&c.relevantTexture, &c.cloneRelevantTexture, &c.bufferTexture,
-                                    &c.commitTexture, &c.tempTextureForManual, &c.mirrorTexture}) {
-            if (*texture) bytes += double((*texture)->width() * (*texture)->height() * 4);
-        }
-        return bytes / B;
-    }
     void record(const std::string& name) {
         const Resident now = readResident();
-        Step step{name,
-                  global_->history.size(),
-                  local_->history.size(),
-                  entries(),
-                  (now.rss - base_.rss) / B,
-                  (now.hwm - base_.rss) / B,
-                  0,
-                  textures()};
-        step.overhead = step.rss - double(step.entries);
-        std::printf("%-18s %3zu %3zu %8zu %7.2f %7.2f %9.2f %9.2f\n", name.c_str(), step.global, step.local,
-                    step.entries, step.rss, step.peak, step.overhead, step.textures);
+        double tiles = 0;
+#if QM_HISTORY_TILES
+        tiles = double(cg::PixelTile::totals().heldBytes);
+#endif
+        Step step{name, global_->history.size(), local_->history.size(), entries(), now.rss, now.hwm, tiles};
+        std::printf("%-18s %3zu %3zu %8zu %8.0f %8.0f %9.0f\n", name.c_str(), step.global, step.local, step.entries,
+                    step.rss / MB, step.peak / MB, step.tiles / MB);
         std::fflush(stdout);
         steps_.push_back(step);
         resetPeak();
     }
 
     qmtest::Harness harness_;
-    Resident base_;
+    double pictureBytes_ = 0;
     std::shared_ptr<HistoryProvider> global_ = std::make_shared<HistoryProvider>();
     std::shared_ptr<HistoryProvider> local_ = std::make_shared<HistoryProvider>();
     std::shared_ptr<EditorViewModel> model_;
@@ -200,80 +252,27 @@ private:
     std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(cg::Rect{0, 0, 390, 844});
     qmtest::TouchInjector fingers_{*window_};
     std::vector<Step> steps_;
+    Step shown_;
 };
 
-double mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double v : values) sum += v;
-    return values.empty() ? 0 : sum / double(values.size());
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double largestMagnitude(const std::vector<double>& values) {
-    double largest = 0;
-    for (double v : values) largest = std::max(largest, std::abs(v));
-    return largest;
-}
-
-void Run::summarise() const {
-    std::vector<double> localGrowth, localFull, globalGrowth, globalFull;
-    double applyDrop = 0, applyEntries = 0, applyOverhead = 0, peakExcess = 0;
-    std::string peakStep;
-    for (std::size_t i = 1; i < steps_.size(); ++i) {
-        const Step& before = steps_[i - 1];
-        const Step& step = steps_[i];
-        const double change = step.rss - before.rss;
-        // The peak of a step above the larger of its two ends.
-        const double excess = step.peak - std::max(before.rss, step.rss);
-        if (excess > peakExcess)
-            peakExcess = excess, peakStep = step.name + " (G " + std::to_string(step.global) + ")";
-        const bool release = step.name.rfind("release", 0) == 0;
-        if (release && step.entries > before.entries) {
-            localGrowth.push_back(change / double(step.entries - before.entries));
-        }
-        if (release && step.local == before.local) localFull.push_back(change);
-        if (step.name == "applied" && before.name.rfind("release", 0) == 0) {
-            applyDrop = -change;
-            applyEntries = double(before.entries) - double(step.entries);
-            applyOverhead = step.overhead - before.overhead;
-        }
-        if (step.name == "applied" && before.name == "session released") {
-            // A one-release session: its release and its Apply together.
-            const Step& start = steps_[i - 2];
-            const double session = step.rss - start.rss;
-            if (step.global > start.global) {
-                globalGrowth.push_back(session / double(step.global - start.global));
-            } else {
-                globalFull.push_back(session);
-            }
-        }
+int runFlow(const std::string& flow, const std::string& picture) {
+    auto image = picture == "portrait" ? portrait() : photo();
+    if (!image) {
+        std::fprintf(stderr, "%s\n", qmtest::missingPortraitMessage().c_str());
+        return 1;
     }
-    double lowest = 1e9, highest = -1e9;
-    for (const Step& step : steps_)
-        lowest = std::min(lowest, step.overhead), highest = std::max(highest, step.overhead);
-
-    std::printf("\nIn units of B = 48,000,000 bytes:\n");
-    std::printf(
-        "  growth per added entry, local    median %.3f, mean %.3f over %zu releases (expected 1.0, at most "
-        "1.1)\n",
-        median(localGrowth), mean(localGrowth), localGrowth.size());
-    std::printf("  growth per added entry, global   median %.3f, mean %.3f over %zu sessions\n",
-                median(globalGrowth), mean(globalGrowth), globalGrowth.size());
-    std::printf("  change per release, local full   largest %.3f over %zu (expected 0 within 1)\n",
-                largestMagnitude(localFull), localFull.size());
-    std::printf("  change per session, global full  largest %.3f over %zu (expected 0 within 1)\n",
-                largestMagnitude(globalFull), globalFull.size());
-    std::printf("  drop when Apply resets local     %.3f: %.0f entries freed, overhead %+.3f (expected 18)\n",
-                applyDrop, applyEntries, applyOverhead);
-    std::printf("  fixed overhead                   %.3f to %.3f, not growing with the entries\n", lowest,
-                highest);
-    std::printf("  peak of a step above its ends    largest %.3f, at %s (at most 2)\n", peakExcess,
-                peakStep.c_str());
+    std::printf("== %s flow on the %s\n", flow.c_str(), picture.c_str());
+    Run run(std::move(image));
+    image = nullptr;
+    if (flow == "colour") {
+        for (int i = 0; i < 20; ++i) run.colourSession(i % 2 ? 1.04f : 1.06f);
+    } else {
+        // Back and forth, never at rest, so that each release renders.
+        for (int i = 0; i < 20; ++i) run.sliderSession(i % 2 == 0, i % 4 < 2 ? 1.15f : 0.9f);
+        run.brushSession(20);
+    }
+    run.summarise();
+    return 0;
 }
 
 }  // namespace
@@ -281,13 +280,20 @@ void Run::summarise() const {
 int main(int argc, char** argv) {
     qmbench::useBuiltBundle();
     qmbench::sleepIdleThreads(argv);
+    if (argc < 3) {
+        // Each in a process of its own, so that each peak is its own.
+        int status = 0;
+        for (const char* flow : {"sliders", "colour"})
+            for (const char* picture : {"portrait", "photo"}) {
+                std::fflush(stdout);
+                const std::string command = std::string("\"") + argv[0] + "\" " + flow + " " + picture;
+                status |= std::system(command.c_str());
+                std::printf("\n");
+            }
+        return status == 0 ? 0 : 1;
+    }
     // Headless: the offscreen platform lays out text without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    Run run;
-    run.adjustSession(25, true);
-    while (run.globalCount() < HistoryProvider::maxCacheSize) run.adjustSession(1, false);
-    for (int i = 0; i < 2; ++i) run.adjustSession(1, false);
-    run.summarise();
-    return 0;
+    return runFlow(argv[1], argv[2]);
 }

@@ -11,9 +11,17 @@ namespace quillmoren {
 // A bounded undo history of whole images. Entry 0 is the image the history
 // was seeded with and is never evicted; `currentIndex` is the entry on screen,
 // -1 exactly when the history is empty.
+//
+// Its pictures share the tiles they did not change and let go of what nobody
+// reads (HistoryPictures); the entries stay the very images added.
 class HistoryProvider {
 public:
     static constexpr std::int64_t maxCacheSize = 20;
+
+    HistoryProvider();
+    ~HistoryProvider();
+    HistoryProvider(const HistoryProvider&) = delete;
+    HistoryProvider& operator=(const HistoryProvider&) = delete;
 
     std::vector<ImageMemento> history;
     std::int64_t currentIndex = -1;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "platform/cg/Geometry.h"
 
 namespace cg {
+
+class TiledPixels;
 
 // Where the alpha channel of a pixel sits and whether colours are
 // premultiplied by it (the low five bits of bitmap info).
@@ -44,6 +48,12 @@ struct BitmapInfo {
 
 // An immutable bitmap. Held as std::shared_ptr<const Image>: the same object
 // may be handed round and compared by identity.
+//
+// The pixels of an image in an edit history may be kept as tiles shared with
+// the image before it (keepAsTiles); its contiguous pixels can then be let go
+// and are restored on the next read, on every core. Reading is thread-safe,
+// and the pixels a reader got stay valid while it holds the image: they are
+// let go only when nothing else holds it (releasePixels).
 class Image {
 public:
     // Takes `bytes` (at least height × bytesPerRow of them). Absent when a
@@ -77,8 +87,8 @@ public:
     std::uint32_t byteOrder() const { return bitmapInfo_ & BitmapInfo::byteOrderMask; }
 
     // The pixel data: height × bytesPerRow bytes, row 0 the top row.
-    std::span<const std::uint8_t> data() const { return {data_, height_ * bytesPerRow_}; }
-    const std::uint8_t* row(std::size_t y) const { return data_ + y * bytesPerRow_; }
+    std::span<const std::uint8_t> data() const { return {pixels(), height_ * bytesPerRow_}; }
+    const std::uint8_t* row(std::size_t y) const { return pixels() + y * bytesPerRow_; }
 
     // The part of the bitmap inside `rect` (pixels, origin at the top left,
     // y down) as a new image of the same layout with packed rows: the
@@ -87,16 +97,55 @@ public:
     // no height, is null or not finite, or lies outside the bitmap.
     std::shared_ptr<const Image> cropping(const Rect& rect) const;
 
+    // ---- Pixels kept as shared tiles ----
+    // Keeps the pixels as a table of tiles, sharing each tile whose bytes
+    // equal the same tile of `previous` (an image kept as tiles, with the
+    // same height and bytes per row). Reading gives the same bytes as before.
+    // Nothing happens to an image already kept as tiles, nor when memory for
+    // the table cannot be had. Call from one thread at a time.
+    void keepAsTiles(const Image* previous) const;
+    bool isKeptAsTiles() const { return tiles_ != nullptr; }
+    // The table, for measurements and tests; absent unless kept as tiles.
+    const TiledPixels* tiles() const { return tiles_.get(); }
+    // Warm tiles stay uncompressed: for images on screen or next to it.
+    void setWarm(bool warm) const;
+    // Lets the contiguous pixels of an image kept as tiles go (they are
+    // restored on the next read). Only for a caller that knows nobody else
+    // holds the image, so nobody reads them now. They stay when memory for
+    // the tiles' own copies cannot be had.
+    void releasePixels() const;
+    // Lets the tiles of an image kept as tiles that has its contiguous pixels
+    // borrow them, instead of holding bytes of their own: for an image that
+    // stays on screen a while.
+    void lendPixels() const;
+    // Whether the contiguous pixels are there, so that a read costs nothing.
+    bool hasPixels() const { return data_.load(std::memory_order_acquire) != nullptr; }
+    // Called on the reading thread after a read restored an image's pixels.
+    static void setRestoreObserver(std::function<void()> observer);
+    // ---- end of pixels kept as shared tiles ----
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
 private:
-    Image() = default;
+    Image();
+    const std::uint8_t* pixels() const {
+        const std::uint8_t* p = data_.load(std::memory_order_acquire);
+        return p ? p : restore();
+    }
+    const std::uint8_t* restore() const;
     static bool validLayout(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
                             std::size_t bitsPerPixel, std::size_t bytesPerRow, std::size_t byteCount);
 
     std::size_t width_ = 0, height_ = 0, bitsPerComponent_ = 0, bitsPerPixel_ = 0, bytesPerRow_ = 0;
     std::shared_ptr<const ColorSpace> colorSpace_;
     std::uint32_t bitmapInfo_ = 0;
-    const std::uint8_t* data_ = nullptr;
-    std::shared_ptr<const void> owner_;
+    // Absent only while an image kept as tiles has let its pixels go.
+    mutable std::atomic<const std::uint8_t*> data_{nullptr};
+    // Guarded by the table's mutex once the image is kept as tiles.
+    mutable std::shared_ptr<const void> owner_;
+    mutable std::unique_ptr<TiledPixels> tiles_;
 };
 
 }  // namespace cg

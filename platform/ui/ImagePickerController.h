@@ -34,8 +34,10 @@ public:
 //
 // The library: a sheet (the default presentation style) listing the photos
 // of the Pictures folder and the folders below it, newest first, as a
-// scrolling grid of thumbnails read as their tiles come into view, with
-// Cancel; when the folder holds no photo, a line names it. A tapped photo is
+// scrolling grid that shows at once, with Cancel; the thumbnails of the
+// tiles in view are made off the main thread through the desktop's
+// thumbnail cache and fill in as they arrive (PhotoLibraryScreenView). When
+// the folder holds no photo, a line names it. A tapped photo is
 // decoded and handed over; one that does not decode is marked unreadable in
 // the grid and the picker stays open, telling nothing.
 //

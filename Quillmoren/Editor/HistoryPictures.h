@@ -1,0 +1,29 @@
+#pragma once
+
+namespace quillmoren {
+
+class HistoryProvider;
+
+// Keeps the pictures of the edit histories in a fraction of their memory,
+// under their images and apart from the histories' rules:
+//   - each added picture is kept as tiles shared with the entry it follows
+//     (cg::Image::keepAsTiles), so an entry holds only the tiles it changed;
+//   - the entries on screen and beside it (current index ± 1) keep their
+//     tiles warm; the others' are compressed in the background;
+//   - an entry's contiguous pixels go while nothing but the histories holds
+//     its image; the next read restores them. A reader holding the image
+//     keeps them, and its tiles borrow them rather than keep copies.
+// Every history registers itself while it lives. Main thread only.
+namespace historypictures {
+
+void enroll(const HistoryProvider& provider);
+void withdraw(const HistoryProvider& provider);
+// After `provider` added its current entry: tiles it against the entry before.
+void added(const HistoryProvider& provider);
+// Brings warmth and contiguous pixels in line with what the histories and the
+// rest of the program hold now. Also runs on the main queue after a read
+// restored pixels, and after every add, once its caller has let go.
+void settle();
+
+}  // namespace historypictures
+}  // namespace quillmoren
