@@ -8,14 +8,16 @@
 
 namespace ui {
 
+class BusyIndicator;
 class PhotoGridView;
 class PhotoTile;
 
 // The picker's library sheet: a header with Cancel and the title "Photos",
 // then the photos of a folder as a grid of thumbnails (PhotoGridView), read
 // at the tiles' pixel size as they come into view. A tapped photo is
-// decoded and handed over; one that does not decode is marked unreadable
-// and nothing is handed over. With no photo, a line names the folder.
+// decoded on a worker, the grid taking no taps meanwhile, and handed over on
+// the main queue; one that does not decode is marked unreadable and nothing
+// is handed over. With no photo, a line names the folder.
 class PhotoLibraryScreenView : public PickerScreenView {
 public:
     static constexpr double headerHeight = 56;
@@ -35,11 +37,14 @@ protected:
 private:
     void fill(PhotoTile& tile, std::size_t index);
     void tapped(std::size_t index);
+    void decoded(std::size_t index, ImageDecodeResult photo);
 
     PhotoLibrary library_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> separator_;
     std::shared_ptr<PhotoGridView> grid_;
+    // While a tapped photo decodes.
+    std::unique_ptr<BusyIndicator> picking_;
 };
 
 }  // namespace ui
