@@ -3,6 +3,7 @@
 // a stale image entering a history, and a brush size the slider does not show.
 #include "Quillmoren/App/AppConfig.h"
 #include "platform/ca/MetalLayer.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
@@ -120,29 +121,42 @@ TEST_F(EditorMendedFaultsTest, AfterAnUndoTheHeadSliderIsAtRestAndTheNextRelease
 
 TEST_F(EditorMendedFaultsTest, ASliderHeldThroughApplyLeavesNothingBehind) {
     for (ToolType group : {ToolType::face, ToolType::adjust}) {
-        SCOPED_TRACE(group == ToolType::face ? "face" : "adjust");
-        makeEditor();
-        openGroup(group);
-        DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
-                                                       : *editor->adjustToolbar->brightnessSlider;
-        GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
-                                                    : static_cast<GroupToolbar&>(*editor->adjustToolbar);
-        const float away = group == ToolType::face ? 1.2f : 1.05f;
-        drag(slider, away);
-        drag(slider, away + 0.02f, true, 0);
-        tap(*bar.applyButton, 1);
-        ASSERT_EQ(global->history.size(), 2u);
-        const auto applied = global->history.back().image;
+        // Let go while Apply's picture is still being converted, or after.
+        for (bool liftWhileConverting : {false, true}) {
+            SCOPED_TRACE(std::string(group == ToolType::face ? "face" : "adjust") +
+                         (liftWhileConverting ? ", lifted while converting" : ", lifted after"));
+            makeEditor();
+            openGroup(group);
+            DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
+                                                           : *editor->adjustToolbar->brightnessSlider;
+            GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
+                                                        : static_cast<GroupToolbar&>(*editor->adjustToolbar);
+            const float away = group == ToolType::face ? 1.2f : 1.05f;
+            drag(slider, away);
+            drag(slider, away + 0.02f, true, 0);
+            {
+                ns::WorkerQueue::HoldForTesting converting;
+                tap(*bar.applyButton, 1);
+                moveTo(slider, away + 0.03f, 0);
+                if (liftWhileConverting) fingers->up(0);
+                EXPECT_EQ(local->history.size(), 2u) << "Apply was tapped: no further step";
+            }
+            harness.finishBackgroundWork();
+            ASSERT_EQ(global->history.size(), 2u);
+            const auto applied = global->history.back().image;
 
-        moveTo(slider, away + 0.04f, 0);
-        EXPECT_FALSE(canvas().hasChanges) << "no preview on the idle canvas";
-        fingers->up(0);
-        settle();
-        EXPECT_EQ(global->history.size(), 2u);
-        EXPECT_EQ(global->history.back().image, applied);
-        EXPECT_FALSE(anyControlShown());
-        EXPECT_TRUE(state().flags.empty());
-        EXPECT_EQ(canvas().relevantImage(), applied);
+            if (!liftWhileConverting) {
+                moveTo(slider, away + 0.04f, 0);
+                EXPECT_FALSE(canvas().hasChanges) << "no preview on the idle canvas";
+                fingers->up(0);
+            }
+            settle();
+            EXPECT_EQ(global->history.size(), 2u);
+            EXPECT_EQ(global->history.back().image, applied);
+            EXPECT_FALSE(anyControlShown());
+            EXPECT_TRUE(state().flags.empty());
+            EXPECT_EQ(canvas().relevantImage(), applied);
+        }
     }
 }
 
