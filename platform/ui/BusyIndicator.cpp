@@ -66,8 +66,11 @@ struct BusyIndicator::State {
             const auto view = entry.view.lock();
             if (!view) continue;
             view->setAlpha(entry.alpha);
-            view->setUserInteractionEnabled(entry.interaction);
-            if (auto* control = dynamic_cast<Control*>(view.get())) control->setEnabled(entry.enabled);
+            if (auto* control = dynamic_cast<Control*>(view.get())) {
+                control->setEnabled(entry.enabled);
+            } else {
+                view->setUserInteractionEnabled(entry.interaction);
+            }
         }
     }
 };
