@@ -36,7 +36,8 @@ public:
 // of the Pictures folder and the folders below it, newest first, as a
 // scrolling grid of thumbnails read as their tiles come into view, with
 // Cancel; when the folder holds no photo, a line names it. A tapped photo is
-// decoded and handed over; one that does not decode is marked unreadable in
+// decoded off the main thread (the grid taking no tap meanwhile) and handed
+// over on the main queue; one that does not decode is marked unreadable in
 // the grid and the picker stays open, telling nothing.
 //
 // The camera: a front camera exists only where the platform's settings name
