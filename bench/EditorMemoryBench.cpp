@@ -167,9 +167,12 @@ private:
     double textures() const {
         const CanvasView& c = *editor_->canvasView;
         double bytes = 0;
+        // Each texture once: the image's two textures may be one.
+        std::set<const mtl::Texture*> counted;
         for (const auto* texture : {&c.relevantTexture, &c.cloneRelevantTexture, &c.bufferTexture,
                                     &c.commitTexture, &c.tempTextureForManual, &c.mirrorTexture}) {
-            if (*texture) bytes += double((*texture)->width() * (*texture)->height() * 4);
+            if (*texture && counted.insert(texture->get()).second)
+                bytes += double((*texture)->width() * (*texture)->height() * 4);
         }
         return bytes / B;
     }

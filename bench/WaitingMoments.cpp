@@ -411,6 +411,9 @@ int main(int argc, char** argv) {
             std::printf("%-34s %9.1f frames/s (%.1f ms a frame)\n", name, fps, 1000 / fps);
         };
         dragRow("drag: as the machine is", kQuietFrames);
+        mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
+        dragRow("drag: as the machine is, every core", kQuietFrames);
+        mtl::Device::systemDefault()->setThreadCount(0);
         if (loaded) {
             // Beside spinning processes, one per core this program may use.
             Load load(qmbench::allThreads());

@@ -14,7 +14,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kLevel = 6;
+// zlib's lazy matcher with short hash chains: on photos a few percent
+// larger than level 6, in a third of the time.
+constexpr int kLevel = 4;
 // Deflate's window: each band is primed with this much of what precedes it.
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr std::size_t kSmallestBand = 256 * 1024;
@@ -217,9 +219,11 @@ std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
     appendBigEndian(header, static_cast<std::uint32_t>(pixels.height));
     header.insert(header.end(), {8, static_cast<std::uint8_t>(pixels.keepAlpha ? 6 : 2), 0, 0, 0});
     appendChunk(file, "IHDR", {header});
-    // The zlib stream: its header (deflate, 32 KiB window, default level)
-    // before the first band, the combined Adler-32 after the last.
-    static constexpr std::uint8_t zlibHeader[] = {0x78, 0x9C};
+    // The zlib stream: its header (deflate, 32 KiB window, a fast level, as
+    // zlib marks levels 2 to 5) before the first band, the combined Adler-32
+    // after the last.
+    static constexpr std::uint8_t zlibHeader[] = {0x78, 0x5E};
+    static_assert((0x78 * 256 + 0x5E) % 31 == 0, "a zlib header's check bits");
     Bytes trailer;
     appendBigEndian(trailer, static_cast<std::uint32_t>(adler));
     for (std::size_t i = 0; i < bandCount; ++i) {
