@@ -18,7 +18,6 @@
 // Entries are shared, never copied: the global history's new entry and the
 // local history's seed are one object, and the canvas's image view shows the
 // entries themselves. Run: build/bench/bench_EditorMemoryBench.
-#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -282,11 +281,7 @@ void Run::summarise() const {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qmbench::useBuiltBundle();
-    qmbench::sleepIdleThreads(argv);
-    // Headless: the offscreen platform lays out text without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    const auto app = qmbench::prepareHeadless(argc, argv);
     Run run;
     run.adjustSession(25, true);
     while (run.globalCount() < HistoryProvider::maxCacheSize) run.adjustSession(1, false);

@@ -26,11 +26,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -344,6 +344,14 @@ private:
     QImage frame_;
 };
 
+// The machine's load averages, as /proc/loadavg gives them.
+void printLoad(const char* when) {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string text;
+    std::getline(loadavg, text);
+    std::printf("load %s: %s\n", when, text.c_str());
+}
+
 void printRow(const char* moment, double ms, const char* anchorName, double anchorMs, const std::string& note) {
     std::printf("%-34s %9.1f ms  %-26s %8.1f ms  × %6.2f  %s\n", moment, ms, anchorName, anchorMs, ms / anchorMs,
                 note.c_str());
@@ -352,18 +360,10 @@ void printRow(const char* moment, double ms, const char* anchorName, double anch
 }  // namespace
 
 int main(int argc, char** argv) {
-    qmbench::useBuiltBundle();
-    qmbench::sleepIdleThreads(argv);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    const auto app = qmbench::prepareHeadless(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
     std::printf("WaitingMoments: %zu × %zu photo, %d cores for the passes\n", kSide, kSide, qmbench::allThreads());
-    {
-        FILE* load = std::fopen("/proc/loadavg", "r");
-        char text[128] = {};
-        if (load && std::fgets(text, sizeof text, load)) std::printf("load before: %s", text);
-        if (load) std::fclose(load);
-    }
+    printLoad("before");
 
     // Which moments to time: apply, save, drag (all three unless named);
     // --loaded adds the drag beside spinning processes.
@@ -423,11 +423,6 @@ int main(int argc, char** argv) {
             mtl::Device::systemDefault()->setThreadCount(0);
         }
     }
-    {
-        FILE* load = std::fopen("/proc/loadavg", "r");
-        char text[128] = {};
-        if (load && std::fgets(text, sizeof text, load)) std::printf("load after: %s", text);
-        if (load) std::fclose(load);
-    }
+    printLoad("after");
     return 0;
 }
