@@ -12,6 +12,8 @@ function(qm_add_test_folder dir)
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qm_app qm_testing GTest::gmock)
+  target_compile_options(${name} PRIVATE ${QM_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${name} REUSE_FROM qm_test_pch)
   # A program may run under a wrapper (the real-window tests under xvfb-run):
   # qm_test_runner_<program name>, set before the folder is added.
   if(DEFINED qm_test_runner_${name})
