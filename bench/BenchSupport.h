@@ -431,6 +431,13 @@ inline void printRows(const TableReporter& reporter) {
     }
 }
 
+// The times of every benchmark of the last runAndPrintTable, by name, for a
+// program that prints more below its table.
+inline std::map<std::string, std::vector<double>>& measuredTimes() {
+    static std::map<std::string, std::vector<double>> times;
+    return times;
+}
+
 // Runs the registered benchmarks (5 repetitions unless the command line says
 // otherwise) and prints the table.
 inline int runAndPrintTable(int argc, char** argv) {
@@ -452,6 +459,7 @@ inline int runAndPrintTable(int argc, char** argv) {
     }
     printRows(reporter);
     std::fflush(stdout);
+    measuredTimes() = reporter.times;
     return 0;
 }
 

@@ -70,20 +70,46 @@ void CropView::layoutSubviews() {
     if (!didFirstLayout) {
         didFirstLayout = true;
         fitImage();
+    } else if (size != fittedBoundsSize_) {
+        refitImage();
     }
     setContentHidden(false);
 }
 
-void CropView::fitImage() {
+cg::Rect CropView::fittedArea() const {
     const cg::Size size = bounds().size;
     const double availableWidth = size.width - 2 * padding, availableHeight = size.height - 2 * padding;
     const double r = image_->size().width / image_->size().height;
     const cg::Size area = availableHeight < availableWidth / r ? cg::Size{availableHeight * r, availableHeight}
                                                               : cg::Size{availableWidth, availableWidth / r};
-    const cg::Rect frame((size.width - area.width) / 2, (size.height - area.height) / 2, area.width, area.height);
+    return {(size.width - area.width) / 2, (size.height - area.height) / 2, area.width, area.height};
+}
+
+void CropView::fitImage() {
+    const cg::Rect frame = fittedArea();
+    fittedBoundsSize_ = bounds().size;
     scrollView->setFrame(frame);
     imageView->setFrame({{0, 0}, frame.size});
     placeGrid(frame);
+}
+
+void CropView::refitImage() {
+    // The photo is fitted to the new size, and the zoom, the scroll position
+    // and the grid keep their places on it: the same part is cut.
+    const cg::Rect oldArea = scrollView->frame();
+    const cg::Rect area = fittedArea();
+    fittedBoundsSize_ = bounds().size;
+    if (!(oldArea.width() > 0 && area.width() > 0 && area.height() > 0)) return fitImage();
+    const double k = area.width() / oldArea.width();  // the same for the height: both keep the photo's shape
+    const double zoom = scrollView->zoomScale();
+    const cg::Point offset = scrollView->contentOffset();
+    const cg::Rect grid = gridView->frame();
+    scrollView->setFrame(area);
+    imageView->setFrame({0, 0, area.width() * zoom, area.height() * zoom});
+    scrollView->setContentSize(imageView->frame().size);
+    scrollView->setContentOffset({offset.x * k, offset.y * k});
+    placeGrid({area.minX() + (grid.minX() - oldArea.minX()) * k,
+               area.minY() + (grid.minY() - oldArea.minY()) * k, grid.width() * k, grid.height() * k});
 }
 
 void CropView::setContentHidden(bool hidden) {

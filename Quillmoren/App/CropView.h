@@ -12,8 +12,9 @@
 
 namespace quillmoren {
 
-// The crop screen's working area: the photo fitted once into the bounds
-// (less a padding), zoomed and panned in a scroll view, under a crop grid
+// The crop screen's working area: the photo fitted into the bounds (less a
+// padding) once, and again when they change size, zoomed and panned in a
+// scroll view, under a crop grid
 // that stays within the fitted photo. Cuts the photo to the part under the
 // grid, taking zoom and scroll position into account.
 //
@@ -42,7 +43,7 @@ public:
     const std::shared_ptr<ui::ScrollView> scrollView = std::make_shared<ui::ScrollView>();
     const std::shared_ptr<ui::ImageView> imageView = std::make_shared<ui::ImageView>();
     const std::shared_ptr<GridView> gridView = std::make_shared<GridView>(cg::Rect(70, 70, 250, 250));
-    // The photo has been fitted; the image area is fixed from then on.
+    // The photo has been fitted; the image area changes only with the size.
     bool didFirstLayout = false;
 
     // The part of the photo under the grid, as a new upright image of scale
@@ -71,13 +72,19 @@ public:
 
 private:
     void buildViews();
+    // The photo fitted into the bounds, less the padding, centred.
+    cg::Rect fittedArea() const;
     void fitImage();
+    // Fits the photo to new bounds, keeping the part under the grid.
+    void refitImage();
     // Sets the grid's frame and has it laid out again, so that its shade
     // follows a rectangle that only moved.
     void placeGrid(const cg::Rect& frame);
     void setContentHidden(bool hidden);
 
     std::shared_ptr<ui::Image> image_;
+    // The bounds size the photo was last fitted to.
+    cg::Size fittedBoundsSize_;
 };
 
 }  // namespace quillmoren

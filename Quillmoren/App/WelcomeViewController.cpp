@@ -4,6 +4,7 @@
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/ImageHelpers.h"
 #include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/UprightFit.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
@@ -175,6 +176,8 @@ void WelcomeViewController::presentCameraPicker() {
 // ---- What the picker tells ----
 
 std::shared_ptr<ui::Image> WelcomeViewController::uprightPhoto(const std::shared_ptr<ui::Image>& photo) {
+    // The bitmaps photos come in are turned without a drawing context.
+    if (auto copy = uprightCopy(*photo)) return copy;
     ui::graphicsBeginImageContext(photo->size(), false, photo->scale());
     photo->draw({{0, 0}, photo->size()});
     auto upright = ui::graphicsGetImageFromCurrentImageContext();
@@ -183,7 +186,10 @@ std::shared_ptr<ui::Image> WelcomeViewController::uprightPhoto(const std::shared
 }
 
 std::shared_ptr<ui::Image> WelcomeViewController::preparedPhoto(const std::shared_ptr<ui::Image>& photo) {
-    return scaledToFit(uprightPhoto(photo), maxPhotoSide);
+    // A photo the fit shrinks is drawn upright by the fit itself: the pixels
+    // of fitting its upright redraw, without making that redraw first.
+    const auto fitted = scaledToFit(photo, maxPhotoSide);
+    return fitted != photo ? fitted : uprightPhoto(photo);
 }
 
 void WelcomeViewController::imagePickerController(ui::ImagePickerController& picker,

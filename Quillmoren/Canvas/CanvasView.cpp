@@ -12,6 +12,7 @@
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 
 namespace quillmoren {
 namespace {
@@ -36,6 +37,14 @@ std::shared_ptr<ca::MetalLayer> makeMetalLayer(std::shared_ptr<mtl::Device> devi
     layer->setPixelFormat(mtl::PixelFormat::bgra8Unorm);
     layer->setContentsScale(ui::Screen::main().scale());
     return layer;
+}
+
+// Sizes that differ by no more than arithmetic rounding.
+bool sameSize(cg::Size a, cg::Size b) {
+    const auto near = [](double x, double y) {
+        return std::fabs(x - y) <= 1e-9 * std::max({1.0, std::fabs(x), std::fabs(y)});
+    };
+    return near(a.width, b.width) && near(a.height, b.height);
 }
 
 cg::Size sizeOf(const mtl::Texture& texture) {
@@ -221,6 +230,8 @@ void CanvasView::setRelevantImage(std::shared_ptr<ui::Image> image) {
 void CanvasView::reloadRelevantImage() {
     bufferView->imageView->setImage(relevantImage_);
     if (!relevantImage_) return;
+    // The preview on screen belongs to the image being replaced.
+    shownPreview_ = nullptr;
     // Nothing writes the textures after they are made: those of this very
     // image object are still exact, and converting again would only repeat
     // the work (the editor reloads right after it assigns).
@@ -275,13 +286,22 @@ void CanvasView::displayRelevantTexture() {
         if (relevantImage_) presentClearFrame();
         return;
     }
-    if (auto drawable = bufferView->canvasMetalLayer->nextDrawable()) {
-        textureRenderer->drawToDrawable(drawable, relevantTexture, TextureFitMode::aspectFit);
-    }
+    presentFitted(relevantTexture);
+}
+
+std::shared_ptr<ca::MetalDrawable> CanvasView::nextCanvasDrawable() {
+    auto drawable = bufferView->canvasMetalLayer->nextDrawable();
+    if (drawable) shownDrawableSize_ = bufferView->canvasMetalLayer->drawableSize();
+    return drawable;
+}
+
+void CanvasView::presentFitted(const std::shared_ptr<mtl::Texture>& texture) {
+    if (auto drawable = nextCanvasDrawable())
+        textureRenderer->drawToDrawable(drawable, texture, TextureFitMode::aspectFit);
 }
 
 void CanvasView::presentClearFrame() {
-    auto drawable = bufferView->canvasMetalLayer->nextDrawable();
+    auto drawable = nextCanvasDrawable();
     if (!drawable) return;
     auto commandBuffer = context->commandQueue->makeCommandBuffer();
     mtl::RenderPassDescriptor pass;
@@ -335,17 +355,26 @@ void CanvasView::resetControls() {
 
 void CanvasView::updateControlsVisibility() {
     const auto all = controls();
-    for (auto* control : all) control->setHidden(true);
-    const int index = static_cast<int>(renderType) - static_cast<int>(CanvasRenderType::move);
-    if (index >= 0 && index < static_cast<int>(all.size())) all[static_cast<std::size_t>(index)]->setHidden(false);
+    const int shown = static_cast<int>(renderType) - static_cast<int>(CanvasRenderType::move);
+    for (std::size_t i = 0; i < all.size(); ++i) setControlHidden(*all[i], static_cast<int>(i) != shown);
 }
 
 void CanvasView::showControl(ToolType type) {
-    if (auto* control = controlOf(type)) control->setHidden(false);
+    if (auto* control = controlOf(type)) setControlHidden(*control, false);
 }
 
 void CanvasView::hideControl(ToolType type) {
-    if (auto* control = controlOf(type)) control->setHidden(true);
+    if (auto* control = controlOf(type)) setControlHidden(*control, true);
+}
+
+void CanvasView::setControlHidden(LimitControl& control, bool hidden) {
+    control.setHidden(hidden);
+    // A control put away lets go of the finger on it, as one leaving the
+    // window would: a brush stroke held through the end of a tool session
+    // is cancelled then, and leaves nothing behind.
+    if (hidden && control.isTracking()) {
+        if (auto* shownIn = window()) shownIn->cancelTouchesIn(control);
+    }
 }
 
 void CanvasView::updateScrollState() {
@@ -401,15 +430,15 @@ void CanvasView::valueChangedForShrinkControl() { strokeValueDidChange(&CanvasVi
 void CanvasView::valueChangedForGrowControl() { strokeValueDidChange(&CanvasView::renderGrow); }
 
 void CanvasView::editingDidEndForMoveControl() {
-    strokeDidEnd(&CanvasView::renderMove, &CanvasViewDelegate::canvasViewDidEndMove);
+    strokeDidEnd(*moveControl, &CanvasView::renderMove, &CanvasViewDelegate::canvasViewDidEndMove);
 }
 
 void CanvasView::editingDidEndForShrinkControl() {
-    strokeDidEnd(&CanvasView::renderShrink, &CanvasViewDelegate::canvasViewDidEndShrink);
+    strokeDidEnd(*shrinkControl, &CanvasView::renderShrink, &CanvasViewDelegate::canvasViewDidEndShrink);
 }
 
 void CanvasView::editingDidEndForGrowControl() {
-    strokeDidEnd(&CanvasView::renderGrow, &CanvasViewDelegate::canvasViewDidEndGrow);
+    strokeDidEnd(*growControl, &CanvasView::renderGrow, &CanvasViewDelegate::canvasViewDidEndGrow);
 }
 
 void CanvasView::strokeDidBegin() {
@@ -425,13 +454,27 @@ void CanvasView::strokeValueDidChange(void (CanvasView::*render)(bool, bool)) {
     renderMirror();
 }
 
-void CanvasView::strokeDidEnd(void (CanvasView::*render)(bool, bool), void (CanvasViewDelegate::*report)()) {
+void CanvasView::strokeDidEnd(const BrushControl& brush, void (CanvasView::*render)(bool, bool),
+                              void (CanvasViewDelegate::*report)()) {
     setMirrorHidden(true);
-    (this->*render)(true, true);
-    commitChanges(true);
-    if (auto reports = delegate.lock()) ((*reports).*report)();
+    if (brush.strokeWasCancelled()) {
+        discardStroke();
+    } else {
+        (this->*render)(true, true);
+        commitChanges(true);
+        if (auto reports = delegate.lock()) ((*reports).*report)();
+    }
     // Whichever brush ended, the next move stroke starts from an undeformed grid.
     reshapeRenderer->resetGrid();
+}
+
+void CanvasView::discardStroke() {
+    // Nothing of a cancelled stroke is baked, committed or reported: the
+    // canvas shows the working texture again.
+    if (!hasChanges) return;
+    hasChanges = false;
+    shownPreview_ = nullptr;
+    if (const auto working = workingTexture()) presentFitted(working);
 }
 
 void CanvasView::setMirrorHidden(bool hidden) {
@@ -458,10 +501,48 @@ void CanvasView::layoutSubviews() {
         mirrorMetalLayer->setFrame({mirrorInsets.left, mirrorInsets.top, mirrorSize.width, mirrorSize.height});
     }
     const cg::Size content = scrollView->contentSize();
-    if (content != cg::Size::zero()) {
-        bufferView->setFrame({0, 0, content.width, content.height});
-    } else {
+    if (content == cg::Size::zero()) {
         bufferView->setFrame(b);
+    } else if (!sameSize(bufferView->bounds().size, b.size)) {
+        followCanvasSizeWhileZoomed();
+    } else {
+        bufferView->setFrame({0, 0, content.width, content.height});
+    }
+    bufferView->layoutIfNeeded();
+    drawAgainAtNewDrawableSize();
+}
+
+void CanvasView::followCanvasSizeWhileZoomed() {
+    // The buffer view takes the canvas's new size at the zoom kept, the
+    // content follows it, and the middle of what was in view stays there.
+    const cg::Size box = scrollView->bounds().size;
+    const cg::Size oldBox = bufferView->bounds().size;
+    const cg::Size oldContent = scrollView->contentSize();
+    const cg::Point offset = scrollView->contentOffset();
+    const double zoom = scrollView->zoomScale();
+    const cg::Size content{box.width * zoom, box.height * zoom};
+    bufferView->setFrame({0, 0, content.width, content.height});
+    scrollView->setContentSize(content);
+    const cg::Point middle{(offset.x + oldBox.width / 2) / oldContent.width,
+                           (offset.y + oldBox.height / 2) / oldContent.height};
+    scrollView->setContentOffset(
+        {middle.x * content.width - box.width / 2, middle.y * content.height - box.height / 2});
+    fitLayoutToImage();
+}
+
+void CanvasView::drawAgainAtNewDrawableSize() {
+    // The canvas layer shows its last frame stretched over its new size
+    // until something draws into it: draw what it showed again, fitted anew.
+    if (shownDrawableSize_ == cg::Size::zero() ||
+        bufferView->canvasMetalLayer->drawableSize() == shownDrawableSize_) {
+        return;
+    }
+    if (hasChanges && shownPreview_) {
+        preview(shownPreview_);
+    } else if (const auto working = workingTexture()) {
+        presentFitted(working);
+    } else if (relevantImage_) {
+        presentClearFrame();
     }
 }
 
@@ -542,8 +623,9 @@ std::shared_ptr<mtl::Texture> CanvasView::makeTarget(const mtl::Texture& source,
                              std::trunc(source.height() * sizeFactor.height));
 }
 
-void CanvasView::preview(const PreviewPass& pass) {
-    if (auto drawable = bufferView->canvasMetalLayer->nextDrawable()) pass(drawable);
+void CanvasView::preview(PreviewPass pass) {
+    if (auto drawable = nextCanvasDrawable()) pass(drawable);
+    shownPreview_ = std::move(pass);
     hasChanges = true;
 }
 
@@ -560,6 +642,7 @@ void CanvasView::bakeAndCommit(const std::shared_ptr<mtl::Texture>& source, bool
             if (resized) showBakedPicture();
         }
         hasChanges = false;
+        shownPreview_ = nullptr;
     }
     if (commit) {
         auto target = makeTarget(*source, sizeFactor);
@@ -569,8 +652,8 @@ void CanvasView::bakeAndCommit(const std::shared_ptr<mtl::Texture>& source, bool
 }
 
 void CanvasView::renderTool(const std::shared_ptr<mtl::Texture>& source, bool bake, bool commit,
-                            cg::Size sizeFactor, const PreviewPass& previewPass, const TexturePass& render) {
-    if (!bake) preview(previewPass);
+                            cg::Size sizeFactor, PreviewPass previewPass, const TexturePass& render) {
+    if (!bake) preview(std::move(previewPass));
     bakeAndCommit(source, bake, commit, sizeFactor, render);
 }
 
@@ -584,7 +667,9 @@ void CanvasView::renderCircle(const CircleTool& tool, bool bake, bool commit, do
     const double radius = visible.radiusFraction(tool.radius);
     renderTool(
         source, bake, commit, {1, 1},
-        [&](const auto& drawable) { breastRenderer->drawToDrawable(drawable, source, centre, radius, amount); },
+        [=, this](const auto& drawable) {
+            breastRenderer->drawToDrawable(drawable, source, centre, radius, amount);
+        },
         [&](const auto& target, bool flip) {
             return breastRenderer->renderToTexture(target, source, flip, centre, radius, amount);
         });
@@ -613,7 +698,7 @@ void CanvasView::renderTurnedBox(TurnedBoxRenderer& renderer, const RotatingOutl
     const double zoom = scrollView->zoomScale();
     renderTool(
         source, bake, commit, {1, 1},
-        [&](const auto& drawable) {
+        [=, this, &renderer](const auto& drawable) {
             renderer.drawToDrawable(drawable, source, centre, size, rotation, amount, curve, zoom);
         },
         [&](const auto& target, bool flip) {
@@ -645,7 +730,7 @@ void CanvasView::renderLips(bool bake, bool commit, double amount) {
     const double zoom = scrollView->zoomScale();
     renderTool(
         source, bake, commit, {1, 1},
-        [&](const auto& drawable) {
+        [=, this](const auto& drawable) {
             lipsRenderer->drawToDrawable(drawable, source, fromBottom, size, amount, curve, zoom);
         },
         [&](const auto& target, bool flip) {
@@ -657,7 +742,9 @@ void CanvasView::renderBand(const std::shared_ptr<mtl::Texture>& source, double 
                             bool commit, double amount) {
     renderTool(
         source, bake, commit, {1, amount},
-        [&](const auto& drawable) { tallRenderer->drawToDrawable(drawable, source, top, bottom, amount); },
+        [=, this](const auto& drawable) {
+            tallRenderer->drawToDrawable(drawable, source, top, bottom, amount);
+        },
         [&](const auto& target, bool flip) {
             return tallRenderer->renderToTexture(target, source, flip, top, bottom, amount);
         });
@@ -693,7 +780,9 @@ void CanvasView::renderSlim(bool bake, bool commit, double amount) {
     const double right = visible.fractionAcross(slimControl->rightPosition, limit);
     renderTool(
         source, bake, commit, {amount, 1},
-        [&](const auto& drawable) { slimRenderer->drawToDrawable(drawable, source, left, right, amount); },
+        [=, this](const auto& drawable) {
+            slimRenderer->drawToDrawable(drawable, source, left, right, amount);
+        },
         [&](const auto& target, bool flip) {
             return slimRenderer->renderToTexture(target, source, flip, left, right, amount);
         });
@@ -705,7 +794,7 @@ void CanvasView::renderAdjust(const AdjustValues& values, bool bake, bool commit
     if (!source) return;
     renderTool(
         source, bake, commit, {1, 1},
-        [&](const auto& drawable) { adjustRenderer->drawToDrawable(drawable, source, values); },
+        [=, this](const auto& drawable) { adjustRenderer->drawToDrawable(drawable, source, values); },
         [&](const auto& target, bool flip) { return adjustRenderer->renderToTexture(target, source, values, flip); });
 }
 
@@ -737,7 +826,9 @@ void CanvasView::renderStroke(const std::shared_ptr<mtl::Texture>& source, bool 
     const auto stroke = strokeTexture(*source);
     if (!stroke || !pass(stroke)) return;
     strokeRendered_ = true;
-    preview([&](const auto& drawable) { textureRenderer->drawToDrawable(drawable, stroke, TextureFitMode::aspectFit); });
+    preview([this, stroke](const auto& drawable) {
+        textureRenderer->drawToDrawable(drawable, stroke, TextureFitMode::aspectFit);
+    });
     bakeAndCommit(source, bake, commit, {1, 1}, [&](const auto& target, bool flip) {
         return textureRenderer->renderToTexture(target, stroke, flip);
     });

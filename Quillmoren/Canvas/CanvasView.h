@@ -301,8 +301,9 @@ private:
     // measure against.
     std::shared_ptr<mtl::Texture> beginRender(bool commit, VisibleImage& visible);
     // Draws into the canvas layer's next drawable, if it has one; the canvas
-    // then shows a pending preview either way.
-    void preview(const PreviewPass& pass);
+    // then shows a pending preview either way. The pass is kept, to draw the
+    // preview again at a new drawable size: it captures what it draws by value.
+    void preview(PreviewPass pass);
     // With `bake` the working texture becomes the pass's result; with
     // `commit` commitTexture does. Targets take the source's size times
     // `sizeFactor`, truncated.
@@ -310,7 +311,7 @@ private:
                        const TexturePass& render);
     // A face, body or colour tool: a preview unless baking, then bake and commit.
     void renderTool(const std::shared_ptr<mtl::Texture>& source, bool bake, bool commit, cg::Size sizeFactor,
-                    const PreviewPass& previewPass, const TexturePass& render);
+                    PreviewPass previewPass, const TexturePass& render);
     void renderCircle(const CircleTool& tool, bool bake, bool commit, double amount);
     void renderTurnedBox(TurnedBoxRenderer& renderer, const RotatingOutlineControl& control, double curve, bool bake,
                          bool commit, double amount);
@@ -333,12 +334,27 @@ private:
     // it and brings the offset back into the new range.
     void fitLayoutToImage();
     void trimContentInsets();
+    // The canvas changed size after a zoom: the buffer view, the content and
+    // the offset follow it at the zoom kept.
+    void followCanvasSizeWhileZoomed();
+    // The canvas layer's next drawable, noting the size it is drawn at.
+    std::shared_ptr<ca::MetalDrawable> nextCanvasDrawable();
+    void presentFitted(const std::shared_ptr<mtl::Texture>& texture);
     void presentClearFrame();
+    // After the canvas layer changed size: what it showed, drawn again fitted
+    // to the new size (the pending preview, else the working texture).
+    void drawAgainAtNewDrawableSize();
 
     BrushControl* activeBrushControl() const;
     void strokeDidBegin();
     void strokeValueDidChange(void (CanvasView::*render)(bool, bool));
-    void strokeDidEnd(void (CanvasView::*render)(bool, bool), void (CanvasViewDelegate::*report)());
+    // A lifted stroke is baked, committed and reported; a cancelled one is
+    // dropped.
+    void strokeDidEnd(const BrushControl& brush, void (CanvasView::*render)(bool, bool),
+                      void (CanvasViewDelegate::*report)());
+    void discardStroke();
+    // Hiding a control cancels the touch it tracks.
+    void setControlHidden(LimitControl& control, bool hidden);
     void setMirrorHidden(bool hidden);
     void updateMirrorFrame(bool animated);
     void highlight(BrushControl& control);
@@ -366,6 +382,10 @@ private:
     // it has, that texture holds an older stroke and the loupe reads the
     // working texture.
     bool strokeRendered_ = false;
+    // The pending preview's pass, while hasChanges holds.
+    PreviewPass shownPreview_;
+    // The canvas layer's drawable size when it was last drawn into.
+    cg::Size shownDrawableSize_;
 };
 
 }  // namespace quillmoren

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "Quillmoren/Canvas/UprightFit.h"
 #include "platform/cg/BitmapContext.h"
 #include "platform/ui/GraphicsImageContext.h"
 
@@ -14,6 +15,9 @@ std::shared_ptr<ui::Image> scaledToFit(const std::shared_ptr<ui::Image>& image, 
     if (!(size.width > maxSide) && !(size.height > maxSide)) return image;
     const double ratio = std::min(maxSide / size.height, maxSide / size.width);
     const cg::Size newSize{size.width * ratio, size.height * ratio};
+    // The bitmaps photos come in are drawn straight from their stored
+    // pixels, over the cores; any other through an image context.
+    if (auto drawn = drawnUpright(*image, newSize)) return ui::Image::make(std::move(drawn), 1.0);
     ui::graphicsBeginImageContext(newSize, false, 1.0);
     image->draw(cg::Rect(0, 0, newSize.width, newSize.height));
     std::shared_ptr<ui::Image> result = ui::graphicsGetImageFromCurrentImageContext();

@@ -9,8 +9,9 @@ namespace quillmoren {
 
 // The image shrunk so that neither side exceeds `maxSide` points: the same
 // object when it already fits; otherwise a new image of scale 1, orientation
-// up, drawn upright at the fitted size (sides not rounded). Absent when the
-// drawing context yields none.
+// up, drawn upright at the fitted size (sides not rounded; drawnUpright for a
+// premultiplied BGRA bitmap, an image context for others). Absent when the
+// drawing yields none.
 std::shared_ptr<ui::Image> scaledToFit(const std::shared_ptr<ui::Image>& image, double maxSide);
 
 // The image's bitmap redrawn with its orientation applied, in premultiplied

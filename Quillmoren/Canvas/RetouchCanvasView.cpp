@@ -137,9 +137,9 @@ void RetouchCanvasView::layoutSubviews() {
     const cg::Size photo = inputImage_->size();
     // A fit at no size would scale the photo to nothing: it waits for one.
     if (!(b.width() > 0 && b.height() > 0 && photo.width > 0 && photo.height > 0)) return;
-    if (didSetupInitialLayout && fittedPhotoSize_ == photo) return;
+    if (didSetupInitialLayout && fittedPhotoSize_ == photo && fittedBoundsSize_ == b.size) return;
     withoutLayerAnimation([&] {
-        // A photo of another size is fitted anew, at zoom 1.
+        // A photo of another size, or a canvas resized, is fitted anew, at zoom 1.
         if (didSetupInitialLayout) scrollView->setZoomScale(1, false);
         fitPhoto(photo);
     });
@@ -165,6 +165,7 @@ void RetouchCanvasView::fitPhoto(cg::Size photo) {
 
     didSetupInitialLayout = true;
     fittedPhotoSize_ = photo;
+    fittedBoundsSize_ = b.size;
 }
 
 void RetouchCanvasView::setDisplayMode(RetouchDisplayMode mode) {

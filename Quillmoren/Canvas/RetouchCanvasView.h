@@ -174,6 +174,8 @@ private:
     std::shared_ptr<ui::Image> inputImage_;
     // The photo size the image view and the path view were fitted to.
     std::optional<cg::Size> fittedPhotoSize_;
+    // The bounds size it was fitted to.
+    cg::Size fittedBoundsSize_;
 };
 
 }  // namespace quillmoren

@@ -32,7 +32,7 @@ void BreastControl::setupLayers() {
 }
 
 void BreastControl::reload() {
-    position = positionInsideLimit(contentLayer->frame());
+    position = positionInsideLimit(contentLayer->frame()).value_or(position);
     updateLayerFrames();
 }
 

@@ -41,6 +41,7 @@ bool BrushControl::pointInside(cg::Point point, const ui::Event*) const {
 
 bool BrushControl::beginTracking(const ui::Touch& touch, const ui::Event*) {
     const cg::Point location = touch.location(this);
+    strokeCancelled_ = false;
     initialLocation = location;
     initialFrame = highlightLayer->frame();
     position = fractionOfBounds(location);
@@ -49,6 +50,11 @@ bool BrushControl::beginTracking(const ui::Touch& touch, const ui::Event*) {
     strokeDidBegin(location);
     sendActions(ui::ControlEvents::editingDidBegin);
     return true;
+}
+
+void BrushControl::cancelTracking(const ui::Event* event) {
+    strokeCancelled_ = true;
+    LimitControl::cancelTracking(event);
 }
 
 void BrushControl::trackingDidEnd() {

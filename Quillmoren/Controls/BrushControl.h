@@ -27,9 +27,14 @@ public:
     // Places the ring from position and radius.
     void updateHighlightLayer();
 
+    // Whether the stroke that ended last had its touch cancelled (taken
+    // away from the control) rather than lifted.
+    bool strokeWasCancelled() const { return strokeCancelled_; }
+
     void layoutSubviews() override;
     bool pointInside(cg::Point point, const ui::Event* event) const override;
     bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
+    void cancelTracking(const ui::Event* event) override;
 
 protected:
     explicit BrushControl(const cg::Rect& frame);
@@ -45,6 +50,8 @@ protected:
 private:
     void setupLayers();
     void trackingDidEnd() final;
+
+    bool strokeCancelled_ = false;
 };
 
 }  // namespace quillmoren

@@ -68,7 +68,7 @@ bool CircleOutlineControl<ContentLayer>::continueTracking(const ui::Touch& touch
         }
     } else if (draggingForm) {
         const cg::Rect moved = initialFrame.offsetBy(t.x - initialLocation.x, t.y - initialLocation.y);
-        position = positionInsideLimit(moved);
+        position = positionInsideLimit(moved).value_or(position);
         updateLayerFrames();
     }
     sendActions(ui::ControlEvents::valueChanged | ui::ControlEvents::touchDragInside);
@@ -77,8 +77,10 @@ bool CircleOutlineControl<ContentLayer>::continueTracking(const ui::Touch& touch
 
 template <class ContentLayer>
 std::optional<double> CircleOutlineControl<ContentLayer>::radiusForThumbDrag(cg::Point touch) const {
+    const auto usable = usableLimitRect();
+    if (!usable) return std::nullopt;
+    const cg::Rect& limit = *usable;
     const cg::Rect frame = contentLayer->frame();
-    const cg::Rect limit = limitRect();
     const cg::Point c{frame.midX(), frame.midY()};
     const double distance = std::max(std::hypot(touch.x - c.x, touch.y - c.y), thumbSpace);
     const double room =

@@ -107,7 +107,7 @@ bool HeadControl::continueTracking(const ui::Touch& touch, const ui::Event*) {
         updateLayerFrames();
     } else if (draggingForm) {
         const cg::Rect moved = initialFrame.offsetBy(t.x - initialLocation.x, t.y - initialLocation.y);
-        position = positionWithCentreInsideLimit(moved);
+        position = positionWithCentreInsideLimit(moved).value_or(position);
         updateLayerFrames();
     } else {
         return false;

@@ -22,6 +22,17 @@ cg::Rect LimitControl::limitRect() const {
     return bounds();
 }
 
+std::optional<cg::Rect> LimitControl::usableLimitRect() const {
+    const auto finite = [](const cg::Rect& r) {
+        return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+               std::isfinite(r.size.height);
+    };
+    if (auto source = dataSource.lock(); source && !finite(source->limitFrame())) return std::nullopt;
+    const cg::Rect limit = limitRect();
+    if (limit.isEmpty() || !finite(limit)) return std::nullopt;
+    return limit;
+}
+
 void LimitControl::endTracking(const ui::Touch*, const ui::Event*) {
     trackingDidEnd();
 }
@@ -59,13 +70,17 @@ cg::Point LimitControl::clampCentre(const cg::Rect& frame, const cg::Rect& limit
     return {cx, cy};
 }
 
-cg::Point LimitControl::positionInsideLimit(const cg::Rect& frame) const {
-    const cg::Rect clamped = clampFrame(frame, limitRect());
+std::optional<cg::Point> LimitControl::positionInsideLimit(const cg::Rect& frame) const {
+    const auto limit = usableLimitRect();
+    if (!limit) return std::nullopt;
+    const cg::Rect clamped = clampFrame(frame, *limit);
     return fractionOfBounds({clamped.midX(), clamped.midY()});
 }
 
-cg::Point LimitControl::positionWithCentreInsideLimit(const cg::Rect& frame) const {
-    return fractionOfBounds(clampCentre(frame, limitRect()));
+std::optional<cg::Point> LimitControl::positionWithCentreInsideLimit(const cg::Rect& frame) const {
+    const auto limit = usableLimitRect();
+    if (!limit) return std::nullopt;
+    return fractionOfBounds(clampCentre(frame, *limit));
 }
 
 double LimitControl::turnFollowingKnob(cg::Point centre, cg::Point knobTarget, cg::Point touchDown,

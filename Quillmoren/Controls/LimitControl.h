@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Quillmoren/Controls/ControlLook.h"
 #include "Quillmoren/Controls/LimitControlDataSource.h"
@@ -32,6 +33,10 @@ public:
     // The data source's bounds intersected with its limitFrame(), computed
     // afresh; the control's own bounds without a data source.
     cg::Rect limitRect() const;
+    // The limit rectangle when a shape can be kept inside it: none while the
+    // photo lies wholly off the canvas, has no size, or is not a number. A
+    // control then places nothing and moves nothing.
+    std::optional<cg::Rect> usableLimitRect() const;
 
     // Lifting the finger and cancelling the touch end a drag alike.
     void endTracking(const ui::Touch* touch, const ui::Event* event) override;
@@ -56,10 +61,12 @@ protected:
     // Centre clamp: the centre of `frame`, held inside `limit`.
     static cg::Point clampCentre(const cg::Rect& frame, const cg::Rect& limit);
     // The position (fractions of the bounds) of `frame`'s centre once the
-    // frame clamp has moved it inside the limit rectangle.
-    cg::Point positionInsideLimit(const cg::Rect& frame) const;
-    // The position of the centre-clamped centre of `frame`.
-    cg::Point positionWithCentreInsideLimit(const cg::Rect& frame) const;
+    // frame clamp has moved it inside the limit rectangle; none without a
+    // usable limit rectangle.
+    std::optional<cg::Point> positionInsideLimit(const cg::Rect& frame) const;
+    // The position of the centre-clamped centre of `frame`; none without a
+    // usable limit rectangle.
+    std::optional<cg::Point> positionWithCentreInsideLimit(const cg::Rect& frame) const;
     // The turn that keeps a knob under the finger: the turn at touch-down
     // plus the angle swept about `centre` from where the finger came down
     // (not where the knob was) to where the knob is to go. Never wrapped.

@@ -51,10 +51,11 @@ void LinePairControl::reload() {
 
 // Written for vertical lines; `oriented` turns it for horizontal ones.
 void LinePairControl::updateLayerFrames() {
-    const cg::Rect limitNow = limitRect();
-    // Nothing to lay out against (a canvas not yet laid out); the fractions wait.
-    if (limitNow.isNull() || limitNow.isEmpty()) return;
-    const cg::Rect limit = oriented(limitNow);
+    // Nothing to lay out against (a canvas not yet laid out, the photo off
+    // it); the fractions wait.
+    const auto limitNow = usableLimitRect();
+    if (!limitNow) return;
+    const cg::Rect limit = oriented(*limitNow);
     const cg::Rect b = oriented(bounds());
     withoutAnimation([&] {
         const double near = std::max(limit.minX(), limit.minX() + limit.width() * first.position);
@@ -101,9 +102,8 @@ bool LinePairControl::beginTracking(const ui::Touch& touch, const ui::Event*) {
 // limit rectangle's side and at the least distance from the other line; the
 // band moves whole and stops at the sides.
 bool LinePairControl::continueTracking(const ui::Touch& touch, const ui::Event*) {
-    const cg::Rect limitNow = limitRect();
-    if (!limitNow.isNull() && !limitNow.isEmpty()) {
-        const cg::Rect limit = oriented(limitNow);
+    if (const auto limitNow = usableLimitRect()) {
+        const cg::Rect limit = oriented(*limitNow);
         const double d = oriented(locationInCanvas(touch)).x - oriented(initialLocation).x;
         const cg::Rect moved = oriented(initialFrame).offsetBy(d, 0);
         const double length = limit.width();

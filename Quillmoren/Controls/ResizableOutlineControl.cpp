@@ -42,7 +42,7 @@ void ResizableOutlineControl<ContentLayer>::reset() {
 
 template <class ContentLayer>
 void ResizableOutlineControl<ContentLayer>::pullInsideLimit() {
-    position = positionInsideLimit(contentLayer->frame());
+    position = positionInsideLimit(contentLayer->frame()).value_or(position);
     updateLayerFrames();
 }
 
@@ -121,7 +121,7 @@ bool ResizableOutlineControl<ContentLayer>::continueTracking(const ui::Touch& to
         contentSize = candidate.size;
         position = fractionOfBounds({candidate.midX(), candidate.midY()});
     } else if (draggingForm) {
-        position = positionInsideLimit(candidate);
+        position = positionInsideLimit(candidate).value_or(position);
     }
     updateLayerFrames();
     sendActions(ui::ControlEvents::valueChanged);
@@ -137,7 +137,9 @@ auto ResizableOutlineControl<ContentLayer>::heldThumb() const -> const Thumb* {
 
 template <class ContentLayer>
 bool ResizableOutlineControl<ContentLayer>::accepts(const cg::Rect& candidate) const {
-    const cg::Rect limit = limitRect();
+    const auto usable = usableLimitRect();
+    if (!usable) return false;
+    const cg::Rect& limit = *usable;
     return candidate.minX() > limit.minX() && candidate.maxX() <= limit.maxX() &&
            candidate.minY() >= limit.minY() && candidate.maxY() <= limit.maxY() &&
            candidate.size.width >= leastWidth_ && candidate.size.height > leastHeightAbove_;

@@ -57,7 +57,7 @@ void RotatingOutlineControl::reset() {
 }
 
 void RotatingOutlineControl::reload() {
-    position = positionInsideLimit(contentLayer->frame());
+    position = positionInsideLimit(contentLayer->frame()).value_or(position);
     updateLayerFrames();
 }
 
@@ -157,7 +157,8 @@ bool RotatingOutlineControl::continueTracking(const ui::Touch& touch, const ui::
     } else if (!resizeHeldEdge(distance)) {
         if (!draggingForm) return false;
         position = positionWithCentreInsideLimit(
-            initialFrame.offsetBy(p.x - initialLocation.x, p.y - initialLocation.y));
+                       initialFrame.offsetBy(p.x - initialLocation.x, p.y - initialLocation.y))
+                       .value_or(position);
     }
     updateLayerFrames();
     sendActions(ui::ControlEvents::valueChanged);

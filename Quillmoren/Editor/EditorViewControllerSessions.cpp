@@ -11,6 +11,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Window.h"
 
 namespace quillmoren {
 
@@ -183,6 +184,9 @@ void EditorViewController::applySession(const SliderGroup& group) {
     applying = std::make_unique<ui::BusyIndicator>(
         view(), std::vector<std::shared_ptr<ui::View>>{group.bar(*this), canvasView, undoButton, redoButton,
                                                        recoverButton});
+    // The session ends with the tap: a brush stroke still held is cancelled
+    // now, not left to end while the picture is converted.
+    if (auto* shownIn = view()->window()) shownIn->cancelTouchesIn(*canvasView);
     const auto weak = weakSelf();
     canvasView->prepareRelevantImage(model->currentImage(), [weak, group = &group] {
         if (const auto editor = weak.lock()) editor->finishApplying(*group);

@@ -13,7 +13,8 @@ namespace qmtest {
 namespace {
 
 // Leaves nothing of the display state of one test to the next: no open
-// transaction, no running display link, the default screen.
+// transaction, no running display link, the default screen's size at the
+// harness's scale, and no safe-area insets unless a test sets them.
 void resetDisplay() {
     ca::DisplayLink::invalidateAll();
     ca::Transaction::flush();

@@ -210,6 +210,17 @@ void RealWindow::pinch(cg::Point centre, double fromDistance, double toDistance,
     send(QEvent::TouchEnd, QEventPoint::State::Released, toDistance);
 }
 
+// The window's size
+
+void RealWindow::resize(cg::Size size) {
+    QWindow* native = window_->nativeWindow();
+    const double scale = native->devicePixelRatio();
+    xdotool({"windowsize", "--sync", std::to_string(native->winId()), number(size.width * scale),
+             number(size.height * scale)});
+    pumpUntil([&] { return window_->bounds().size == size; }, "its new size");
+    waitForPaint();
+}
+
 // Time and pixels
 
 void RealWindow::advance(ns::TimeInterval seconds) {

@@ -79,6 +79,11 @@ public:
     // `toDistance` apart, then lifted.
     void pinch(cg::Point centre, double fromDistance, double toDistance, int steps = 4);
 
+    // Resizes the window through the X server, as a user dragging its edge
+    // on a desktop would, and waits until it has laid out and painted at
+    // `size` points.
+    void resize(cg::Size size);
+
     // Moves the clock on (running what falls due), then waits for a paint.
     void advance(ns::TimeInterval seconds);
     // Commits what is pending and waits until the window has painted it.

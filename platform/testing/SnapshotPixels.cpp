@@ -25,6 +25,12 @@ std::string describe(const QRect& r) {
 
 }  // namespace
 
+QColor opaqueColour(const std::optional<ui::Color>& colour) {
+    double r = 0, g = 0, b = 0, a = 0;
+    if (colour) colour->getRed(r, g, b, a);
+    return QColor::fromRgbF(float(r), float(g), float(b));
+}
+
 ::testing::AssertionResult pixelIs(const QImage& image, int x, int y, const QColor& expected, int tolerance) {
     return regionIs(image, QRect(x, y, 1, 1), expected, tolerance);
 }

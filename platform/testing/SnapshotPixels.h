@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <optional>
 
 #include "platform/cg/Geometry.h"
+#include "platform/ui/Color.h"
 
 // Facts about the pixels of a snapshot, for tests that check what was painted
 // where: "this pixel is red", "this region is teal", "most of this ring is
@@ -35,5 +37,8 @@ inline constexpr int colourTolerance = 3;
 
 // The pixels of a snapshot at `scale` that a rectangle in points covers.
 QRect pixelsOf(const cg::Rect& points, double scale);
+
+// A colour as a snapshot shows it, opaque; black when there is none.
+QColor opaqueColour(const std::optional<ui::Color>& colour);
 
 }  // namespace qmtest

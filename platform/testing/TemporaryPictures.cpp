@@ -7,25 +7,32 @@
 #include <filesystem>
 
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/ui/PhotoAlbum.h"
 #include "platform/ui/PhotoSettings.h"
+#include "platform/ui/ThumbnailLoader.h"
 
 namespace qmtest {
 
 TemporaryPictures::TemporaryPictures() {
     ui::PhotoSettings::setPicturesFolder(path());
+    ui::PhotoSettings::setThumbnailsFolder(thumbnailsPath());
     ui::PhotoSettings::setFrontCameraImage(std::string());
 }
 
 TemporaryPictures::~TemporaryPictures() {
     ui::PhotoAlbum::waitForWrites();
+    for (std::size_t lane = 0; lane < ui::ThumbnailLoader::maxLanes; ++lane) ui::ThumbnailLoader::queue(lane).waitUntilIdle();
     ui::PhotoSettings::setPicturesFolder(std::nullopt);
+    ui::PhotoSettings::setThumbnailsFolder(std::nullopt);
     ui::PhotoSettings::setFrontCameraImage(std::nullopt);
 }
 
 std::string TemporaryPictures::path() const { return folder_.path().toStdString(); }
 
 std::string TemporaryPictures::albumPath() const { return ui::PhotoAlbum::folder(); }
+
+std::string TemporaryPictures::thumbnailsPath() const { return cache_.path().toStdString() + "/thumbnails"; }
 
 std::string TemporaryPictures::write(const std::string& relative, const QByteArray& bytes, int age) const {
     const std::filesystem::path path = std::filesystem::path(this->path()) / relative;

@@ -6,10 +6,11 @@
 
 namespace qmtest {
 
-// A fresh, empty Pictures folder for one test, and no front camera unless
-// the test names one. Going away, it lets every album write end (so none
-// lands in the next test's folder), removes the folder and gives the
-// settings back to the user's.
+// A fresh, empty Pictures folder for one test, a thumbnail cache of its own
+// (not made until used), and no front camera unless the test names one.
+// Going away, it lets every album write and thumbnail end (so none lands in
+// the next test's folders), removes the folders and gives the settings back
+// to the user's.
 class TemporaryPictures {
 public:
     TemporaryPictures();
@@ -21,6 +22,8 @@ public:
     std::string path() const;
     // Its album folder (which writes make when missing).
     std::string albumPath() const;
+    // The thumbnail cache's folder (which thumbnails make when missing).
+    std::string thumbnailsPath() const;
 
     // Writes `bytes` to `relative` below the Pictures folder (making its
     // folders), last modified `age` seconds before a fixed time, so that the
@@ -36,6 +39,7 @@ public:
 
 private:
     QTemporaryDir folder_;
+    QTemporaryDir cache_;
 };
 
 }  // namespace qmtest

@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -10,9 +9,14 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <variant>
 
 #include "platform/cg/qt/QImageBridge.h"
+#include "platform/ui/ByteWindow.h"
+#include "platform/ui/ImageFile.h"
 #include "platform/ui/ImageFileSurvey.h"
+#include "platform/ui/ImageFormatSurveys.h"
+#include "platform/ui/JpegDecoder.h"
 
 namespace ui {
 namespace {
@@ -82,6 +86,19 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
     return std::nullopt;
 }
 
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// The first `count` bytes of the file (fewer should it have shrunk).
+QByteArray readBytes(const ImageFile& file, std::uint64_t count) {
+    QByteArray bytes(static_cast<qsizetype>(count), Qt::Uninitialized);
+    const std::size_t read = file.readAt(
+        0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())));
+    bytes.truncate(static_cast<qsizetype>(read));
+    return bytes;
+}
+
 // A thumbnail's pixel size: see decodeThumbnailFile.
 QSize thumbnailSize(QSize stored, std::uint32_t side) {
     const double w = stored.width(), h = stored.height(), target = side;
@@ -89,13 +106,37 @@ QSize thumbnailSize(QSize stored, std::uint32_t side) {
     return {std::max(1, static_cast<int>(std::lround(w * factor))), std::max(1, static_cast<int>(std::lround(h * factor)))};
 }
 
-// Decodes in full, or at a thumbnail's size for a tile `thumbnailSide`
-// pixels square when that is not 0.
-ImageDecodeResult decode(const QByteArray& bytes, std::uint32_t thumbnailSide = 0) {
-    if (bytes.isEmpty()) return failure("The file is empty.");
+// The bitmap scaled smoothly to `wanted` pixels (itself when it has that size).
+std::shared_ptr<const cg::Image> scaledBitmap(std::shared_ptr<const cg::Image> bitmap, QSize wanted) {
+    if (!bitmap || (bitmap->width() == static_cast<std::size_t>(wanted.width()) &&
+                    bitmap->height() == static_cast<std::size_t>(wanted.height())))
+        return bitmap;
+    return cg::imageFromQImage(cg::toQImage(*bitmap).scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// A JPEG, surveyed and decoded by libjpeg-turbo as it is read; at a
+// thumbnail's size for a tile `thumbnailSide` pixels square when that is not
+// 0, the decoder reducing it as far as it can first.
+ImageDecodeResult surveyAndDecodeJpeg(ByteWindow& file, std::uint32_t thumbnailSide) {
+    const ImageFileSurvey survey = surveyJpeg(file);
+    if (auto message = refusal(survey, file.size())) return failure(std::move(*message));
+    const QSize stored(static_cast<int>(survey.width), static_cast<int>(survey.height));
+    const QSize wanted = thumbnailSide == 0 ? stored : thumbnailSize(stored, thumbnailSide);
+    const unsigned reduction =
+        jpegReductionKeeping(survey.width, survey.height, static_cast<std::uint64_t>(wanted.width()),
+                             static_cast<std::uint64_t>(wanted.height()));
+    JpegDecode decoded = decodeJpeg(file, survey.width, survey.height, reduction);
+    if (!decoded.bitmap) return failure(std::move(decoded.error));
+    auto bitmap = scaledBitmap(std::move(decoded.bitmap), wanted);
+    if (!bitmap) return failure("The image cannot be decoded: there is not enough memory.");
+    return {Image::make(std::move(bitmap), 1.0, survey.orientation.value_or(Image::Orientation::up)), {}};
+}
+
+// The other formats, held in memory, through Qt's readers; at a thumbnail's
+// size as surveyAndDecodeJpeg.
+ImageDecodeResult decodeWithQt(const QByteArray& bytes, std::uint32_t thumbnailSide) {
     const auto fileBytes = static_cast<std::uint64_t>(bytes.size());
-    const ImageFileSurvey survey = ImageFileSurvey::of(std::span(
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(fileBytes)));
+    const ImageFileSurvey survey = ImageFileSurvey::of(bytesOf(bytes));
     if (survey.finding == ImageFileSurvey::Finding::unsupported) return failure(notSupported(bytes));
     if (auto message = refusal(survey, fileBytes)) return failure(std::move(*message));
 
@@ -110,32 +151,26 @@ ImageDecodeResult decode(const QByteArray& bytes, std::uint32_t thumbnailSide = 
     reader.setAllocationLimit(static_cast<int>(ImageDecoder::maxPixelCount * 8 / (1024 * 1024) + 1));
     if (!reader.canRead()) return failure("The image cannot be decoded.");
 
-    const auto width = static_cast<int>(survey.width), height = static_cast<int>(survey.height);
-    const QSize stored(width, height);
-    const QSize wanted = thumbnailSide == 0 ? stored : thumbnailSize(stored, thumbnailSide);
-    // Only the JPEG decoder reads at a smaller size (scaling in its
-    // transform); it writes every row it returns. The other decoders would
-    // decode in full into a buffer of their own anyway: they decode in full
-    // as below and their result is scaled.
-    const bool readSmaller = wanted != stored && std::strcmp(survey.format, "jpeg") == 0;
+    const QSize stored(static_cast<int>(survey.width), static_cast<int>(survey.height));
     // Decoders fill a buffer of their own format and size when handed one:
     // start it cleared, so that no pixel comes from leftover memory. (A
     // decoder that cannot read its header may answer any number for the
-    // format: only a real format is taken.)
+    // format: only a real format is taken.) None of these decoders reads at
+    // a smaller size: a thumbnail is decoded in full and scaled.
     QImage decoded;
-    if (readSmaller) {
-        reader.setScaledSize(wanted);
-    } else if (const QImage::Format format = reader.imageFormat();
-               format > QImage::Format_Invalid && format < QImage::NImageFormats) {
-        decoded = QImage(width, height, format);
+    if (const QImage::Format format = reader.imageFormat();
+        format > QImage::Format_Invalid && format < QImage::NImageFormats) {
+        decoded = QImage(stored, format);
         if (decoded.isNull()) return failure("The image cannot be decoded: there is not enough memory.");
         decoded.fill(0);
     }
     if (!reader.read(&decoded))
         return failure("The image cannot be decoded: " + reader.errorString().toStdString());
-    if (decoded.size() != (readSmaller ? wanted : stored))
+    if (decoded.size() != stored)
         return failure("The image file is damaged: its decoder reads another size than its header gives.");
-    if (decoded.size() != wanted) decoded = decoded.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    if (thumbnailSide != 0)
+        decoded = decoded.scaled(thumbnailSize(stored, thumbnailSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     Image::Orientation orientation = orientationOf(reader.transformation());
     if (orientation == Image::Orientation::up && survey.orientation) orientation = *survey.orientation;
@@ -144,11 +179,39 @@ ImageDecodeResult decode(const QByteArray& bytes, std::uint32_t thumbnailSide = 
     return {Image::make(std::move(bitmap), 1.0, orientation), {}};
 }
 
+ImageDecodeResult decodeInMemory(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return failure("The file is empty.");
+    if (std::strcmp(ImageFileSurvey::formatOf(bytesOf(bytes)), "jpeg") == 0) {
+        ByteWindow window(bytesOf(bytes));
+        return surveyAndDecodeJpeg(window, 0);
+    }
+    return decodeWithQt(bytes, 0);
+}
+
+// Enough of a file to tell its format, or a format Qt knows and we do not.
+constexpr std::size_t headerBytes = 4096;
+
+// The file at `path`: refused before anything is read whole when it is not a
+// regular file, not an image of ours by its first bytes, or larger than any
+// image we take could be; a JPEG then read a window at a time, the other
+// formats read whole for Qt's readers.
 ImageDecodeResult decodeFileAt(const std::string& path, std::uint32_t thumbnailSide) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return failure("The file cannot be opened: " + file.errorString().toStdString());
-    return decode(file.readAll(), thumbnailSide);
+    auto opened = ImageFile::open(path);
+    if (auto* refused = std::get_if<std::string>(&opened)) return failure(std::move(*refused));
+    const ImageFile& file = std::get<ImageFile>(opened);
+    if (file.size() == 0) return failure("The file is empty.");
+    const QByteArray header = readBytes(file, std::min<std::uint64_t>(file.size(), headerBytes));
+    const std::string format = ImageFileSurvey::formatOf(bytesOf(header));
+    if (format.empty()) return failure(notSupported(header));
+    if (file.size() > ImageDecoder::maxFileBytes) {
+        return failure("The image file is too large: " + std::to_string(file.size()) + " bytes (at most " +
+                       std::to_string(ImageDecoder::maxFileBytes) + " bytes).");
+    }
+    if (format == "jpeg") {
+        ByteWindow window(file);
+        return surveyAndDecodeJpeg(window, thumbnailSide);
+    }
+    return decodeWithQt(readBytes(file, file.size()), thumbnailSide);
 }
 
 }  // namespace
@@ -160,8 +223,9 @@ ImageDecodeResult ImageDecoder::decodeThumbnailFile(const std::string& path, std
 }
 
 ImageDecodeResult ImageDecoder::decodeData(const std::vector<std::uint8_t>& data) {
-    return decode(
-        QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    // A view of the bytes, not a copy: the decoders only read them.
+    return decodeInMemory(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                                  static_cast<qsizetype>(data.size())));
 }
 
 }  // namespace ui

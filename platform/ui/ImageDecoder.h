@@ -21,7 +21,15 @@ struct ImageDecodeResult {
 // The bitmap is always 8-bit premultiplied B, G, R, A (32-bit little-endian,
 // device RGB), whatever the file holds (grey, palette, 16-bit, CMYK). The
 // file's EXIF orientation (JPEG, TIFF, and PNG's eXIf chunk) becomes the
-// image's orientation; the pixels stay as stored.
+// image's orientation; the pixels stay as stored. JPEG files are decoded by
+// libjpeg-turbo straight into that layout, read from the file a window at a
+// time; the other formats are read whole and decoded by Qt's readers.
+//
+// A path is opened only when it names a regular file, and never in a way
+// that waits (a pipe, a device, a folder or a socket is refused, also when
+// the path changes between the look and the open). A file's first bytes say
+// whether it is an image of these formats before any more is read, and a
+// file larger than `maxFileBytes` is refused before it is read whole.
 //
 // Files are not trusted. Before any decoder sees one, its structure is read
 // (ImageFileSurvey) and it is refused, with a message and without throwing,
@@ -30,9 +38,11 @@ struct ImageDecodeResult {
 // larger than `maxPixelCount` pixels, carrying more than `maxMetadataBytes`
 // of metadata, or claiming more than `maxPixelsPerFileByte` pixels for each
 // of its bytes. So a file of a few bytes never costs a decoder more than a
-// few megabytes or milliseconds. Decoding then starts from a cleared buffer,
-// so a pixel the file does not define is transparent black, never leftover
-// memory.
+// few megabytes or milliseconds. Decoding then starts from a cleared buffer
+// (or, for JPEG, writes every row of it), so a pixel the file does not
+// define is transparent black, never leftover memory.
+//
+// Every function may be called from any thread, several at once.
 class ImageDecoder {
 public:
     static constexpr std::uint64_t maxPixelCount = 100'000'000;
@@ -41,6 +51,11 @@ public:
     // Far denser than any photo or even flat artwork compresses; only a file
     // that claims a canvas it does not describe goes past it.
     static constexpr std::uint64_t maxPixelsPerFileByte = 16384;
+    // Beyond what the largest image taken could need: 100 MP stored
+    // uncompressed at 8 bytes a pixel (16-bit RGBA), its metadata, and room
+    // to spare for the containers.
+    static constexpr std::uint64_t maxFileBytes = std::uint64_t{1} << 30;
+    static_assert(maxFileBytes > maxPixelCount * 8 + maxMetadataBytes);
 
     static ImageDecodeResult decodeFile(const std::string& path);
     static ImageDecodeResult decodeData(const std::vector<std::uint8_t>& data);
@@ -49,9 +64,11 @@ public:
     // scaled down, their aspect kept, until the shorter side is `side` pixels
     // (never enlarged; the longer side at most 4 × side). The same checks
     // refuse the same files, and the orientation is kept the same way. A JPEG
-    // is decoded at the smaller size (its decoder scales while it decodes);
-    // the other formats, which cannot be, are decoded in full and scaled, the
-    // full bitmap dropped at once.
+    // is decoded at a half, a quarter or an eighth of its size where that
+    // still covers the tile (libjpeg-turbo scales while it decodes), then
+    // scaled smoothly to the tile's size; the other formats, which cannot be,
+    // are decoded in full and scaled, the full bitmap dropped at once. Safe
+    // to call from any thread.
     static ImageDecodeResult decodeThumbnailFile(const std::string& path, std::uint32_t side);
 };
 

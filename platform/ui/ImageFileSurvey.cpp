@@ -1,21 +1,34 @@
 #include "platform/ui/ImageFileSurvey.h"
 
+#include <map>
+#include <string_view>
+
 #include "platform/ui/ByteView.h"
 #include "platform/ui/ImageFormatSurveys.h"
 
 namespace ui {
 
-ImageFileSurvey ImageFileSurvey::of(std::span<const std::uint8_t> bytes) {
+const char* ImageFileSurvey::formatOf(std::span<const std::uint8_t> bytes) {
     const ByteView file(bytes);
-    if (file.matches(0, "\xFF\xD8")) return surveyJpeg(bytes);
-    if (file.matches(0, "\x89PNG\r\n\x1A\n")) return surveyPng(bytes);
-    if (file.matches(0, "GIF87a") || file.matches(0, "GIF89a")) return surveyGif(bytes);
-    if (file.matches(0, "BM")) return surveyBmp(bytes);
-    if (file.matches(0, "RIFF") && file.matches(8, "WEBP")) return surveyWebp(bytes);
+    if (file.matches(0, "\xFF\xD8")) return "jpeg";
+    if (file.matches(0, "\x89PNG\r\n\x1A\n")) return "png";
+    if (file.matches(0, "GIF87a") || file.matches(0, "GIF89a")) return "gif";
+    if (file.matches(0, "BM")) return "bmp";
+    if (file.matches(0, "RIFF") && file.matches(8, "WEBP")) return "webp";
     if (file.matches(0, std::string_view("II*\0", 4)) || file.matches(0, std::string_view("MM\0*", 4)) ||
         file.matches(0, std::string_view("II+\0", 4)) || file.matches(0, std::string_view("MM\0+", 4)))
-        return surveyTiff(bytes);
-    return {};
+        return "tiff";
+    return "";
+}
+
+ImageFileSurvey ImageFileSurvey::of(std::span<const std::uint8_t> bytes) {
+    using Survey = ImageFileSurvey (*)(std::span<const std::uint8_t>);
+    static const std::map<std::string_view, Survey> surveys = {
+        {"jpeg", surveyJpeg}, {"png", surveyPng},   {"gif", surveyGif},
+        {"bmp", surveyBmp},   {"webp", surveyWebp}, {"tiff", surveyTiff},
+    };
+    const auto survey = surveys.find(formatOf(bytes));
+    return survey == surveys.end() ? ImageFileSurvey{} : survey->second(bytes);
 }
 
 ImageFileSurvey& ImageFileSurvey::truncated(std::string why) {

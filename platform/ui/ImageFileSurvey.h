@@ -34,6 +34,9 @@ struct ImageFileSurvey {
     std::uint64_t metadataBytes = 0;
     std::optional<Image::Orientation> orientation;
 
+    // The format whose signature the bytes start with (the name `format`
+    // takes), or "" for none of those surveyed; a few bytes are enough.
+    static const char* formatOf(std::span<const std::uint8_t> bytes);
     // Picks the format from the file's signature and surveys it.
     static ImageFileSurvey of(std::span<const std::uint8_t> bytes);
 

@@ -7,9 +7,13 @@
 
 namespace ui {
 
+class ByteWindow;
+
 // One survey per format the decoder accepts; each is given bytes that start
 // with its format's signature.
 ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes);
+// The JPEG survey reads its file front to back, a window at a time.
+ImageFileSurvey surveyJpeg(ByteWindow& file);
 ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes);
 ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes);
 ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes);

@@ -34,10 +34,12 @@ public:
 //
 // The library: a sheet (the default presentation style) listing the photos
 // of the Pictures folder and the folders below it, newest first, as a
-// scrolling grid of thumbnails read as their tiles come into view, with
-// Cancel; when the folder holds no photo, a line names it. A tapped photo is
-// decoded off the main thread (the grid taking no tap meanwhile) and handed
-// over on the main queue; one that does not decode is marked unreadable in
+// scrolling grid that shows at once, with Cancel; the thumbnails of the
+// tiles in view are made off the main thread through the desktop's
+// thumbnail cache and fill in as they arrive (PhotoLibraryScreenView). When
+// the folder holds no photo, a line names it. A tapped photo is decoded off
+// the main thread (the grid taking no tap meanwhile) and handed over on the
+// main queue; one that does not decode is marked unreadable in
 // the grid and the picker stays open, telling nothing.
 //
 // The camera: a front camera exists only where the platform's settings name

@@ -66,10 +66,7 @@ cg::Rect PhotoGridView::frameForTile(std::size_t index) const {
 
 void PhotoGridView::setCount(std::size_t count) {
     count_ = count;
-    for (auto& [index, tile] : shown_) {
-        tile->removeFromSuperview();
-        spare_.push_back(tile);
-    }
+    for (auto& [index, tile] : shown_) retire(index, tile);
     shown_.clear();
     laidOutWidth_ = -1;
     setNeedsLayout();
@@ -113,8 +110,7 @@ void PhotoGridView::updateTiles() {
             ++it;
             continue;
         }
-        it->second->removeFromSuperview();
-        spare_.push_back(it->second);
+        retire(it->first, it->second);
         it = shown_.erase(it);
     }
     for (std::size_t index = first; index < end; ++index) {
@@ -135,6 +131,12 @@ void PhotoGridView::updateTiles() {
         addSubview(tile);
         if (fill_) fill_(*tile, index);
     }
+}
+
+void PhotoGridView::retire(std::size_t index, const std::shared_ptr<PhotoTile>& tile) {
+    tile->removeFromSuperview();
+    spare_.push_back(tile);
+    if (const auto cleared = cleared_) cleared(index);
 }
 
 void PhotoGridView::tileTapped(Control& tile) {

@@ -39,15 +39,16 @@ private:
 
 // A vertically scrolling grid of photo tiles, `columns` to a row, 2 points
 // apart. Only the tiles in view exist: as a tile comes into view `fill`
-// gives it its photo (where the thumbnail is read), and a tile that leaves
-// the view is kept for reuse. A tap on a tile (not a drag of the grid)
-// calls `tapped` with the tile's index.
+// gives it its photo (where the thumbnail is asked for), and a tile that
+// leaves the view is told to `cleared` and kept for reuse. A tap on a tile
+// (not a drag of the grid) calls `tapped` with the tile's index.
 class PhotoGridView : public ScrollView {
 public:
     static constexpr std::size_t columns = 4;
     static constexpr double spacing = 2;
     using Fill = std::function<void(PhotoTile& tile, std::size_t index)>;
     using Tapped = std::function<void(std::size_t index)>;
+    using Cleared = std::function<void(std::size_t index)>;
 
     explicit PhotoGridView(const cg::Rect& frame);
 
@@ -56,6 +57,7 @@ public:
     std::size_t count() const { return count_; }
     void setFill(Fill fill) { fill_ = std::move(fill); }
     void setTapped(Tapped tapped) { tapped_ = std::move(tapped); }
+    void setCleared(Cleared cleared) { cleared_ = std::move(cleared); }
 
     // A tile's side for the present width.
     double tileSide() const;
@@ -72,11 +74,14 @@ protected:
 
 private:
     void updateTiles();
+    // Takes the tile showing `index` out of view, keeping it for reuse.
+    void retire(std::size_t index, const std::shared_ptr<PhotoTile>& tile);
     void tileTapped(Control& tile);
 
     std::size_t count_ = 0;
     Fill fill_;
     Tapped tapped_;
+    Cleared cleared_;
     std::map<std::size_t, std::shared_ptr<PhotoTile>> shown_;
     std::vector<std::shared_ptr<PhotoTile>> spare_;
     double laidOutWidth_ = -1;

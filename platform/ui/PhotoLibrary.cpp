@@ -67,9 +67,8 @@ ImageDecodeResult PhotoLibrary::marked(std::size_t index, ImageDecodeResult resu
     return result;
 }
 
-ImageDecodeResult PhotoLibrary::thumbnail(std::size_t index, std::uint32_t side) {
-    if (index >= photos_.size()) return {nullptr, "There is no such photo."};
-    return marked(index, ImageDecoder::decodeThumbnailFile(photos_[index].path, side));
+void PhotoLibrary::markUnreadable(std::size_t index) {
+    if (index < photos_.size()) photos_[index].unreadable = true;
 }
 
 ImageDecodeResult PhotoLibrary::pick(std::size_t index) {

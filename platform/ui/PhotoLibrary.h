@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,11 +28,9 @@ public:
     const std::string& folder() const { return folder_; }
     const std::vector<Photo>& photos() const { return photos_; }
 
-    // The photo read at the size of a tile `side` pixels square
-    // (ImageDecoder::decodeThumbnailFile): never a full-size bitmap for a
-    // JPEG. A file the decoder refuses gives an error and is marked
-    // unreadable; an index past the list gives an error.
-    ImageDecodeResult thumbnail(std::size_t index, std::uint32_t side);
+    // Marks a photo whose thumbnail could not be made; an index past the
+    // list is ignored.
+    void markUnreadable(std::size_t index);
     // The photo decoded as a picked photo: its EXIF orientation kept as the
     // image's orientation, the pixels as stored, scale 1, its size in points
     // upright (ImageDecoder::decodeFile). A file the decoder refuses gives

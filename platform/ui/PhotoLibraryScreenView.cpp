@@ -9,7 +9,10 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoGridView.h"
+#include "platform/ui/PhotoSettings.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ThumbnailCache.h"
+#include "platform/ui/ThumbnailLoader.h"
 
 namespace ui {
 namespace {
@@ -40,8 +43,14 @@ PhotoLibraryScreenView::PhotoLibraryScreenView(const cg::Rect& frame, const std:
 
 void PhotoLibraryScreenView::setUp() {
     std::weak_ptr<PhotoLibraryScreenView> weak = std::static_pointer_cast<PhotoLibraryScreenView>(shared_from_this());
+    thumbnails_ = std::make_unique<ThumbnailLoader>([weak](std::size_t index, const ImageDecodeResult& thumbnail) {
+        if (const auto self = weak.lock()) self->thumbnailArrived(index, thumbnail);
+    });
     grid_->setFill([weak](PhotoTile& tile, std::size_t index) {
         if (const auto self = weak.lock()) self->fill(tile, index);
+    });
+    grid_->setCleared([weak](std::size_t index) {
+        if (const auto self = weak.lock()) self->thumbnails_->withdraw(index);
     });
     grid_->setTapped([weak](std::size_t index) {
         if (const auto self = weak.lock()) self->tapped(index);
@@ -55,10 +64,19 @@ void PhotoLibraryScreenView::fill(PhotoTile& tile, std::size_t index) {
         tile.setUnreadable(true);
         return;
     }
-    const auto side = std::uint32_t(std::ceil(grid_->tileSide() * Screen::main().scale()));
-    const auto thumbnail = library_.thumbnail(index, side);
-    tile.setUnreadable(!thumbnail);
-    tile.setThumbnail(thumbnail.image);
+    // What the worker needs is taken now, on the main thread: the cache's
+    // folder, the photo's path and the size that covers the tile's pixels.
+    const auto size = ThumbnailCache::sizeForTile(std::ceil(grid_->tileSide() * Screen::main().scale()));
+    thumbnails_->request(index, [cache = ThumbnailCache(PhotoSettings::thumbnailsFolder()), size,
+                                 path = library_.photos()[index].path] { return cache.thumbnail(path, size); });
+}
+
+void PhotoLibraryScreenView::thumbnailArrived(std::size_t index, const ImageDecodeResult& thumbnail) {
+    if (!thumbnail) library_.markUnreadable(index);
+    const auto tile = grid_->tileAt(index);
+    if (!tile) return;
+    tile->setUnreadable(!thumbnail);
+    tile->setThumbnail(thumbnail.image);
 }
 
 void PhotoLibraryScreenView::tapped(std::size_t index) {

@@ -10,8 +10,9 @@ namespace ui {
 // environment decide them, and tests set them.
 class PhotoSettings {
 public:
-    // The Pictures folder: the user's (the XDG pictures folder, else
-    // ~/Pictures) unless set.
+    // The Pictures folder, unless set: the desktop's user-dirs setting
+    // (XDG_PICTURES_DIR in user-dirs.dirs of $XDG_CONFIG_HOME, else of
+    // ~/.config), else ~/Pictures.
     static std::string picturesFolder();
     // Sets the Pictures folder; absent goes back to the user's.
     static void setPicturesFolder(std::optional<std::string> folder);
@@ -23,6 +24,13 @@ public:
     // Sets the front camera's file; an empty path means no camera, absent
     // goes back to the environment's.
     static void setFrontCameraImage(std::optional<std::string> path);
+
+    // The desktop's thumbnail cache, shared with file managers:
+    // $XDG_CACHE_HOME/thumbnails when that names an absolute folder, else
+    // ~/.cache/thumbnails, unless set. Empty when there is no home folder.
+    static std::string thumbnailsFolder();
+    // Sets the thumbnail cache's folder; absent goes back to the user's.
+    static void setThumbnailsFolder(std::optional<std::string> folder);
 };
 
 }  // namespace ui

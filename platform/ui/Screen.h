@@ -9,7 +9,9 @@ namespace ui {
 
 // The one screen: a portrait 390 × 844 points unless set, its scale (pixels
 // per point) taken from the window system unless set, and its safe-area
-// insets (zero unless set).
+// insets: unless set, a 34-point strip along the bottom edge, as a phone of
+// this size keeps free, so that controls pinned to the safe area never touch
+// the window's last rows.
 class Screen {
 public:
     static Screen& main();
@@ -23,11 +25,12 @@ public:
     void setSafeAreaInsets(const EdgeInsets& insets) { safeAreaInsets_ = insets; }
 
     static constexpr cg::Rect defaultBounds() { return {0, 0, 390, 844}; }
+    static constexpr EdgeInsets defaultSafeAreaInsets() { return {0, 0, 34, 0}; }
 
 private:
     cg::Rect bounds_ = defaultBounds();
     double scale_ = 0;
-    EdgeInsets safeAreaInsets_;
+    EdgeInsets safeAreaInsets_ = defaultSafeAreaInsets();
 };
 
 }  // namespace ui

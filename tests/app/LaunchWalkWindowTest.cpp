@@ -52,11 +52,14 @@
 #include "platform/testing/ScriptedConsent.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/testing/SnapshotPixels.h"
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -117,6 +120,9 @@ protected:
         pictures.write("DCIM/IMG_0001.jpg", sidewaysPhoto(upright));
         // The layers take the window system's scale when they are made.
         ui::Screen::main().setScale(0);
+        // The window as the app shows it, with the strip along its bottom
+        // edge that controls pinned to the safe area keep clear of.
+        ui::Screen::main().setSafeAreaInsets(ui::Screen::defaultSafeAreaInsets());
     }
     void TearDown() override {
         real.reset();
@@ -230,6 +236,7 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     ASSERT_TRUE(picker);
     auto& library = dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view());
     ASSERT_EQ(library.grid()->count(), 1u);
+    harness.finishBackgroundWork();  // the thumbnail, made off the main thread
     picture("07-picker");
     click(*library.grid()->tileAt(0));
     harness.finishBackgroundWork();  // decoded, then turned upright
@@ -295,7 +302,17 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     ASSERT_TRUE(exportScreen);
     click(*exportScreen->beforeAfterButton);
     real->advance(0.5);
-    picture("12-export-before-after");
+    const QImage exported = picture("12-export-before-after");
+    // Share ends above the window's last rows, which show the background.
+    const cg::Rect share = exportScreen->shareButton->convertTo(exportScreen->shareButton->bounds(), nullptr);
+    const double strip = ui::Screen::defaultSafeAreaInsets().bottom;
+    EXPECT_EQ(share.maxY(), 844 - strip);
+    const QRect below(int(share.minX()), int(share.maxY()) + 1, int(share.width()), int(strip) - 1);
+    EXPECT_TRUE(
+        qmtest::regionIs(exported, below, qmtest::opaqueColour(exportScreen->view()->backgroundColor())));
+    const QRect border(int(share.minX()) + 20, int(share.maxY()) - 1, int(share.width()) - 40, 1);
+    EXPECT_TRUE(qmtest::regionHas(exported, border,
+                                  qmtest::opaqueColour(ui::AssetCatalog::color("app_acColor")), 0.9));
     click(*exportScreen->saveButton);
     qmtest::TemporaryPictures::finishWrites();
     real->advance(1.0);

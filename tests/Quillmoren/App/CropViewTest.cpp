@@ -26,12 +26,14 @@ std::string describe(const cg::Rect& r) {
            "x" + std::to_string(r.size.height);
 }
 
-TEST_F(CropViewTest, FitsThePhotoOnceAtItsFirstLayoutWithAnImageAndASize) {
+TEST_F(CropViewTest, FitsThePhotoAtItsFirstLayoutWithAnImageAndASizeAndAgainAtANewSize) {
     struct Case {
         cg::Size photo;
         cg::Rect area;
+        cg::Rect areaAt390x700;
     };
-    for (const Case& c : {Case{{3000, 4000}, portraitArea}, Case{{1000, 3000}, tallArea}}) {
+    for (const Case& c : {Case{{3000, 4000}, portraitArea, {10, 310.0 / 3, 370, 1480.0 / 3}},
+                          Case{{1000, 3000}, tallArea, {245.0 / 3, 10, 680.0 / 3, 680}}}) {
         SCOPED_TRACE(describe({{0, 0}, c.photo}));
         auto view = CropView::make();
         window->addSubview(view);
@@ -56,10 +58,11 @@ TEST_F(CropViewTest, FitsThePhotoOnceAtItsFirstLayoutWithAnImageAndASize) {
         EXPECT_FALSE(view->imageView->isHidden());
         EXPECT_FALSE(view->gridView->isHidden());
 
-        // The image area stays for the view's life, whatever its size becomes.
+        // A new size fits the photo anew, the grid with it.
         view->setFrame({0, 0, 390, 700});
         harness.runUntilIdle();
-        expectNear(view->imageFrame(), c.area, twoDecimals);
+        expectNear(view->imageFrame(), c.areaAt390x700, twoDecimals);
+        expectNear(view->gridView->frame(), c.areaAt390x700, twoDecimals);
         view->removeFromSuperview();
     }
 }

@@ -178,6 +178,35 @@ TEST_F(CanvasZoomTest, AnImageOfAnotherShapeAtZoomTwoRefitsTheInsetsAndTheOffset
     EXPECT_EQ(canvas->scrollView->contentOffset().y, 300);
 }
 
+TEST_F(CanvasZoomTest, AResizedCanvasKeepsItsZoomRefitsThePhotoAndDrawsItsPreviewAgain) {
+    editor->open(patternImage(300, 400));
+    editor->choose(ToolType::contrast);
+    canvas->scrollView->setZoomScale(2);
+    canvas->scrollView->setContentOffset({195, 300});  // the middle of the photo in view
+    editor->slideAdjust(&AdjustValues::contrast, 1.4);
+    ASSERT_TRUE(canvas->hasChanges);
+
+    // 600 × 500: the photo fits as 375 × 500, 750 × 1000 at zoom 2, its
+    // middle still in the middle of the canvas.
+    canvas->setFrame({0, 0, 600, 500});
+    canvas->layoutIfNeeded();
+    EXPECT_EQ(canvas->scrollView->zoomScale(), 2);
+    EXPECT_EQ(canvas->scrollView->contentSize(), (cg::Size{1200, 1000}));
+    EXPECT_EQ(canvas->scrollView->contentInset(), (ui::EdgeInsets{0, -225, 0, -225}));
+    expectNear(canvas->limitFrame(), {-75, -250, 750, 1000});
+    expectNear(canvas->limitFrame(), limitViewOnCanvas());
+
+    // The pending preview, drawn again at the new drawable size, not baked.
+    const auto redrawn = presented();
+    EXPECT_EQ(redrawn->width(), 600u * 3);
+    EXPECT_EQ(redrawn->height(), 500u * 3);
+    EXPECT_TRUE(canvas->hasChanges);
+    EXPECT_EQ(canvas->bufferTexture, nullptr);
+    const auto again = pixelsOf(*redrawn);
+    canvas->renderAdjust(editor->adjust, false, false);
+    EXPECT_EQ(pixelsOf(*presented()), again);
+}
+
 TEST_F(CanvasZoomTest, ABakeThatChangesTheImagesHeightMovesTheRectangleWithThePicture) {
     const auto photo = patternImage(300, 400);
     editor->open(photo);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RetouchTestSupport.h"
+#include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/AssetCatalog.h"
@@ -493,6 +494,21 @@ TEST_F(RetouchCanvasViewTest, ANewPhotoStartsAFreshRetouchAndOneOfAnotherSizeIsF
     stroke({{75, 300}, {90, 300}, {120, 300}});
     EXPECT_EQ(commandCount(), 1u);
     EXPECT_EQ(canvas->imageView->outputImage->cgImage()->width(), 600u);
+}
+
+TEST_F(RetouchCanvasViewTest, AResizedCanvasFitsThePhotoAnewAtZoomOneAndKeepsTheRetouch) {
+    strokeAcrossDot();
+    ASSERT_EQ(commandCount(), 1u);
+    canvas->scrollView->setZoomScale(3);
+
+    // 600 × 700: min(700 / 1000, 600 / 780) = 0.7, centred across.
+    canvas->setFrame({0, 0, 600, 700});
+    canvas->layoutIfNeeded();
+    EXPECT_EQ(canvas->scrollView->zoomScale(), 1);
+    EXPECT_EQ(canvas->scrollView->contentSize(), (cg::Size{600, 700}));
+    qmtest::expectNear(canvas->imageView->frame(), {27, 0, 546, 700});
+    qmtest::expectNear(canvas->pathView->frame(), {27, 0, 546, 700});
+    EXPECT_EQ(commandCount(), 1u);
 }
 
 TEST_F(RetouchCanvasViewTest, AFitAtZeroSizeWaitsUntilTheCanvasHasASize) {

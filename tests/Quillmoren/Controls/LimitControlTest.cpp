@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,8 @@ struct EveryControl {
     // The shape's centre (or, for line pairs, the band's) in the control.
     std::function<cg::Point(LimitControl&)> shapeCentre;
     bool takesEveryTouch = false;
+    // The canvas asks it to fit itself to the photo again after a zoom.
+    bool reloads = false;
 };
 
 class EveryControlTest : public ControlTest, public ::testing::WithParamInterface<EveryControl> {};
@@ -97,19 +101,21 @@ const EveryControl everyControl[] = {
      true},
     {"Head", placing<HeadControl>(), contentCentre<HeadControl>()},
     {"Eye", placing<EyeControl>(), contentCentre<EyeControl>()},
-    {"Breast", placing<BreastControl>(), contentCentre<BreastControl>()},
+    {"Breast", placing<BreastControl>(), contentCentre<BreastControl>(), false, true},
     {"Slim", placing<SlimControl>(),
-     [](LimitControl& c) { return centreOf(static_cast<SlimControl&>(c).highlightLayer->frame()); }},
+     [](LimitControl& c) { return centreOf(static_cast<SlimControl&>(c).highlightLayer->frame()); }, false,
+     true},
     {"Tall", placing<TallControl>(),
-     [](LimitControl& c) { return centreOf(static_cast<TallControl&>(c).highlightLayer->frame()); }},
+     [](LimitControl& c) { return centreOf(static_cast<TallControl&>(c).highlightLayer->frame()); }, false,
+     true},
     {"Lips", placing<LipsControl>(), contentCentre<LipsControl>()},
-    {"NoseRotation", placing<NoseRotationControl>(), contentCentre<NoseRotationControl>()},
-    {"WaistRotation", placing<WaistRotationControl>(), contentCentre<WaistRotationControl>()},
-    {"HipsRotation", placing<HipsRotationControl>(), contentCentre<HipsRotationControl>()},
+    {"NoseRotation", placing<NoseRotationControl>(), contentCentre<NoseRotationControl>(), false, true},
+    {"WaistRotation", placing<WaistRotationControl>(), contentCentre<WaistRotationControl>(), false, true},
+    {"HipsRotation", placing<HipsRotationControl>(), contentCentre<HipsRotationControl>(), false, true},
     {"Neck", placing<NeckControl>(), contentCentre<NeckControl>()},
     {"Nose", placing<NoseControl>(), contentCentre<NoseControl>()},
-    {"Waist", placing<WaistControl>(), contentCentre<WaistControl>()},
-    {"Hips", placing<HipsControl>(), contentCentre<HipsControl>()},
+    {"Waist", placing<WaistControl>(), contentCentre<WaistControl>(), false, true},
+    {"Hips", placing<HipsControl>(), contentCentre<HipsControl>(), false, true},
 };
 
 TEST_P(EveryControlTest, KeepsItsShapeAtTheSameFractionsWhenTheCanvasIsResized) {
@@ -130,6 +136,46 @@ TEST_P(EveryControlTest, LetsTouchesAwayFromItsShapeThroughToTheCanvas) {
         EXPECT_EQ(hit.get(), canvas.get());
     // On the shape itself the control takes the touch.
     EXPECT_EQ(window->hitTest(GetParam().shapeCentre(*control), nullptr).get(), control.get());
+}
+
+TEST_P(EveryControlTest, PlacesAndMovesNothingWhileThePhotoIsOffTheCanvasOrNotANumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        cg::Rect photo;
+    } limits[] = {
+        {"wholly right of and below the canvas", {500, 700, 300, 400}},
+        {"wholly left of the canvas", {-400, 0, 300, 600}},
+        {"of no width", {100, 100, 0, 400}},
+        {"not a number", {nan, nan, nan, nan}},
+        {"infinite", {-inf, -inf, inf, inf}},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.what);
+        auto control = GetParam().place(*this);
+        const cg::Point before = GetParam().shapeCentre(*control);
+        canvas->photoFrame = limit.photo;
+        if (GetParam().reloads) control->reload();
+        control->setNeedsLayout();
+        control->layoutIfNeeded();
+        // A brush goes wherever the finger goes; every other shape stays.
+        const bool stays = !GetParam().takesEveryTouch;
+        if (stays) {
+            EXPECT_EQ(GetParam().shapeCentre(*control), before) << "placed";
+        }
+
+        // The shape dragged by its middle, then a step back the other way.
+        finger.down(before);
+        finger.move({before.x + 40, before.y + 30});
+        finger.move({before.x - 20, before.y - 10});
+        finger.up();
+        const cg::Point after = GetParam().shapeCentre(*control);
+        EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y));
+        if (stays) {
+            EXPECT_EQ(after, before) << "moved";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, EveryControlTest, ::testing::ValuesIn(everyControl),

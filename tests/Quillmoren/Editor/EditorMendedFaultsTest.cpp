@@ -1,6 +1,7 @@
 // Faults the editor's description would have, each shown mended through real
 // touches: a compare left switched, an effect applied twice after a reload,
-// a stale image entering a history, and a brush size the slider does not show.
+// a stale image entering a history, a brush stroke outliving its session, and
+// a brush size the slider does not show.
 #include "Quillmoren/App/AppConfig.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
@@ -156,6 +157,64 @@ TEST_F(EditorMendedFaultsTest, ASliderHeldThroughApplyLeavesNothingBehind) {
             EXPECT_FALSE(anyControlShown());
             EXPECT_TRUE(state().flags.empty());
             EXPECT_EQ(canvas().relevantImage(), applied);
+        }
+    }
+}
+
+TEST_F(EditorMendedFaultsTest, ABrushStrokeHeldThroughApplyOrCancelLeavesNothingBehind) {
+    struct Brush {
+        const char* name;
+        std::size_t tool;  // its cell in the manual bar
+        bool drags;        // move follows the finger; shrink and grow grow while held
+    };
+    const Brush brushes[] = {{"move", 0, true}, {"shrink", 1, false}, {"grow", 2, false}};
+    for (const Brush& brush : brushes) {
+        for (const bool apply : {false, true}) {
+            SCOPED_TRACE(std::string(brush.name) + (apply ? " through Apply" : " through Cancel"));
+            makeEditor();
+            const auto opened = pixelsOf(*global->history.back().image);
+            openGroup(ToolType::manual);
+            auto& bar = *editor->manualToolbar;
+            tapTool(bar, brush.tool);
+            const cg::Point middle = centreOf(canvas());
+            const auto paint = [&](std::int64_t finger) {
+                fingers->down(middle, finger);
+                if (brush.drags) {
+                    for (int step = 1; step <= 4; ++step)
+                        fingers->move({middle.x + 8 * step, middle.y}, finger);
+                } else {
+                    harness.advance(1);
+                }
+            };
+            // One finished stroke: what the session holds without the held one.
+            paint(0);
+            fingers->up(0);
+            ASSERT_EQ(local->history.size(), 2u);
+            const auto finished = pixelsOf(*localImage(1));
+
+            paint(0);
+            ASSERT_TRUE(canvas().hasChanges) << "the held stroke shows";
+            {
+                // Through Apply the finger lifts while Apply's picture is
+                // still being converted.
+                std::optional<ns::WorkerQueue::HoldForTesting> converting;
+                if (apply) converting.emplace();
+                apply ? tap(*bar.applyButton, 1) : tap(*bar.cancelButton, 1);
+                settle();
+                if (brush.drags) fingers->move({middle.x, middle.y + 40}, 0);
+                harness.advance(1);
+                fingers->up(0);
+            }
+            harness.finishBackgroundWork();
+            settle();
+
+            const std::size_t count = apply ? 2 : 1;
+            EXPECT_EQ(state(), idleState(count, std::int64_t(count) - 1, ToolType::manual));
+            ASSERT_EQ(global->history.size(), count);
+            const auto current = pixelsOf(*global->history.back().image);
+            EXPECT_EQ(current, apply ? finished : opened);
+            EXPECT_FALSE(canvas().hasChanges);
+            EXPECT_EQ(pixelsOf(*canvas().relevantImage()), current);
         }
     }
 }

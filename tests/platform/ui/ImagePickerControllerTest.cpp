@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ImageFixtures.h"
 #include "RecordingController.h"
+#include "ThumbnailQueueHold.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/PhotoGridView.h"
 #include "platform/ui/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ThumbnailCache.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -93,6 +96,7 @@ TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileTh
     const std::string spoilt = write("Quillmoren/saved.png", colouredPng(Qt::red), 10);
     write("old.png", colouredPng(Qt::blue), 20);
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    harness.finishBackgroundWork();
     EXPECT_TRUE(log->empty());  // a sheet: the presenter is not told
     auto& screen = library(*picker);
     ASSERT_EQ(screen.grid()->count(), 3u);
@@ -154,23 +158,109 @@ TEST_F(ImagePickerControllerTest, CancelTellsTheDelegateAndAnEmptyFolderIsNamed)
     EXPECT_EQ(*log, (Log{"cancelled"}));  // still no appearance callbacks on the presenter
 }
 
-TEST_F(ImagePickerControllerTest, TilesExistAndReadTheirThumbnailsOnlyWhileInView) {
-    for (int i = 0; i < 60; ++i) write("p" + std::to_string(i) + ".png", colouredPng(QColor::fromHsv(i * 6, 200, 230), 400, 300), i);
+TEST_F(ImagePickerControllerTest, TilesExistAndHaveTheirThumbnailsMadeOnlyWhileInView) {
+    for (int i = 0; i < 80; ++i) {
+        const int side = i == 0 ? 600 : 60;
+        write("p" + std::to_string(i) + ".png", colouredPng(QColor::fromHsv(i * 4, 200, 230), side, side * 3 / 4), i);
+    }
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
     auto& grid = *library(*picker).grid();
-    ASSERT_EQ(grid.count(), 60u);
+    ASSERT_EQ(grid.count(), 80u);
     EXPECT_TRUE(grid.tileAt(0));
-    EXPECT_FALSE(grid.tileAt(59));
-    // A thumbnail at the tile's pixel size: its shorter side the tile's side.
+    EXPECT_FALSE(grid.tileAt(79));
+    harness.finishBackgroundWork();
+    // A thumbnail of the cache's size that covers the tile's pixels (288 at
+    // this scale): the photo fitted into 512 pixels square.
     const auto thumbnail = grid.tileAt(0)->imageView()->image();
     ASSERT_TRUE(thumbnail);
-    const double tilePixels = std::ceil(grid.tileSide() * ui::Screen::main().scale());
-    EXPECT_EQ(double(thumbnail->cgImage()->height()), tilePixels);
+    EXPECT_EQ(thumbnail->cgImage()->width(), 512u);
+    EXPECT_EQ(thumbnail->cgImage()->height(), 384u);
+    const auto entriesMade = [&] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(pictures.thumbnailsPath() + "/x-large")) ++n;
+        return n;
+    };
+    const std::size_t firstScreen = entriesMade();
+    EXPECT_GT(firstScreen, 0u);
+    EXPECT_LT(firstScreen, 40u);
 
     grid.setContentOffset({0, grid.contentSize().height - grid.bounds().size.height});
-    EXPECT_TRUE(grid.tileAt(59));
+    EXPECT_TRUE(grid.tileAt(79));
     EXPECT_FALSE(grid.tileAt(0));
-    EXPECT_EQ(grid.tileAt(59)->frame(), grid.frameForTile(59));
+    EXPECT_EQ(grid.tileAt(79)->frame(), grid.frameForTile(79));
+    harness.finishBackgroundWork();
+    EXPECT_TRUE(grid.tileAt(79)->imageView()->image());
+    // The tiles passed over unseen have none made.
+    EXPECT_FALSE(grid.tileAt(40));
+    const std::string unseen = library(*picker).library().photos()[40].path;
+    const ui::ThumbnailCache cache(pictures.thumbnailsPath());
+    EXPECT_FALSE(fs::exists(cache.entryPath(ui::ThumbnailCache::fileURI(unseen), ui::ThumbnailCache::xLarge)));
+    EXPECT_GT(entriesMade(), firstScreen);
+}
+
+TEST_F(ImagePickerControllerTest, TheSheetShowsAtOnceAndItsThumbnailsFillInFromTheCacheOnceMade) {
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    std::vector<std::string> photos;
+    for (int i = 0; i < 4; ++i) photos.push_back(write("p" + std::to_string(i) + ".png", colouredPng(colours[i]), i));
+    write("broken.jpg", QByteArray("not a photo"), 10);
+    std::shared_ptr<ui::ImagePickerController> picker;
+    {
+        uitest::ThumbnailQueueHold hold;
+        picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+        harness.runUntilIdle();
+        auto& grid = *library(*picker).grid();
+        ASSERT_EQ(grid.count(), 5u);
+        for (std::size_t i = 0; i < 5; ++i) {
+            ASSERT_TRUE(grid.tileAt(i)) << i;
+            EXPECT_FALSE(grid.tileAt(i)->imageView()->image()) << "pending: an empty square";
+            EXPECT_FALSE(grid.tileAt(i)->isUnreadable());
+        }
+    }
+    harness.finishBackgroundWork();
+    auto* grid = library(*picker).grid().get();
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(grid->tileAt(i)->imageView()->image()) << i;
+    // The photo that cannot be read: a plain placeholder that hands nothing over.
+    EXPECT_TRUE(grid->tileAt(4)->isUnreadable());
+    EXPECT_FALSE(grid->tileAt(4)->imageView()->image());
+    qmtest::TouchInjector(*window).tap(*grid->tileAt(4));
+    EXPECT_TRUE(log->empty());
+    EXPECT_EQ(root->presentedViewController(), picker);
+    picker->dismiss(false);
+    qmtest::finishTransitions(harness, *window);
+
+    // Opened again, a photo whose bytes no longer decode (its time and size
+    // kept) still shows its thumbnail: it came from the cache.
+    const auto modified = fs::last_write_time(photos[0]);
+    const auto size = fs::file_size(photos[0]);
+    {
+        QFile file(QString::fromStdString(photos[0]));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(static_cast<qsizetype>(size), 'x'));
+    }
+    fs::last_write_time(photos[0], modified);
+    picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    harness.finishBackgroundWork();
+    grid = library(*picker).grid().get();
+    const auto cached = grid->tileAt(0)->imageView()->image();
+    ASSERT_TRUE(cached);
+    EXPECT_FALSE(grid->tileAt(0)->isUnreadable());
+}
+
+TEST_F(ImagePickerControllerTest, ClosingTheSheetDropsItsPendingThumbnailsAndLeavesNothingBehind) {
+    for (int i = 0; i < 8; ++i) write("p" + std::to_string(i) + ".png", colouredPng(Qt::darkCyan), i);
+    std::weak_ptr<ui::View> sheet;
+    {
+        uitest::ThumbnailQueueHold hold;
+        auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+        sheet = picker->view();
+        picker->dismiss(true);
+        picker.reset();
+        qmtest::finishTransitions(harness, *window);
+        EXPECT_TRUE(sheet.expired());
+    }
+    harness.finishBackgroundWork();
+    EXPECT_FALSE(fs::exists(pictures.thumbnailsPath())) << "no thumbnail made once the sheet was gone";
+    EXPECT_TRUE(log->empty());
 }
 
 TEST_F(ImagePickerControllerTest, TheFrontCameraShowsItsShotAndTheShutterHandsItOver) {
@@ -204,6 +294,7 @@ TEST_F(ImagePickerControllerTest, PictureOfTheLibrarySheet) {
     write("broken.jpg", QByteArray("not a photo"), 10);
     root->view()->setBackgroundColor(ui::Color::white());
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+    harness.finishBackgroundWork();
     const QImage picture = window->snapshot();
     qmtest::writeSnapshot(picture, "picker-library-sheet");
     auto& grid = *library(*picker).grid();

@@ -82,7 +82,7 @@ TEST_F(PhotoLibraryTest, KeepsEachExifOrientationAndGivesTheUprightSize) {
         EXPECT_GT(topLeft[2], 200);
         EXPECT_LT(topLeft[1], 60);
 
-        const auto thumbnail = library.thumbnail(i, 8);
+        const auto thumbnail = ui::ImageDecoder::decodeThumbnailFile(library.photos()[i].path, 8);
         ASSERT_TRUE(thumbnail) << thumbnail.error;
         EXPECT_EQ(thumbnail.image->imageOrientation(), exifOrientations[i]);
         EXPECT_EQ(thumbnail.image->cgImage()->width(), 16u);
@@ -130,14 +130,16 @@ TEST_F(PhotoLibraryTest, MarksAFileThatDoesNotDecodeUnreadable) {
     ASSERT_EQ(listed(library), (std::vector<std::string>{"good.jpg", "truncated.jpg", "text.png", "huge.png"}));
     for (std::size_t i = 1; i < 4; ++i) {
         SCOPED_TRACE(library.photos()[i].path);
-        EXPECT_FALSE(library.thumbnail(i, 16));
-        EXPECT_TRUE(library.photos()[i].unreadable);
         EXPECT_FALSE(library.pick(i));
         EXPECT_TRUE(library.photos()[i].unreadable);
     }
+    // Marked when its thumbnail failed, a photo that reads loses its mark.
+    library.markUnreadable(0);
+    EXPECT_TRUE(library.photos()[0].unreadable);
     EXPECT_TRUE(library.pick(0));
     EXPECT_FALSE(library.photos()[0].unreadable);
     EXPECT_FALSE(library.pick(4)) << "past the list";
+    library.markUnreadable(4);
 }
 
 TEST_F(PhotoLibraryTest, TheFrontCameraIsTheNamedFileDecodedAsAPick) {

@@ -1,0 +1,106 @@
+// What the decoder does with a path before it decodes: what is not a regular
+// file is refused without blocking, and a file too large for any image is
+// refused before it is read.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "ImageFixtures.h"
+#include "PeakMemory.h"
+#include "platform/ui/ImageDecoder.h"
+
+namespace {
+
+using ui::ImageDecoder;
+using namespace fixtures;
+
+// The decode of `path` on a thread of its own, given a second to finish: a
+// decode that blocks fails the test instead of hanging it (its thread is
+// left behind, and the process ends with the run).
+ui::ImageDecodeResult decodeWithin(const std::string& path, bool thumbnail) {
+    auto done = std::make_shared<std::promise<ui::ImageDecodeResult>>();
+    auto result = done->get_future();
+    std::thread([done, path, thumbnail] {
+        done->set_value(thumbnail ? ImageDecoder::decodeThumbnailFile(path, 64) : ImageDecoder::decodeFile(path));
+    }).detach();
+    if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+        ADD_FAILURE() << "decoding " << path << " did not finish within a second";
+        return {nullptr, "timed out"};
+    }
+    return result.get();
+}
+
+// A file of `size` bytes that holds only `header` (the rest a hole: it
+// takes no disk).
+std::string sparseFile(const QTemporaryDir& folder, const char* name, const QByteArray& header, std::uint64_t size) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header);
+    EXPECT_TRUE(file.resize(static_cast<qint64>(size)));
+    return path.toStdString();
+}
+
+TEST(ImageFileOpeningTest, WhatIsNotARegularFileIsRefusedAtOnceAndABigFileBeforeItIsRead) {
+    QTemporaryDir folder;
+    const std::string pipe = folder.filePath("pipe.jpg").toStdString();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string socketPath = folder.filePath("socket.png").toStdString();
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray png = encode(quadrants(), "png");
+    const QByteArray jpeg = encode(quadrants(), "jpeg");
+
+    struct Case {
+        std::string name, path, refusal;
+    };
+    const std::vector<Case> cases{
+        {"a named pipe with no writer", pipe, "The file cannot be opened: it is not a regular file"},
+        {"a socket", socketPath, "The file cannot be opened: it is not a regular file"},
+        {"a device that never ends", "/dev/zero", "The file cannot be opened: it is not a regular file"},
+        {"a folder", folder.path().toStdString(), "The file cannot be opened: it is a folder."},
+        {"400 MB that are not an image", sparseFile(folder, "big.jpg", "not a picture", 400'000'000),
+         "The file is not an image."},
+        {"3 GB behind a PNG header", sparseFile(folder, "huge.png", png.left(33), 3'000'000'000),
+         "The image file is too large: 3000000000 bytes (at most 1073741824 bytes)."},
+        {"3 GB behind a JPEG header", sparseFile(folder, "huge.jpg", jpeg.left(200), 3'000'000'000),
+         "The image file is too large: 3000000000 bytes"},
+    };
+    for (const Case& c : cases) {
+        for (const bool thumbnail : {false, true}) {
+            SCOPED_TRACE(c.name + (thumbnail ? " (thumbnail)" : ""));
+            const PeakMemoryGrowth growth;
+            const auto result = decodeWithin(c.path, thumbnail);
+            EXPECT_FALSE(result);
+            EXPECT_NE(result.error.find(c.refusal), std::string::npos) << result.error;
+            EXPECT_LT(growth.megabytes(), 8) << "megabytes taken on the way to the refusal";
+        }
+    }
+    close(socketFd);
+}
+
+// A file of the largest size taken still opens: the limit refuses only what
+// no image could need.
+TEST(ImageFileOpeningTest, AFileOfTheLargestSizeTakenStillOpens) {
+    QTemporaryDir folder;
+    // A whole JPEG, then zeros after its end marker, which decoders pass over.
+    const QByteArray jpeg = encode(quadrants(), "jpeg");
+    const auto result = decodeWithin(sparseFile(folder, "padded.jpg", jpeg, ImageDecoder::maxFileBytes), false);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.image->cgImage()->width(), 32u);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "platform/ui/ThumbnailLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ThumbnailQueueHold.h"
+#include "platform/ns/WorkerQueue.h"
+#include "platform/testing/Harness.h"
+
+namespace {
+
+using Hold = uitest::ThumbnailQueueHold;
+
+class ThumbnailLoaderTest : public qmtest::HarnessTest {
+protected:
+    ui::ThumbnailLoader::Make maker(std::size_t index) {
+        return [this, index, token = token] {
+            std::lock_guard lock(mutex);
+            made.push_back(index);
+            offMain = offMain && std::this_thread::get_id() != mainThread;
+            return ui::ImageDecodeResult{nullptr, "made " + std::to_string(index)};
+        };
+    }
+    std::unique_ptr<ui::ThumbnailLoader> makeLoader(std::size_t lanes) {
+        return std::make_unique<ui::ThumbnailLoader>(
+            [this](std::size_t index, const ui::ImageDecodeResult& result) {
+                EXPECT_EQ(std::this_thread::get_id(), mainThread);
+                EXPECT_EQ(result.error, "made " + std::to_string(index));
+                delivered.push_back(index);
+            },
+            lanes);
+    }
+    static std::vector<std::size_t> sorted(std::vector<std::size_t> indices) {
+        std::sort(indices.begin(), indices.end());
+        return indices;
+    }
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::size_t> made;  // written on the worker under the mutex
+    bool offMain = true;
+    std::vector<std::size_t> delivered;
+    // Held by every request: expired once nothing keeps a request.
+    std::shared_ptr<int> token = std::make_shared<int>();
+};
+
+TEST_F(ThumbnailLoaderTest, MakesOffTheMainThreadInTheOrderAskedAndSkipsWhatIsWithdrawn) {
+    // One lane makes them strictly in order; several take them in order and
+    // make each once.
+    for (const std::size_t lanes : {1, 3}) {
+        SCOPED_TRACE(lanes);
+        made.clear();
+        delivered.clear();
+        auto loader = makeLoader(lanes);
+        Hold hold;
+        for (std::size_t index : {0, 1, 2, 3, 4, 5, 6}) loader->request(index, maker(index));
+        loader->withdraw(2);
+        loader->request(1, maker(1));  // already waiting: keeps its place, made once
+        harness.runUntilIdle();
+        EXPECT_TRUE(delivered.empty()) << "nothing is made on the main thread";
+
+        hold.release();
+        harness.finishBackgroundWork();
+        const std::vector<std::size_t> expected{0, 1, 3, 4, 5, 6};
+        EXPECT_EQ(lanes == 1 ? made : sorted(made), expected);
+        EXPECT_EQ(lanes == 1 ? delivered : sorted(delivered), expected);
+        EXPECT_TRUE(offMain);
+
+        // Asked again once all is made, it is made again.
+        loader->request(2, maker(2));
+        harness.finishBackgroundWork();
+        EXPECT_EQ(delivered.back(), 2u);
+    }
+}
+
+TEST_F(ThumbnailLoaderTest, ALoaderThatGoesDropsItsWorkAndHandsNothingBack) {
+    std::weak_ptr<int> kept = token;
+    auto loader = makeLoader(1);
+    // One made but not yet handed back, two not started.
+    loader->request(7, maker(7));
+    ui::ThumbnailLoader::queue(0).waitUntilIdle();
+    {
+        Hold hold;
+        loader->request(8, maker(8));
+        loader->request(9, maker(9));
+        loader.reset();
+    }
+    token.reset();
+    harness.finishBackgroundWork();
+    EXPECT_EQ(made, (std::vector<std::size_t>{7}));
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_TRUE(kept.expired()) << "no request is kept";
+}
+
+}  // namespace
