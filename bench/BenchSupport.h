@@ -18,6 +18,7 @@
 #include <omp.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -466,6 +467,15 @@ inline int runAndPrintTable(int argc, char** argv) {
 inline void prepare(char** argv) {
     sleepIdleThreads(argv);
     useBuiltBundle();
+}
+
+// For programs that drive the screens headless: sets up the process, then
+// makes the application object on the offscreen platform, which lays out
+// text without a display. Keep it for the program's life.
+inline std::unique_ptr<QGuiApplication> prepareHeadless(int& argc, char** argv) {
+    prepare(argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // The main of a benchmark program: sets up the process, registers its passes,

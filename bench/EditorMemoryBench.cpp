@@ -278,8 +278,6 @@ int runFlow(const std::string& flow, const std::string& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qmbench::useBuiltBundle();
-    qmbench::sleepIdleThreads(argv);
     if (argc < 3) {
         // Each in a process of its own, so that each peak is its own.
         int status = 0;
@@ -292,8 +290,6 @@ int main(int argc, char** argv) {
             }
         return status == 0 ? 0 : 1;
     }
-    // Headless: the offscreen platform lays out text without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    const auto app = qmbench::prepareHeadless(argc, argv);
     return runFlow(argv[1], argv[2]);
 }
