@@ -23,6 +23,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -513,6 +514,15 @@ inline bool filterMatches(int argc, char** argv, const std::string& name) {
 inline void prepare(char** argv) {
     sleepIdleThreads(argv);
     useBuiltBundle();
+}
+
+// For programs that drive the screens headless: sets up the process, then
+// makes the application object on the offscreen platform, which lays out
+// text without a display. Keep it for the program's life.
+inline std::unique_ptr<QGuiApplication> prepareHeadless(int& argc, char** argv) {
+    prepare(argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // The main of a benchmark program: sets up the process, registers its passes,

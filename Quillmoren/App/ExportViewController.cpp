@@ -6,6 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/Font.h"
@@ -30,6 +31,8 @@ ExportViewController::ExportViewController(std::shared_ptr<ExportViewModel> mode
     : model(std::move(model)), wireframe(std::move(wireframe)) {}
 
 ExportViewController::ExportViewController(const ns::Coder& coder) : ViewController(coder) {}
+
+ExportViewController::~ExportViewController() = default;
 
 std::shared_ptr<ui::Image> ExportViewController::currentImage() const {
     const HistoryProvider& history = *model->historyProvider;
@@ -160,14 +163,18 @@ void ExportViewController::selectDoubleLayout() {
 // ---- Save, Share, Close ----
 
 void ExportViewController::saveImage() {
+    // One tap, one file: a tap while a write is under way is not taken.
+    if (saving) return;
     ui::SelectionFeedbackGenerator().selectionChanged();
     const auto image = currentImage();
     if (!image) return;
+    saving = std::make_unique<ui::BusyIndicator>(contentView, std::vector<std::shared_ptr<ui::View>>{saveButton});
     // The completion holds the screen weakly: a screen closed before the
     // write ends shows nothing.
     ui::imageWriteToSavedPhotosAlbum(image, sharedSelf<ExportViewController>(),
                                      [](ExportViewController& screen, const std::shared_ptr<ui::Image>& saved,
                                         const std::optional<ui::PhotoAlbumError>& error) {
+                                         screen.saving.reset();
                                          screen.didFinishSavingImage(saved, error, nullptr);
                                      });
     // Logged as the write is asked for, before its outcome is known.
@@ -179,10 +186,26 @@ void ExportViewController::didFinishSavingImage(const std::shared_ptr<ui::Image>
     showSaveResultAlert(error);
 }
 
+std::string ExportViewController::saveFailureMessage(const ui::PhotoAlbumError& error) {
+    using Kind = ui::PhotoAlbumError::Kind;
+    const std::string folder = error.folder.empty() ? std::string() : " (" + error.folder + ")";
+    switch (error.kind) {
+        case Kind::accessDenied:
+            return warningMessage;
+        case Kind::noSpace:
+            return "There is no space left on the disk to save your photo" + folder + ".";
+        case Kind::folderNotWritable:
+            if (error.folder.empty()) return "There is no Pictures folder to save your photo in.";
+            return "The folder " + error.folder + " cannot be written, so your photo was not saved.";
+        case Kind::fileNotWritten:
+            break;
+    }
+    return "The file of your photo could not be written" + folder + ".";
+}
+
 void ExportViewController::showSaveResultAlert(const std::optional<ui::PhotoAlbumError>& error) {
-    // Every failure shows the access message; the error's own text is not shown.
     auto alert = std::make_shared<ui::AlertController>(error ? warningTitle : successTitle,
-                                                       error ? warningMessage : successMessage,
+                                                       error ? saveFailureMessage(*error) : successMessage,
                                                        ui::AlertController::Style::alert);
     alert->addAction(std::make_shared<ui::AlertAction>("OK", ui::AlertAction::Style::default_));
     present(alert, true);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "Quillmoren/App/ExportContentView.h"
 #include "Quillmoren/App/ExportViewControllerDelegate.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/PhotoAlbum.h"
 
 namespace ui {
+class BusyIndicator;
 class Button;
 class Font;
 class StackView;
@@ -33,10 +35,16 @@ public:
     static constexpr const char* warningTitle = "Warning";
     static constexpr const char* warningMessage = "Quillmoren requires access to gallery to save your photo";
 
+    // The message of the "Warning" alert for a failed write: the access
+    // message where the system refused the program the album, otherwise
+    // what happened, in plain words, with the album's folder where it helps.
+    static std::string saveFailureMessage(const ui::PhotoAlbumError& error);
+
     ExportViewController(std::shared_ptr<ExportViewModel> model,
                          std::shared_ptr<ExportViewWireframe> wireframe);
     // Stops the program: the screen is built in code only.
     explicit ExportViewController(const ns::Coder& coder);
+    ~ExportViewController() override;
 
     // The editor; set by the resolver after construction.
     std::weak_ptr<ExportViewControllerDelegate> delegate;
@@ -50,6 +58,9 @@ public:
     std::shared_ptr<ui::StackView> stackView;
     std::shared_ptr<ui::Button> saveButton;
     std::shared_ptr<ui::Button> shareButton;
+    // While a save's write is under way: Save takes no tap, and past a
+    // moment the screen shows that it is busy.
+    std::unique_ptr<ui::BusyIndicator> saving;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -7,7 +7,9 @@
 #include "Quillmoren/Canvas/UprightFit.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/ui/AssetCatalog.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/GraphicsImageContext.h"
@@ -17,6 +19,12 @@
 namespace quillmoren {
 
 namespace {
+
+// Where picked photos are redrawn upright and scaled, one after another.
+ns::WorkerQueue& preparationQueue() {
+    static ns::WorkerQueue queue;
+    return queue;
+}
 
 constexpr double cornerRadius = 16;
 constexpr double titleFontSize = 28;
@@ -36,6 +44,8 @@ WelcomeViewController::WelcomeViewController(std::shared_ptr<WelcomeViewModel> m
     : model(std::move(model)), wireframe(std::move(wireframe)) {}
 
 WelcomeViewController::WelcomeViewController(const ns::Coder& coder) : ViewController(coder) {}
+
+WelcomeViewController::~WelcomeViewController() = default;
 
 void WelcomeViewController::viewDidLoad() {
     ViewController::viewDidLoad();
@@ -197,12 +207,27 @@ void WelcomeViewController::imagePickerController(ui::ImagePickerController& pic
         case WelcomePickerMode::none:
             break;
     }
-    const auto prepared = preparedPhoto(photo);
+    // Redrawing and scaling a large photo takes a while: it runs on a worker
+    // while the buttons that would pick another take no taps; the crop flow
+    // follows on the main thread once the photo is ready.
+    preparing = std::make_unique<ui::BusyIndicator>(
+        imageView, std::vector<std::shared_ptr<ui::View>>{galleryButton, cameraButton});
+    const std::weak_ptr<WelcomeViewController> weakSelf = sharedSelf<WelcomeViewController>();
+    preparationQueue().async([weakSelf, photo] {
+        auto prepared = preparedPhoto(photo);
+        ns::MainQueue::shared().async([weakSelf, prepared = std::move(prepared)] {
+            if (const auto screen = weakSelf.lock()) screen->photoDidGetPrepared(prepared);
+        });
+    });
+}
+
+void WelcomeViewController::photoDidGetPrepared(const std::shared_ptr<ui::Image>& prepared) {
+    preparing.reset();
     if (!prepared) return;
     const auto crop = wireframe->resolver->makeCrop(
         prepared, std::weak_ptr<CropViewControllerDelegate>(sharedSelf<WelcomeViewController>()));
     crop->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    // Asked for while the picker's dismissal runs: it goes ahead right after.
+    // Goes ahead once the picker's dismissal has ended, if it still runs.
     present(crop, true);
 }
 

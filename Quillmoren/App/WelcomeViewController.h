@@ -10,6 +10,7 @@
 #include "platform/ui/ImagePickerController.h"
 
 namespace ui {
+class BusyIndicator;
 class Button;
 class Font;
 class ImageView;
@@ -21,8 +22,8 @@ namespace quillmoren {
 // The window's root for the whole run: an example picture, a title and two
 // buttons. Gallery opens the photo library, Camera the front camera (only
 // where there is one). A picked photo is logged by its source, redrawn
-// upright, scaled to fit maxPhotoSide and shown in the crop flow, presented
-// full screen.
+// upright and scaled to fit maxPhotoSide on a worker, and shown in the crop
+// flow, presented full screen.
 //
 // Build it with std::make_shared: its buttons, the picker and the queued
 // presentation refer to it weakly.
@@ -37,6 +38,7 @@ public:
                           std::shared_ptr<WelcomeViewWireframe> wireframe);
     // Stops the program: the screen is built in code only.
     explicit WelcomeViewController(const ns::Coder& coder);
+    ~WelcomeViewController() override;
 
     const std::shared_ptr<WelcomeViewModel> model;
     const std::shared_ptr<WelcomeViewWireframe> wireframe;
@@ -50,6 +52,10 @@ public:
     const double spacingBetweenImageAndTitle = 6;
     // The picker opened last; a cancel keeps it.
     WelcomePickerMode pickerMode = WelcomePickerMode::none;
+    // While a picked photo is being prepared, off the main thread: Gallery
+    // and Camera take no taps, and past a moment the screen shows that it
+    // is busy.
+    std::unique_ptr<ui::BusyIndicator> preparing;
 
     void viewDidLoad() override;
 
@@ -64,7 +70,7 @@ public:
     // The photo as the crop flow gets it: drawn upright into an image context
     // of its size in points at its scale (the photo itself when the context
     // yields nothing), then scaled to fit maxPhotoSide. None when scaling
-    // yields nothing.
+    // yields nothing. Safe on any thread.
     static std::shared_ptr<ui::Image> uprightPhoto(const std::shared_ptr<ui::Image>& photo);
     static std::shared_ptr<ui::Image> preparedPhoto(const std::shared_ptr<ui::Image>& photo);
 
@@ -79,6 +85,9 @@ protected:
     virtual void presentCameraPicker();
 
 private:
+    // The prepared photo's crop flow, presented full screen; nothing when
+    // preparing yielded no photo.
+    void photoDidGetPrepared(const std::shared_ptr<ui::Image>& prepared);
     // A white label in `font`, added to the view.
     std::shared_ptr<ui::Label> makeLabel(const std::string& text, std::shared_ptr<const ui::Font> font);
     // A system button with an icon before a white title, added to the view.

@@ -9,6 +9,8 @@
 #include "platform/ns/Coder.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -47,6 +49,12 @@ bool sameSize(cg::Size a, cg::Size b) {
 
 cg::Size sizeOf(const mtl::Texture& texture) {
     return {static_cast<double>(texture.width()), static_cast<double>(texture.height())};
+}
+
+// Where pictures are converted ahead, off the main thread.
+ns::WorkerQueue& conversionQueue() {
+    static ns::WorkerQueue queue;
+    return queue;
 }
 
 std::shared_ptr<mtl::Texture> makeRenderTexture(mtl::Device& device, mtl::PixelFormat format, double width,
@@ -230,15 +238,43 @@ void CanvasView::reloadRelevantImage() {
     if (relevantTexture && convertedImage_.lock() == relevantImage_) {
         displayRelevantTexture();
     } else {
-        relevantTexture = Utility::makeTexture(relevantImage_, bufferView->device);
+        relevantTexture = relevantImageTexture();
         displayRelevantTexture();
-        cloneRelevantTexture = Utility::makeTexture(relevantImage_, bufferView->device);
+        // The second texture would be a copy of the first: it shares it, and
+        // what its conversion would print is printed. A failed conversion is
+        // tried again, as a second one would be.
+        if (relevantTexture) {
+            Utility::reportConversion(relevantImage_);
+            cloneRelevantTexture = relevantTexture;
+        } else {
+            cloneRelevantTexture = Utility::makeTexture(relevantImage_, bufferView->device);
+        }
         convertedImage_ = relevantImage_;
     }
     bufferTexture.reset();
     hasChanges = false;
     strokeRendered_ = false;
     fitLayoutToImage();
+}
+
+std::shared_ptr<mtl::Texture> CanvasView::relevantImageTexture() {
+    std::optional<Prepared> made;
+    made.swap(prepared_);
+    if (made && made->image.lock() == relevantImage_) return made->texture;
+    return Utility::makeTexture(relevantImage_, bufferView->device);
+}
+
+void CanvasView::prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready) {
+    const std::weak_ptr<CanvasView> weak = std::static_pointer_cast<CanvasView>(shared_from_this());
+    conversionQueue().async([weak, image = std::move(image), device = bufferView->device, ready = std::move(ready)] {
+        auto texture = image ? Utility::makeTexture(image, device) : nullptr;
+        ns::MainQueue::shared().async([weak, image, texture = std::move(texture), ready] {
+            const auto canvas = weak.lock();
+            if (!canvas) return;
+            canvas->prepared_ = Prepared{image, texture};
+            if (ready) ready();
+        });
+    });
 }
 
 void CanvasView::displayRelevantTexture() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ca/DisplayLink.h"
 
@@ -128,6 +129,11 @@ public:
     // Presents relevantTexture in the canvas layer, after laying the canvas
     // out; a cleared frame when the image could not be converted.
     virtual void displayRelevantTexture();
+    // Converts `image` on a worker, off the main thread, then runs `ready` on
+    // the main queue unless the canvas is gone. A reload of that very image
+    // object that follows takes the texture made instead of converting
+    // again. The conversion prints what it prints on the main thread.
+    void prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready);
 
     // ---- Controls ----
     // reset() on every control, in field order.
@@ -224,7 +230,8 @@ public:
     std::weak_ptr<CanvasViewDelegate> delegate;
     CanvasRenderType renderType = CanvasRenderType::none;
     std::shared_ptr<mtl::Texture> relevantTexture;
-    // A second conversion of the image; nothing reads it.
+    // The image's second texture; nothing reads or writes it, so it is
+    // relevantTexture itself once that is made.
     std::shared_ptr<mtl::Texture> cloneRelevantTexture;
     std::shared_ptr<mtl::Texture> tempTextureForMove;  // never set
     // The brushes' stroke texture; the editor drops it on undo while the
@@ -370,9 +377,19 @@ private:
     void willEditFaceControl();
     void willEditBodyControl();
 
+    // relevantImage_'s texture: the one prepared for it, else converted now.
+    std::shared_ptr<mtl::Texture> relevantImageTexture();
+
     std::shared_ptr<ui::Image> relevantImage_;
     // The image object the textures were converted from.
     std::weak_ptr<ui::Image> convertedImage_;
+    // A conversion made ahead (prepareRelevantImage), for the image object
+    // it was made of.
+    struct Prepared {
+        std::weak_ptr<ui::Image> image;
+        std::shared_ptr<mtl::Texture> texture;
+    };
+    std::optional<Prepared> prepared_;
     // Whether the stroke under way has drawn into tempTextureForManual; until
     // it has, that texture holds an older stroke and the loupe reads the
     // working texture.

@@ -42,23 +42,46 @@ void swizzle(std::uint8_t* bytes, std::size_t groups, cg::ImageAlphaInfo alphaIn
     }
 }
 
+bool withoutAlpha(cg::ImageAlphaInfo alpha) {
+    return alpha == cg::ImageAlphaInfo::noneSkipFirst || alpha == cg::ImageAlphaInfo::noneSkipLast;
+}
+
 // Whether drawing the bitmap through a flipped context of its own layout
-// only copies its rows: 8-bit premultiplied RGB of 4 bytes a pixel.
+// only copies its rows: 8-bit RGB of 4 bytes a pixel, premultiplied or with a
+// skipped byte (which the drawing sets to 255).
 bool drawnAsItIs(const cg::Image& image) {
     const auto order = image.byteOrder();
     const auto alpha = image.alphaInfo();
     return image.colorSpace()->model() == cg::ColorSpace::Model::rgb && image.bitsPerComponent() == 8 &&
            image.bitsPerPixel() == 32 &&
-           (alpha == cg::ImageAlphaInfo::premultipliedFirst || alpha == cg::ImageAlphaInfo::premultipliedLast) &&
+           (alpha == cg::ImageAlphaInfo::premultipliedFirst || alpha == cg::ImageAlphaInfo::premultipliedLast ||
+            withoutAlpha(alpha)) &&
            (order == cg::BitmapInfo::byteOrderDefault || order == cg::BitmapInfo::byteOrder32Big ||
             order == cg::BitmapInfo::byteOrder32Little);
 }
 
-// The bitmap's rows into the texture, the last first, turned to B, G, R, A:
-// what the flipped draw and the swizzle give, in one pass over the pixels.
+// The byte of a pixel that a layout without alpha skips; -1 for the others.
+int skippedByte(const cg::Image& image) {
+    const bool little = image.byteOrder() == cg::BitmapInfo::byteOrder32Little;
+    switch (image.alphaInfo()) {
+        case cg::ImageAlphaInfo::noneSkipFirst: return little ? 3 : 0;
+        case cg::ImageAlphaInfo::noneSkipLast: return little ? 0 : 3;
+        default: return -1;
+    }
+}
+
+// The line makeTexture prints for an alpha layout it uploads unswizzled.
+void reportUnswizzled(cg::ImageAlphaInfo alphaInfo) {
+    ns::print("❌ Unsupported alphaInfo:", static_cast<std::uint32_t>(alphaInfo));
+}
+
+// The bitmap's rows into the texture, the last first, turned to B, G, R, A
+// (or, without alpha, the skipped byte set to 255): what the flipped draw and
+// the swizzle give, in one pass over the pixels.
 void copyRowsTurnedOver(const cg::Image& image, mtl::Texture& texture) {
     const std::size_t width = image.width(), height = image.height(), rowBytes = width * 4;
-    const bool asStored = image.alphaInfo() == cg::ImageAlphaInfo::premultipliedFirst &&
+    const int skipped = skippedByte(image);
+    const bool asStored = skipped < 0 && image.alphaInfo() == cg::ImageAlphaInfo::premultipliedFirst &&
                           !(image.bitmapInfo() & cg::BitmapInfo::byteOrder32Big);
     const auto rows = static_cast<long long>(height);
 #pragma omp parallel if (rowBytes * height >= (std::size_t{1} << 22))
@@ -69,7 +92,11 @@ void copyRowsTurnedOver(const cg::Image& image, mtl::Texture& texture) {
             const std::uint8_t* from = image.row(height - 1 - static_cast<std::size_t>(y));
             if (!asStored) {
                 std::memcpy(row.data(), from, rowBytes);
-                swizzle(row.data(), width, image.alphaInfo(), image.bitmapInfo());
+                if (skipped >= 0) {
+                    for (std::size_t x = 0; x < width; ++x) row[x * 4 + static_cast<std::size_t>(skipped)] = 255;
+                } else {
+                    swizzle(row.data(), width, image.alphaInfo(), image.bitmapInfo());
+                }
                 from = row.data();
             }
             texture.replace(mtl::Region::make2D(0, static_cast<std::size_t>(y), width, 1), 0, from, rowBytes);
@@ -106,6 +133,8 @@ std::shared_ptr<mtl::Texture> Utility::makeTexture(const std::shared_ptr<ui::Ima
         return nullptr;
     }
     if (drawnAsItIs(*cgImage)) {
+        // Reported where the drawn conversion reports it: before the texture.
+        if (withoutAlpha(cgImage->alphaInfo())) reportUnswizzled(cgImage->alphaInfo());
         auto texture = newTexture(device, cgImage->width(), cgImage->height());
         if (texture) copyRowsTurnedOver(*cgImage, *texture);
         return texture;
@@ -134,13 +163,23 @@ std::shared_ptr<mtl::Texture> Utility::makeTexture(const std::shared_ptr<ui::Ima
     if (alphaInfo == cg::ImageAlphaInfo::premultipliedLast || alphaInfo == cg::ImageAlphaInfo::premultipliedFirst) {
         swizzle(buffer.data(), byteCount / 4, alphaInfo, cgImage->bitmapInfo());
     } else {
-        ns::print("❌ Unsupported alphaInfo:", static_cast<std::uint32_t>(alphaInfo));
+        reportUnswizzled(alphaInfo);
     }
 
     auto texture = newTexture(device, width, height);
     if (!texture) return nullptr;
     texture->replace(mtl::Region::make2D(0, 0, width, height), 0, buffer.data(), bytesPerRow);
     return texture;
+}
+
+void Utility::reportConversion(const std::shared_ptr<ui::Image>& image) {
+    const std::shared_ptr<const cg::Image>& cgImage = image ? image->cgImage() : nullptr;
+    if (!cgImage || !cgImage->colorSpace()) return;
+    // Other layouts are redrawn as premultiplied BGRA first, which reports nothing.
+    if (cgImage->bitsPerComponent() != 8 || cgImage->bitsPerPixel() != 32) return;
+    const auto alphaInfo = cgImage->alphaInfo();
+    if (alphaInfo != cg::ImageAlphaInfo::premultipliedLast && alphaInfo != cg::ImageAlphaInfo::premultipliedFirst)
+        reportUnswizzled(alphaInfo);
 }
 
 std::shared_ptr<const cg::Image> Utility::makeImage(const std::shared_ptr<mtl::Texture>& texture) {

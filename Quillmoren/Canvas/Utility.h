@@ -19,6 +19,11 @@ public:
     // layout it does not swizzle is reported and uploaded as it is.
     static std::shared_ptr<mtl::Texture> makeTexture(const std::shared_ptr<ui::Image>& image,
                                                      const std::shared_ptr<mtl::Device>& device);
+    // Prints what makeTexture prints while it converts the image without
+    // failing (the line about an alpha layout it uploads as it is), and
+    // converts nothing: for a second texture of the picture that shares the
+    // first one's.
+    static void reportConversion(const std::shared_ptr<ui::Image>& image);
 
     // The texture's rows, in order, as a bitmap: its first row becomes the
     // image's top row, 32-bit BGRA with the fourth byte ignored (set to 255).

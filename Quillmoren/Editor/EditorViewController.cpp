@@ -15,6 +15,7 @@
 #include "platform/ns/NotificationCenter.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/Font.h"

@@ -31,6 +31,7 @@ struct Notification;
 }  // namespace ns
 namespace ui {
 class BarButtonItem;
+class BusyIndicator;
 class Button;
 class LayoutConstraint;
 }  // namespace ui
@@ -165,6 +166,10 @@ public:
     bool didUseSaturation = false;
     bool didUseShadows = false;
     bool didUseHeighlights = false;
+    // While Apply's picture is converted for the canvas, off the main
+    // thread: the bar, the canvas and the history buttons take no taps, and
+    // past a moment the screen shows that it is busy.
+    std::unique_ptr<ui::BusyIndicator> applying;
 
     // ---- Life cycle ----
     // Builds and lays out the views, follows the model's mode, refreshes the
@@ -344,8 +349,13 @@ private:
     void showWidth(double value);
     void showOpacity(double value);
 
-    // The session ends of the four slider and brush groups.
+    // The session ends of the four slider and brush groups. Apply converts
+    // the session's picture off the main thread, then finishes.
     void applySession(const SliderGroup& group);
+    void finishApplying(const SliderGroup& group);
+    // The render type the sliders act on: the canvas's, none while Apply
+    // finishes (a slider held through Apply then adds no step).
+    CanvasRenderType sessionRenderType() const;
     // Asks for an interstitial, then discards the session once it is over.
     void cancelSession(const SliderGroup& group, const std::shared_ptr<ui::View>& bar);
     void discardSession(const SliderGroup& group, const std::shared_ptr<ui::View>& bar);

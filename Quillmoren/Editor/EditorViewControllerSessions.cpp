@@ -8,8 +8,10 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Window.h"
 
 namespace quillmoren {
 
@@ -175,6 +177,24 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
 // ---- Apply ----
 
 void EditorViewController::applySession(const SliderGroup& group) {
+    if (applying) return;
+    // Converting a large picture for the canvas takes a while: it runs on a
+    // worker, and Apply's steps run in their order once it is done. Until
+    // then nothing that would change the session takes a tap.
+    applying = std::make_unique<ui::BusyIndicator>(
+        view(), std::vector<std::shared_ptr<ui::View>>{group.bar(*this), canvasView, undoButton, redoButton,
+                                                       recoverButton});
+    // The session ends with the tap: a brush stroke still held is cancelled
+    // now, not left to end while the picture is converted.
+    if (auto* shownIn = view()->window()) shownIn->cancelTouchesIn(*canvasView);
+    const auto weak = weakSelf();
+    canvasView->prepareRelevantImage(model->currentImage(), [weak, group = &group] {
+        if (const auto editor = weak.lock()) editor->finishApplying(*group);
+    });
+}
+
+void EditorViewController::finishApplying(const SliderGroup& group) {
+    applying.reset();
     reloadCanvas(model->currentImage());
     canvasView->renderType = CanvasRenderType::none;
     canvasView->updateControlsVisibility();

@@ -170,14 +170,14 @@ void EditorViewController::faceToolbarEditingDidBegin(ToolType type) {
 void EditorViewController::faceToolbarValueChanged(ToolType type, float value) {
     // Previews only while the canvas renders a face tool: never on the idle
     // screen under a slider held through Apply or Cancel.
-    if (!faceTool(canvasView->renderType)) return;
+    if (!faceTool(sessionRenderType())) return;
     if (const ShapeTool* tool = faceTool(renderTypeOf(type))) {
         ((*canvasView).*tool->render)(false, false, double(value));
     }
 }
 
 void EditorViewController::faceToolbarEditingDidEnd(ToolType type) {
-    endShapeSlider(type, faceTool(canvasView->renderType));
+    endShapeSlider(type, faceTool(sessionRenderType()));
 }
 
 void EditorViewController::bodyToolbarDidSelectItem(const std::shared_ptr<ToolbarItem>& item) {
@@ -190,20 +190,26 @@ void EditorViewController::bodyToolbarEditingDidBegin(ToolType type) {
 }
 
 void EditorViewController::bodyToolbarValueChanged(ToolType type, float value) {
-    if (!bodyTool(canvasView->renderType)) return;
+    if (!bodyTool(sessionRenderType())) return;
     if (const ShapeTool* tool = bodyTool(renderTypeOf(type))) {
         ((*canvasView).*tool->render)(false, false, double(value));
     }
 }
 
 void EditorViewController::bodyToolbarEditingDidEnd(ToolType type) {
-    endShapeSlider(type, bodyTool(canvasView->renderType));
+    endShapeSlider(type, bodyTool(sessionRenderType()));
 }
 
 // ---- Adjust tools ----
 
 bool EditorViewController::rendersAdjustTool() const {
-    return isIn(canvasView->renderType, CanvasRenderType::brightness, CanvasRenderType::highlights);
+    return isIn(sessionRenderType(), CanvasRenderType::brightness, CanvasRenderType::highlights);
+}
+
+CanvasRenderType EditorViewController::sessionRenderType() const {
+    // Once Apply is tapped the session takes no more steps, while its
+    // picture is still being converted.
+    return applying ? CanvasRenderType::none : canvasView->renderType;
 }
 
 AdjustValues EditorViewController::adjustValues() const {

@@ -61,7 +61,8 @@ public:
     void releaseHeldCommandBuffersForTesting(std::size_t count = 0);
     // Committed buffers that have not started yet.
     std::size_t pendingCommandBufferCountForTesting() const;
-    // Threads each pass spreads over; 0 for every core (the default).
+    // Threads each pass spreads over; 0 (the default) for the cores this
+    // process may use that other processes leave free.
     void setThreadCount(int threads);
     int threadCount() const;
     // makeTexture() refuses every descriptor `refuses` holds for (an empty

@@ -1,8 +1,7 @@
 #include "platform/mtl/GpuThread.h"
 
-#include <omp.h>
-
 #include "platform/mtl/CommandBuffer.h"
+#include "platform/mtl/CoreBudget.h"
 
 namespace mtl::detail {
 
@@ -58,8 +57,12 @@ void GpuThread::setThreadCount(int threads) {
 }
 
 int GpuThread::threadCount() const {
-    std::lock_guard lock(mutex_);
-    return threads_ > 0 ? threads_ : omp_get_num_procs();
+    int threads = 0;
+    {
+        std::lock_guard lock(mutex_);
+        threads = threads_;
+    }
+    return threads > 0 ? threads : CoreBudget::shared().threads();
 }
 
 void GpuThread::loop() {
@@ -73,8 +76,10 @@ void GpuThread::loop() {
             next = std::move(pending_.front());
             pending_.pop_front();
             if (holding_) --released_;
-            threads = threads_ > 0 ? threads_ : omp_get_num_procs();
+            threads = threads_;
         }
+        // Unless told otherwise, a pass takes the cores the load leaves free.
+        if (threads == 0) threads = CoreBudget::shared().threads();
         next->run(threads);
     }
 }

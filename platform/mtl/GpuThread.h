@@ -28,7 +28,8 @@ public:
     // Committed buffers that have not started yet.
     std::size_t pendingCount() const;
 
-    // Threads a pass spreads over; 0 for every core.
+    // Threads a pass spreads over; 0 for the cores the load leaves free
+    // (CoreBudget).
     void setThreadCount(int threads);
     int threadCount() const;
 

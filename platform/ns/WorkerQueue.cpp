@@ -26,13 +26,41 @@ struct PendingWork {
     }
 };
 
+// The holds of tests: while any lives, no block starts.
+struct Holds {
+    std::mutex mutex;
+    std::condition_variable released;
+    int count = 0;
+
+    static Holds& shared() {
+        static Holds holds;
+        return holds;
+    }
+    void waitUntilReleased() {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return count == 0; });
+    }
+};
+
 }  // namespace
+
+WorkerQueue::HoldForTesting::HoldForTesting() {
+    std::lock_guard lock(Holds::shared().mutex);
+    ++Holds::shared().count;
+}
+
+WorkerQueue::HoldForTesting::~HoldForTesting() {
+    auto& holds = Holds::shared();
+    std::lock_guard lock(holds.mutex);
+    if (--holds.count == 0) holds.released.notify_all();
+}
 
 WorkerQueue::WorkerQueue() {
     // Both are used from the worker thread and at exit: make them first so
     // that they are destroyed after this queue.
     MainQueue::shared();
     PendingWork::shared();
+    Holds::shared();
 }
 
 WorkerQueue::~WorkerQueue() {
@@ -79,6 +107,10 @@ void WorkerQueue::run() {
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !blocks_.empty(); });
         if (blocks_.empty()) return;
+        lock.unlock();
+        Holds::shared().waitUntilReleased();
+        lock.lock();
+        if (blocks_.empty()) continue;  // dropped meanwhile
         auto block = std::move(blocks_.front());
         blocks_.pop_front();
         busy_ = true;

@@ -34,6 +34,19 @@ public:
     // main queue; nothing in the program itself waits on it.
     static void waitForAll();
 
+    // ---- For tests ----
+    // While one lives, no block of any worker queue starts (one already
+    // running finishes): a test looks at the screen while work is under
+    // way, then lets the work go. Waiting for the queues while one lives
+    // would never end.
+    class HoldForTesting {
+    public:
+        HoldForTesting();
+        ~HoldForTesting();
+        HoldForTesting(const HoldForTesting&) = delete;
+        HoldForTesting& operator=(const HoldForTesting&) = delete;
+    };
+
 private:
     void run();
 

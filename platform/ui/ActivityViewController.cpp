@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -99,10 +100,15 @@ void ActivityViewController::copyTapped() {
 }
 
 void ActivityViewController::saveTapped() {
-    if (!image()) return;
+    // One tap, one file: Save Image takes no tap while its write is under way.
+    if (!image() || saving_) return;
+    saving_ = std::make_unique<BusyIndicator>(preview_, std::vector<std::shared_ptr<View>>{saveButton_});
     std::weak_ptr<ActivityViewController> weak = std::static_pointer_cast<ActivityViewController>(shared_from_this());
     ShareActions::saveImage(image(), [weak](const std::optional<PhotoAlbumError>& error) {
-        if (const auto self = weak.lock()) self->showStatus(error ? saveFailedText : savedText);
+        const auto self = weak.lock();
+        if (!self) return;
+        self->saving_.reset();
+        self->showStatus(error ? saveFailedText : savedText);
     });
 }
 

@@ -9,6 +9,7 @@
 
 namespace ui {
 
+class BusyIndicator;
 class Button;
 class Image;
 class ImageView;
@@ -18,7 +19,9 @@ class Label;
 // showing the image, with "Copy" (the image to the clipboard), "Save Image"
 // (a new file in the saved-photos album) and "Close" (dismisses the sheet).
 // Copy and Save Image leave the sheet open and say how they went in a line
-// above the buttons; nothing is reported to the presenter.
+// above the buttons; nothing is reported to the presenter. Save Image takes
+// no tap while its write is under way, and shows that it is busy
+// (BusyIndicator).
 class ActivityViewController : public ViewController {
 public:
     static constexpr const char* copiedText = "Copied";
@@ -53,6 +56,8 @@ private:
     std::shared_ptr<Button> saveButton_;
     std::shared_ptr<Button> closeButton_;
     std::shared_ptr<Label> statusLabel_;
+    // While Save Image's write is under way.
+    std::unique_ptr<BusyIndicator> saving_;
 };
 
 }  // namespace ui

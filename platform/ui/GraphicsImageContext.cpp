@@ -12,8 +12,10 @@ struct Entry {
     double scale = 1;
 };
 
+// Each thread draws into contexts of its own: an image may be drawn on a
+// worker while the main thread paints.
 std::vector<Entry>& contextStack() {
-    static std::vector<Entry> stack;
+    thread_local std::vector<Entry> stack;
     return stack;
 }
 

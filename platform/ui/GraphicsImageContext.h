@@ -8,8 +8,9 @@
 
 namespace ui {
 
-// The current drawing context of the main thread: a stack, so that a drawing
-// routine may open an image context of its own and close it again.
+// The current drawing context of the calling thread: a stack per thread,
+// so that a drawing routine may open an image context of its own and close
+// it again, and work off the main thread may draw into images of its own.
 std::shared_ptr<cg::BitmapContext> graphicsGetCurrentContext();
 void graphicsPushContext(std::shared_ptr<cg::BitmapContext> context);
 void graphicsPopContext();

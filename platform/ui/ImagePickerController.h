@@ -37,8 +37,9 @@ public:
 // scrolling grid that shows at once, with Cancel; the thumbnails of the
 // tiles in view are made off the main thread through the desktop's
 // thumbnail cache and fill in as they arrive (PhotoLibraryScreenView). When
-// the folder holds no photo, a line names it. A tapped photo is
-// decoded and handed over; one that does not decode is marked unreadable in
+// the folder holds no photo, a line names it. A tapped photo is decoded off
+// the main thread (the grid taking no tap meanwhile) and handed over on the
+// main queue; one that does not decode is marked unreadable in
 // the grid and the picker stays open, telling nothing.
 //
 // The camera: a front camera exists only where the platform's settings name

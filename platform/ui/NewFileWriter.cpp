@@ -19,8 +19,8 @@ constexpr int maxNames = 100000;
 
 std::string describe(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-NewFileWriter::Outcome failure(const std::string& what, int error) {
-    return {{}, what + ": " + describe(error) + "."};
+NewFileWriter::Outcome failure(const std::string& what, int error, bool inFolder) {
+    return {{}, what + ": " + describe(error) + ".", error, inFolder};
 }
 
 // A file descriptor closed when it goes.
@@ -85,18 +85,19 @@ int nameWithoutReplacing(int folder, const std::string& from, const std::string&
 NewFileWriter::Outcome NewFileWriter::write(const std::string& folder,
                                             const std::function<std::string(int)>& nameAt,
                                             std::span<const std::uint8_t> bytes) {
-    if (folder.empty()) return {{}, "There is no folder to write into."};
+    if (folder.empty()) return {{}, "There is no folder to write into.", 0, true};
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0) return failure("The folder " + folder + " cannot be opened", made ? made.value() : errno);
+    if (directory.get() < 0)
+        return failure("The folder " + folder + " cannot be opened", made ? made.value() : errno, true);
 
     std::string temporary;
     Descriptor file(createTemporary(directory.get(), temporary));
-    if (file.get() < 0) return failure("A file cannot be made in " + folder, errno);
+    if (file.get() < 0) return failure("A file cannot be made in " + folder, errno, true);
     auto fail = [&](const std::string& what, int error) {
         ::unlinkat(directory.get(), temporary.c_str(), 0);
-        return failure(what, error);
+        return failure(what, error, false);
     };
     if (int error = writeAll(file.get(), bytes)) return fail("The file cannot be written", error);
     if (::fsync(file.get()) != 0) return fail("The file cannot be written", errno);

@@ -20,6 +20,12 @@ struct NewFileWriter {
         // The written file's path, or empty with `error` set.
         std::string path;
         std::string error;
+        // The system's number for the failure (an errno value); 0 when
+        // there was no folder to write into.
+        int errorNumber = 0;
+        // Whether the folder failed (it could not be made, opened or given
+        // a new file) rather than the file (its bytes or its name).
+        bool inFolder = false;
     };
 
     // `nameAt(n)` gives the n-th name to try, counting from 1.

@@ -1,9 +1,7 @@
 #include "platform/ui/PhotoAlbum.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
-#include <QImageWriter>
+#include <cerrno>
 #include <ctime>
 
 #include "platform/cg/qt/QImageBridge.h"
@@ -11,6 +9,7 @@
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/NewFileWriter.h"
+#include "platform/ui/PngEncoder.h"
 #include "platform/ui/PhotoSettings.h"
 
 namespace ui {
@@ -46,35 +45,51 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
-// The bitmap as PNG bytes; empty when it cannot be encoded.
-QByteArray encodePNG(const cg::Image& bitmap) {
+// The bitmap as PNG bytes, with an alpha channel only where a pixel is not
+// opaque; empty when it cannot be encoded.
+std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
     QImage image = cg::toQImage(bitmap);
     if (image.isNull()) return {};
-    if (isOpaque(image)) image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) return {};
-    return bytes;
+    const bool opaque = isOpaque(image);
+    // B, G, R, A in memory, alpha straight (255 throughout when opaque).
+    image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    return encodePng({static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
+                      image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque});
 }
 
 std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base) {
-    const QByteArray png = encodePNG(bitmap);
-    if (png.isEmpty()) return PhotoAlbumError{"The photo cannot be encoded as PNG."};
+    const auto png = encodedPng(bitmap);
+    if (png.empty())
+        return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
     auto nameAt = [&](int n) {
         std::string name = base;
         if (n > 1) name.append("-").append(std::to_string(n));
         return name.append(".png");
     };
-    const auto outcome = NewFileWriter::write(
-        folder, nameAt,
-        std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size())));
-    if (!outcome.error.empty()) return PhotoAlbumError{"The photo cannot be saved. " + outcome.error};
+    const auto outcome = NewFileWriter::write(folder, nameAt, png);
+    if (!outcome.error.empty())
+        return PhotoAlbumError{PhotoAlbumError::kindOf(outcome.errorNumber, outcome.inFolder), folder,
+                               "The photo cannot be saved. " + outcome.error};
     return std::nullopt;
 }
 
 }  // namespace
+
+PhotoAlbumError::Kind PhotoAlbumError::kindOf(int errorNumber, bool inFolder) {
+    switch (errorNumber) {
+        case EPERM:
+            return Kind::accessDenied;
+        case ENOSPC:
+        case EDQUOT:
+            return Kind::noSpace;
+        case EROFS:
+        case EACCES:
+            return Kind::folderNotWritable;
+        default:
+            return inFolder ? Kind::folderNotWritable : Kind::fileNotWritten;
+    }
+}
 
 std::string PhotoAlbum::folder() {
     // Without a Pictures folder (no home folder) there is no album: writes
@@ -84,14 +99,13 @@ std::string PhotoAlbum::folder() {
 }
 
 void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
-    // The name, the folder and the upright bitmap are taken now, on the
-    // main thread; only encoding and writing run on the write thread.
-    std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
-    writeQueue().async([upright = std::move(upright), folder = folder(), base = baseName(),
-                              completion = std::move(completion)]() mutable {
+    // The name and the folder are taken now, on the calling thread; turning
+    // the photo upright, encoding and writing run on the write thread.
+    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion)]() mutable {
+        const std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
         std::optional<PhotoAlbumError> error;
         if (!upright) {
-            error = PhotoAlbumError{"The photo has no pixels to save."};
+            error = PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
         } else {
             error = save(*upright, folder, base);
         }

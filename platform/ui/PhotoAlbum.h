@@ -11,6 +11,27 @@ namespace ui {
 
 // Why a photo was not saved.
 struct PhotoAlbumError {
+    enum class Kind {
+        // The system does not permit the program to write there (EPERM).
+        accessDenied,
+        // The disk, or the user's share of it, is full.
+        noSpace,
+        // The album's folder cannot be made or written: read-only, not a
+        // folder, or no Pictures folder at all.
+        folderNotWritable,
+        // The file could not be written for another reason: the photo's
+        // pixels could not be had or encoded, or the disk failed.
+        fileNotWritten,
+    };
+
+    // The kind of a failure with the system's error number `errorNumber`,
+    // in the folder or in the file (NewFileWriter::Outcome).
+    static Kind kindOf(int errorNumber, bool inFolder);
+
+    Kind kind = Kind::fileNotWritten;
+    // The album's folder; empty when there is no Pictures folder.
+    std::string folder;
+    // What went wrong, in full, for diagnostics.
     std::string message;
 };
 
@@ -24,8 +45,9 @@ struct PhotoAlbumError {
 // orientation applied), one pixel per stored pixel, without loss, and
 // without an alpha channel when every pixel is opaque.
 //
-// The file is written on a thread of its own, one write after another; each
-// completion runs once, later, on the main queue.
+// The photo is turned upright, encoded (PngEncoder, on every core) and
+// written on a thread of its own, one write after another; each completion
+// runs once, later, on the main queue.
 class PhotoAlbum {
 public:
     using Completion = std::function<void(const std::optional<PhotoAlbumError>& error)>;
@@ -35,8 +57,8 @@ public:
     // is no Pictures folder.
     static std::string folder();
 
-    // Saves the image (on the main thread, where images are drawn). An
-    // image without a bitmap gives an error.
+    // Saves the image; the call returns at once. An image without a bitmap
+    // gives an error.
     static void write(const std::shared_ptr<Image>& image, Completion completion);
 
     // Blocks until every write asked for so far has ended: their

@@ -73,7 +73,14 @@ void PhotoLibrary::markUnreadable(std::size_t index) {
 
 ImageDecodeResult PhotoLibrary::pick(std::size_t index) {
     if (index >= photos_.size()) return {nullptr, "There is no such photo."};
-    return marked(index, ImageDecoder::decodeFile(photos_[index].path));
+    return notePick(index, decodePick(photos_[index].path));
+}
+
+ImageDecodeResult PhotoLibrary::decodePick(const std::string& path) { return ImageDecoder::decodeFile(path); }
+
+ImageDecodeResult PhotoLibrary::notePick(std::size_t index, ImageDecodeResult result) {
+    if (index >= photos_.size()) return {nullptr, "There is no such photo."};
+    return marked(index, std::move(result));
 }
 
 }  // namespace ui

@@ -36,6 +36,11 @@ public:
     // upright (ImageDecoder::decodeFile). A file the decoder refuses gives
     // an error and is marked unreadable; one that decodes again is no longer.
     ImageDecodeResult pick(std::size_t index);
+    // pick() in its two halves, so that decoding can run on a worker:
+    // decodePick reads a photo's file as pick() does, on any thread, and
+    // notePick marks the photo by the outcome, on the library's thread.
+    static ImageDecodeResult decodePick(const std::string& path);
+    ImageDecodeResult notePick(std::size_t index, ImageDecodeResult result);
 
     // Whether a file name is that of a photo the decoder reads, by its
     // extension (JPEG, PNG, GIF, BMP, WebP, TIFF; any case).

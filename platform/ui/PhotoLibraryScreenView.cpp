@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -14,7 +17,13 @@
 namespace ui {
 namespace {
 constexpr double sideMargin = 16;
+
+// Where tapped photos decode, one after another.
+ns::WorkerQueue& pickQueue() {
+    static ns::WorkerQueue queue;
+    return queue;
 }
+}  // namespace
 
 PhotoLibraryScreenView::PhotoLibraryScreenView(const cg::Rect& frame, const std::string& folder)
     : PickerScreenView(frame, Color::systemBlue(), Color::systemGray()), library_(folder) {
@@ -71,9 +80,26 @@ void PhotoLibraryScreenView::thumbnailArrived(std::size_t index, const ImageDeco
 }
 
 void PhotoLibraryScreenView::tapped(std::size_t index) {
+    // The photo decodes on a worker; meanwhile the grid takes no taps, so a
+    // tap picks one photo.
+    if (picking_ || index >= library_.photos().size()) return;
+    picking_ = std::make_unique<BusyIndicator>(std::static_pointer_cast<View>(shared_from_this()),
+                                               std::vector<std::shared_ptr<View>>{grid_});
+    const std::weak_ptr<PhotoLibraryScreenView> weak =
+        std::static_pointer_cast<PhotoLibraryScreenView>(shared_from_this());
+    pickQueue().async([weak, index, path = library_.photos()[index].path] {
+        auto photo = PhotoLibrary::decodePick(path);
+        ns::MainQueue::shared().async([weak, index, photo = std::move(photo)]() mutable {
+            if (const auto self = weak.lock()) self->decoded(index, std::move(photo));
+        });
+    });
+}
+
+void PhotoLibraryScreenView::decoded(std::size_t index, ImageDecodeResult photo) {
+    picking_.reset();
     // A photo that fails is marked; one that reads again loses its mark.
     const bool wasUnreadable = library_.photos()[index].unreadable;
-    const auto photo = library_.pick(index);
+    photo = library_.notePick(index, std::move(photo));
     if (library_.photos()[index].unreadable != wasUnreadable) grid_->refill(index);
     if (photo) pick(photo.image);
 }

@@ -239,6 +239,7 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     harness.finishBackgroundWork();  // the thumbnail, made off the main thread
     picture("07-picker");
     click(*library.grid()->tileAt(0));
+    harness.finishBackgroundWork();  // decoded, then turned upright
     real->advance(1.5);
     const auto container = top<AdViewController>();
     ASSERT_TRUE(container);
@@ -283,6 +284,7 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     real->drag(sliderPoint(head.value), sliderPoint(1.2f));
     real->advance(0.5);
     click(*editor->faceToolbar->applyButton);
+    harness.finishBackgroundWork();  // the picture converted for the canvas
     real->advance(1.0);
     const auto& global = *delegate->resolver->globalHistoryProvider;
     ASSERT_EQ(global.history.size(), 2u);

@@ -197,6 +197,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
     dragSlider(real, *editor->faceToolbar->headSlider, 1.3f);
     real.advance(0.2);
     click(real, *editor->faceToolbar->applyButton);
+    harness.finishBackgroundWork();  // the picture converted for the canvas
     real.advance(1);
     ASSERT_EQ(global->history.size(), 2u);
     const auto applied = global->history.back().image;

@@ -8,6 +8,7 @@
 #include "Quillmoren/App/ExportViewController.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Portrait.h"
 #include "platform/testing/Snapshot.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
@@ -230,18 +232,72 @@ TEST_F(ExportViewControllerTest, SavingTwiceWritesTwoFilesOfTheCurrentPixelsEach
     }
 }
 
-TEST_F(ExportViewControllerTest, AFailedWriteShowsTheGalleryWarningAndTheSaveIsStillLogged) {
+TEST_F(ExportViewControllerTest, AFailedWriteSaysWhatHappenedAndTheSaveIsStillLogged) {
     fillHistory(before, after);
     open();
+    // The album's place is taken by a file: its folder cannot be made.
     std::ofstream(pictures.albumPath()) << "a file where the album belongs";
     save();
     EXPECT_EQ(events("export_save"), 1);
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "Warning");
-    EXPECT_EQ(alert()->message(), "Quillmoren requires access to gallery to save your photo");
+    EXPECT_EQ(alert()->message(), "The folder " + pictures.albumPath() + " cannot be written, so your photo was not saved.");
     ASSERT_EQ(alert()->actions().size(), 1u);
     EXPECT_EQ(alert()->actions()[0]->title(), "OK");
     EXPECT_TRUE(fs::is_regular_file(pictures.albumPath()));
+}
+
+TEST(ExportSaveFailureTest, EachKindOfFailureHasItsOwnMessageAndARefusedPermissionKeepsTheAccessMessage) {
+    using Kind = ui::PhotoAlbumError::Kind;
+    const std::string folder = "/home/someone/Pictures/Quillmoren";
+    struct Case {
+        Kind kind;
+        std::string folder, message;
+    };
+    for (const Case& c : {
+             Case{Kind::accessDenied, folder, "Quillmoren requires access to gallery to save your photo"},
+             Case{Kind::noSpace, folder, "There is no space left on the disk to save your photo (" + folder + ")."},
+             Case{Kind::folderNotWritable, folder,
+                  "The folder " + folder + " cannot be written, so your photo was not saved."},
+             Case{Kind::folderNotWritable, "", "There is no Pictures folder to save your photo in."},
+             Case{Kind::fileNotWritten, folder, "The file of your photo could not be written (" + folder + ")."},
+         }) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(ExportViewController::saveFailureMessage({c.kind, c.folder, "details"}), c.message);
+    }
+}
+
+TEST_F(ExportViewControllerTest, WhileItsWriteIsUnderWaySaveTakesNoTapAndEachWriteShowsItsOwnAlert) {
+    fillHistory(before, after);
+    open();
+    haptics.clear();
+    {
+        ns::WorkerQueue::HoldForTesting writing;
+        for (int i = 0; i < 5; ++i) finger.tap(*screen->saveButton);
+        EXPECT_EQ(events("export_save"), 1) << "logged as the write is asked for";
+        EXPECT_EQ(haptics.played().size(), 1u);
+        EXPECT_FALSE(screen->saveButton->isEnabled());
+        harness.advance(ui::BusyIndicator::delay);
+        ASSERT_TRUE(screen->saving->isShowing());
+        EXPECT_NEAR(screen->saveButton->alpha(), ui::BusyIndicator::dimmedAlpha, 1e-6);
+        EXPECT_FALSE(alert());
+    }
+    qmtest::TemporaryPictures::finishWrites();
+    settle();
+    EXPECT_FALSE(screen->saving);
+    EXPECT_TRUE(screen->saveButton->isEnabled());
+    EXPECT_EQ(screen->saveButton->alpha(), 1);
+    EXPECT_EQ(albumFiles().size(), 1u);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), "Success");
+    answerAlert();
+
+    // The next tap is a new save, with its own file and alert.
+    save();
+    EXPECT_EQ(albumFiles().size(), 2u);
+    EXPECT_EQ(events("export_save"), 2);
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->title(), "Success");
 }
 
 TEST_F(ExportViewControllerTest, ShareHandsTheSheetExactlyTheCurrentImageAndLogsOnceItIsUp) {

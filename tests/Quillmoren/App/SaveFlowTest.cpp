@@ -48,6 +48,7 @@ TEST_F(SaveFlowTest, SaveShowsTheExportScreenFullScreenAndItsCloseBringsBackTheE
     harness.advance(1);
     slide(*editor->faceToolbar->headSlider, 1.2f);
     tap(*editor->faceToolbar->applyButton);
+    harness.finishBackgroundWork();
     harness.advance(1);
     const auto& global = *resolver->globalHistoryProvider;
     ASSERT_EQ(global.history.size(), 2u);

@@ -12,12 +12,16 @@
 #include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Portrait.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AssetCatalog.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CameraScreenView.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoGridView.h"
@@ -98,9 +102,12 @@ TEST_F(WelcomeViewControllerTest, APickedSidewaysPhotoIsLoggedOnceThenReachesThe
     harness.advance(0.1);
     EXPECT_FALSE(qmtest::writeSnapshot(qmtest::snapshot(*window), "welcome-picker-sheet").empty());
 
+    // The photo decodes, and is then redrawn upright and scaled, off the
+    // main thread: the crop flow waits for both and for the picker to go.
     finger.tap(*library.grid()->tileAt(0));
+    harness.finishBackgroundWork();
     EXPECT_EQ(events("welcome_gallery"), 1);
-    EXPECT_FALSE(cropFlow());  // it waits for the picker to go
+    EXPECT_FALSE(cropFlow());
     settle();
     const auto flow = cropFlow();
     ASSERT_TRUE(flow);
@@ -121,6 +128,46 @@ TEST_F(WelcomeViewControllerTest, APickedSidewaysPhotoIsLoggedOnceThenReachesThe
     EXPECT_TRUE(isRed(pixels.pixelColor(482, 30)));
     EXPECT_FALSE(isRed(pixels.pixelColor(30, 30)));
     EXPECT_FALSE(isRed(pixels.pixelColor(482, 570)));
+}
+
+TEST_F(WelcomeViewControllerTest, WhileAPickedPhotoIsPreparedItsButtonsTakeNoTapAndTheCropFlowWaitsForTheSameBytes) {
+    ASSERT_FALSE(qmtest::findPortrait().empty()) << qmtest::missingPortraitMessage();
+    const auto photo = ui::ImageDecoder::decodeFile(pictures.write("DCIM/sideways.jpg", sidewaysPortraitJpeg()));
+    ASSERT_TRUE(photo);
+    tap(*welcome->galleryButton);
+    ASSERT_TRUE(picker());
+    haptics.clear();
+    {
+        ns::WorkerQueue::HoldForTesting preparing;
+        welcome->imagePickerController(*picker(), ui::ImagePickerInfo{photo.image});
+        EXPECT_EQ(events("welcome_gallery"), 1) << "logged before the photo is prepared";
+        harness.advance(ui::BusyIndicator::delay / 2);
+        EXPECT_FALSE(welcome->preparing->isShowing());
+        harness.advance(ui::BusyIndicator::delay / 2);
+        ASSERT_TRUE(welcome->preparing->isShowing());
+        EXPECT_TRUE(welcome->preparing->indicator()->isAnimating());
+        EXPECT_FALSE(qmtest::writeSnapshot(qmtest::snapshot(*window), "welcome-preparing-photo").empty());
+        finger.tap(*welcome->galleryButton);
+        finger.tap(*welcome->cameraButton);
+        harness.runUntilIdle();
+        EXPECT_TRUE(haptics.played().empty()) << "neither button took the tap";
+        EXPECT_FALSE(cropFlow());
+    }
+    harness.finishBackgroundWork();
+    settle();
+    EXPECT_FALSE(welcome->preparing);
+    EXPECT_TRUE(welcome->galleryButton->isEnabled());
+    EXPECT_TRUE(welcome->cameraButton->isEnabled());
+    const auto flow = cropFlow();
+    ASSERT_TRUE(flow);
+    const auto crop = std::dynamic_pointer_cast<CropViewController>(
+        std::dynamic_pointer_cast<ui::NavigationController>(flow->rootViewController)->viewControllers()[0]);
+    ASSERT_TRUE(crop);
+    // The same pixels as the photo prepared on the main thread.
+    const auto expected = WelcomeViewController::preparedPhoto(photo.image);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(cg::toQImage(*crop->model->originalImage->cgImage()), cg::toQImage(*expected->cgImage()));
+    EXPECT_EQ(events("welcome_gallery"), 1);
 }
 
 TEST_F(WelcomeViewControllerTest, ThePickerComesOnALaterTurnOfTheMainQueueThanTheTapAndItsHaptic) {
@@ -163,6 +210,8 @@ TEST_F(WelcomeViewControllerTest, WithAFrontCameraAShotIsLoggedAsACameraPickAndO
     tap(*dynamic_cast<ui::CameraScreenView&>(*camera->view()).shutterButton());
     EXPECT_EQ(events("welcome_camera"), 1);
     EXPECT_EQ(events("welcome_gallery"), 0);
+    harness.finishBackgroundWork();
+    settle();
     EXPECT_TRUE(cropFlow());
 }
 

@@ -194,7 +194,7 @@ TEST_F(CanvasViewTest, AnAssignmentFollowedByTheEditorsReloadConvertsOnce) {
     const auto texture = canvas->relevantTexture;
     const auto clone = canvas->cloneRelevantTexture;
     ASSERT_TRUE(texture && clone);
-    EXPECT_NE(texture, clone);
+    EXPECT_EQ(texture, clone) << "one texture serves as both; each conversion is still reported";
     canvas->reloadRelevantImage();
     EXPECT_EQ(canvas->relevantTexture, texture);
     EXPECT_EQ(canvas->cloneRelevantTexture, clone);

@@ -79,6 +79,13 @@ TEST_F(UtilityTest, MakeTextureSwizzlesEachAlphaLayoutToBGRA) {
          {30, 20, 10, 255}, "❌ Unsupported alphaInfo: 6"},
         {BitmapInfo::make(ImageAlphaInfo::noneSkipLast, BitmapInfo::byteOrderDefault), {10, 20, 30, 255},
          {10, 20, 30, 255}, "❌ Unsupported alphaInfo: 5"},
+        // The skipped byte is whatever the bitmap holds; the texture has 255 there.
+        {BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Little), {30, 20, 10, 7},
+         {30, 20, 10, 255}, "❌ Unsupported alphaInfo: 6"},
+        {BitmapInfo::make(ImageAlphaInfo::noneSkipFirst, BitmapInfo::byteOrder32Big), {7, 10, 20, 30},
+         {255, 10, 20, 30}, "❌ Unsupported alphaInfo: 6"},
+        {BitmapInfo::make(ImageAlphaInfo::noneSkipLast, BitmapInfo::byteOrder32Little), {7, 30, 20, 10},
+         {255, 30, 20, 10}, "❌ Unsupported alphaInfo: 5"},
     };
     for (const auto& c : cases) {
         harness.clearLines();

@@ -4,6 +4,7 @@
 // a brush size the slider does not show.
 #include "Quillmoren/App/AppConfig.h"
 #include "platform/ca/MetalLayer.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
@@ -121,29 +122,42 @@ TEST_F(EditorMendedFaultsTest, AfterAnUndoTheHeadSliderIsAtRestAndTheNextRelease
 
 TEST_F(EditorMendedFaultsTest, ASliderHeldThroughApplyLeavesNothingBehind) {
     for (ToolType group : {ToolType::face, ToolType::adjust}) {
-        SCOPED_TRACE(group == ToolType::face ? "face" : "adjust");
-        makeEditor();
-        openGroup(group);
-        DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
-                                                       : *editor->adjustToolbar->brightnessSlider;
-        GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
-                                                    : static_cast<GroupToolbar&>(*editor->adjustToolbar);
-        const float away = group == ToolType::face ? 1.2f : 1.05f;
-        drag(slider, away);
-        drag(slider, away + 0.02f, true, 0);
-        tap(*bar.applyButton, 1);
-        ASSERT_EQ(global->history.size(), 2u);
-        const auto applied = global->history.back().image;
+        // Let go while Apply's picture is still being converted, or after.
+        for (bool liftWhileConverting : {false, true}) {
+            SCOPED_TRACE(std::string(group == ToolType::face ? "face" : "adjust") +
+                         (liftWhileConverting ? ", lifted while converting" : ", lifted after"));
+            makeEditor();
+            openGroup(group);
+            DoubleSlider& slider = group == ToolType::face ? *editor->faceToolbar->headSlider
+                                                           : *editor->adjustToolbar->brightnessSlider;
+            GroupToolbar& bar = group == ToolType::face ? static_cast<GroupToolbar&>(*editor->faceToolbar)
+                                                        : static_cast<GroupToolbar&>(*editor->adjustToolbar);
+            const float away = group == ToolType::face ? 1.2f : 1.05f;
+            drag(slider, away);
+            drag(slider, away + 0.02f, true, 0);
+            {
+                ns::WorkerQueue::HoldForTesting converting;
+                tap(*bar.applyButton, 1);
+                moveTo(slider, away + 0.03f, 0);
+                if (liftWhileConverting) fingers->up(0);
+                EXPECT_EQ(local->history.size(), 2u) << "Apply was tapped: no further step";
+            }
+            harness.finishBackgroundWork();
+            ASSERT_EQ(global->history.size(), 2u);
+            const auto applied = global->history.back().image;
 
-        moveTo(slider, away + 0.04f, 0);
-        EXPECT_FALSE(canvas().hasChanges) << "no preview on the idle canvas";
-        fingers->up(0);
-        settle();
-        EXPECT_EQ(global->history.size(), 2u);
-        EXPECT_EQ(global->history.back().image, applied);
-        EXPECT_FALSE(anyControlShown());
-        EXPECT_TRUE(state().flags.empty());
-        EXPECT_EQ(canvas().relevantImage(), applied);
+            if (!liftWhileConverting) {
+                moveTo(slider, away + 0.04f, 0);
+                EXPECT_FALSE(canvas().hasChanges) << "no preview on the idle canvas";
+                fingers->up(0);
+            }
+            settle();
+            EXPECT_EQ(global->history.size(), 2u);
+            EXPECT_EQ(global->history.back().image, applied);
+            EXPECT_FALSE(anyControlShown());
+            EXPECT_TRUE(state().flags.empty());
+            EXPECT_EQ(canvas().relevantImage(), applied);
+        }
     }
 }
 
@@ -182,11 +196,18 @@ TEST_F(EditorMendedFaultsTest, ABrushStrokeHeldThroughApplyOrCancelLeavesNothing
 
             paint(0);
             ASSERT_TRUE(canvas().hasChanges) << "the held stroke shows";
-            apply ? tap(*bar.applyButton, 1) : tap(*bar.cancelButton, 1);
-            settle();
-            if (brush.drags) fingers->move({middle.x, middle.y + 40}, 0);
-            harness.advance(1);
-            fingers->up(0);
+            {
+                // Through Apply the finger lifts while Apply's picture is
+                // still being converted.
+                std::optional<ns::WorkerQueue::HoldForTesting> converting;
+                if (apply) converting.emplace();
+                apply ? tap(*bar.applyButton, 1) : tap(*bar.cancelButton, 1);
+                settle();
+                if (brush.drags) fingers->move({middle.x, middle.y + 40}, 0);
+                harness.advance(1);
+                fingers->up(0);
+            }
+            harness.finishBackgroundWork();
             settle();
 
             const std::size_t count = apply ? 2 : 1;

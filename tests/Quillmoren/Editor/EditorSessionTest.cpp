@@ -1,9 +1,14 @@
 // The tool group sessions as a state machine, driven through the real bars:
 // opening a group, its ends (Apply, and Cancel in every way an interstitial
 // can answer), and what choosing tools, grabbing controls and panning do.
+#include "Quillmoren/Canvas/Utility.h"
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/ns/WorkerQueue.h"
+#include "platform/testing/Snapshot.h"
+#include "platform/testing/Textures.h"
 #include "platform/testing/Transitions.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
@@ -398,6 +403,44 @@ TEST_F(EditorSessionTest, ASizeSliderShowsTheRingAtTheNewSizeWhileHeld) {
     fingers->move(pointFor(*bar.shrinkSlider, 60), 0);
     fingers->up({195, 500});  // released outside
     EXPECT_EQ(shrink.highlightLayer->borderColor(), std::optional<cg::Color>(ui::Color::clear()));
+}
+
+TEST_F(EditorSessionTest, ApplyConvertsItsPictureOffTheMainThreadThenTakesItsStepsInOrder) {
+    makeEditor();
+    openGroup(ToolType::face);
+    drag(*editor->faceToolbar->headSlider, 1.2f);
+    const auto step = localImage(1);
+    const EditorState open = state();
+    clearRecords();
+    {
+        ns::WorkerQueue::HoldForTesting converting;
+        tap(*editor->faceToolbar->applyButton);
+        EXPECT_EQ(state(), open) << "nothing of Apply has run yet";
+        EXPECT_TRUE(harness.lines().empty());
+        // Meanwhile the bar, the canvas and the history buttons take no tap.
+        tap(*editor->faceToolbar->cancelButton);
+        tap(*editor->faceToolbar->applyButton);
+        undo();
+        tapTool(*editor->faceToolbar, 1);
+        EXPECT_EQ(state(), open);
+        EXPECT_EQ(requests(), 0u);
+        settle();
+        ASSERT_TRUE(editor->applying->isShowing());
+        EXPECT_FALSE(qmtest::writeSnapshot(qmtest::snapshot(*window), "editor-applying").empty());
+    }
+    harness.finishBackgroundWork();
+    settle();
+    EXPECT_FALSE(editor->applying);
+    EXPECT_EQ(state(), idleState(2, 1, ToolType::face));
+    EXPECT_EQ(globalImage(1), step);
+    // What Apply prints and logs, in the order it always has: the picture's
+    // two conversions, the mode, the tool's event.
+    EXPECT_EQ(harness.lines(), (Strings{"❌ Unsupported alphaInfo: 6", "❌ Unsupported alphaInfo: 6",
+                                        "model.historyMode = global", "--->", "face_head"}));
+    // The canvas holds the step as the main thread converts it.
+    const auto converted = Utility::makeTexture(step, canvas().device);
+    ASSERT_TRUE(converted && canvas().relevantTexture);
+    EXPECT_EQ(qmtest::textureBytes(*canvas().relevantTexture), qmtest::textureBytes(*converted));
 }
 
 }  // namespace

@@ -264,6 +264,8 @@ void EditorTest::tapTool(GroupToolbar& bar, std::size_t index) {
 
 void EditorTest::tapApply(GroupToolbar& bar) {
     tap(*bar.applyButton);
+    // Apply converts its picture off the main thread, then finishes.
+    harness.finishBackgroundWork();
 }
 void EditorTest::tapCancel(GroupToolbar& bar) {
     tap(*bar.cancelButton);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <string>
 #include <thread>
@@ -71,6 +72,20 @@ TEST_F(WorkerQueueTest, DestroyingAQueueRunsWhatWasAddedBeforeItGoes) {
         for (int i = 0; i < 5; ++i) queue.async([&] { ++count; });
     }
     EXPECT_EQ(count, 5);
+}
+
+TEST_F(WorkerQueueTest, AHoldKeepsEveryQueueFromStartingUntilItGoes) {
+    ns::WorkerQueue first, second;
+    std::atomic<int> ran{0};
+    {
+        ns::WorkerQueue::HoldForTesting hold;
+        first.async([&] { ++ran; });
+        second.async([&] { ++ran; });
+        harness.runUntilIdle();
+        EXPECT_EQ(ran, 0);
+    }
+    harness.finishBackgroundWork();
+    EXPECT_EQ(ran, 2);
 }
 
 }  // namespace

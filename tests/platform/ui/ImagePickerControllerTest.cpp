@@ -14,12 +14,14 @@
 #include "ImageFixtures.h"
 #include "RecordingController.h"
 #include "ThumbnailQueueHold.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/testing/Transitions.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CameraScreenView.h"
 #include "platform/ui/Image.h"
@@ -108,12 +110,27 @@ TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileTh
     EXPECT_FALSE(tile->isUnreadable());
     qmtest::TouchInjector finger(*window);
     finger.tap(*tile);
+    harness.finishBackgroundWork();
     EXPECT_TRUE(screen.grid()->tileAt(1)->isUnreadable());
     EXPECT_TRUE(log->empty());
     EXPECT_EQ(root->presentedViewController(), picker);
 
-    // The newest photo: its orientation kept, its size upright, scale 1.
-    finger.tap(*screen.grid()->tileAt(0));
+    // The newest photo decodes on a worker: nothing is handed over before it
+    // has, the grid takes no tap meanwhile, and past a moment the sheet
+    // shows that it is busy.
+    {
+        ns::WorkerQueue::HoldForTesting decoding;
+        finger.tap(*screen.grid()->tileAt(0));
+        finger.tap(*screen.grid()->tileAt(2));
+        harness.advance(ui::BusyIndicator::delay);
+        EXPECT_TRUE(log->empty());
+        EXPECT_FALSE(screen.grid()->isUserInteractionEnabled());
+        EXPECT_NEAR(screen.grid()->alpha(), ui::BusyIndicator::dimmedAlpha, 1e-6);
+    }
+    harness.finishBackgroundWork();
+    EXPECT_TRUE(screen.grid()->isUserInteractionEnabled());
+    EXPECT_EQ(screen.grid()->alpha(), 1);
+    // The first tap's photo, once: its orientation kept, its size upright, scale 1.
     ASSERT_EQ(*log, (Log{"picked"}));
     EXPECT_EQ(delegate->picked->imageOrientation(), ui::Image::Orientation::right);
     EXPECT_EQ(delegate->picked->size(), cg::Size(16, 32));

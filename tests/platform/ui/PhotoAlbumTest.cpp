@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -47,18 +49,22 @@ std::set<std::string> entriesOf(const std::string& folder) {
     return names;
 }
 
-// Records the completions it is told of: whether each told of an error.
+// Records the completions it is told of: whether each told of an error,
+// and the errors.
 struct Recorder {
     int calls = 0;
     std::vector<bool> errors;
+    std::vector<ui::PhotoAlbumError> failures;
     ui::PhotoAlbum::Completion completion() {
         return [this](const std::optional<ui::PhotoAlbumError>& error) {
             ++calls;
             errors.push_back(error.has_value());
-            if (error) std::printf("album error: %s\n", error->message.c_str());
+            if (error) failures.push_back(*error);
         };
     }
 };
+
+using Kind = ui::PhotoAlbumError::Kind;
 
 class PhotoAlbumTest : public qmtest::HarnessTest {
 protected:
@@ -103,7 +109,9 @@ TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
     ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
     TemporaryPictures::finishWrites();
     ASSERT_EQ(recorder.calls, 1);
-    EXPECT_TRUE(recorder.errors[0]);
+    ASSERT_TRUE(recorder.errors[0]);
+    EXPECT_EQ(recorder.failures[0].kind, Kind::folderNotWritable);
+    EXPECT_EQ(recorder.failures[0].folder, pictures.albumPath());
     EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
     EXPECT_TRUE(fs::is_regular_file(pictures.albumPath()));
 
@@ -113,7 +121,29 @@ TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
     ui::PhotoAlbum::write(numbered(4, 3), recorder.completion());
     TemporaryPictures::finishWrites();
     ASSERT_EQ(recorder.calls, 2);
-    EXPECT_TRUE(recorder.errors[1]);
+    ASSERT_TRUE(recorder.errors[1]);
+    EXPECT_EQ(recorder.failures[1].kind, Kind::folderNotWritable);
+    EXPECT_EQ(recorder.failures[1].folder, "");
+}
+
+TEST(PhotoAlbumErrorTest, TheSystemsErrorsMapToWhatTheUserIsTold) {
+    struct Case {
+        int error;
+        bool inFolder;
+        Kind kind;
+    };
+    for (const Case& c : {
+             Case{EPERM, true, Kind::accessDenied},       Case{EPERM, false, Kind::accessDenied},
+             Case{ENOSPC, true, Kind::noSpace},           Case{ENOSPC, false, Kind::noSpace},
+             Case{EDQUOT, false, Kind::noSpace},          Case{EACCES, true, Kind::folderNotWritable},
+             Case{EROFS, true, Kind::folderNotWritable},  Case{EROFS, false, Kind::folderNotWritable},
+             Case{ENOTDIR, true, Kind::folderNotWritable}, Case{EEXIST, true, Kind::folderNotWritable},
+             Case{0, true, Kind::folderNotWritable},      Case{EIO, false, Kind::fileNotWritten},
+             Case{EFBIG, false, Kind::fileNotWritten},
+         }) {
+        SCOPED_TRACE(std::string(std::strerror(c.error)) + (c.inFolder ? " in the folder" : " in the file"));
+        EXPECT_EQ(ui::PhotoAlbumError::kindOf(c.error, c.inFolder), c.kind);
+    }
 }
 
 TEST_F(PhotoAlbumTest, AFileCutShortRemovesItsTemporaryFile) {
@@ -131,7 +161,8 @@ TEST_F(PhotoAlbumTest, AFileCutShortRemovesItsTemporaryFile) {
     std::signal(SIGXFSZ, previousHandler);
     harness.runUntilIdle();
     ASSERT_EQ(recorder.calls, 1);
-    EXPECT_TRUE(recorder.errors[0]);
+    ASSERT_TRUE(recorder.errors[0]);
+    EXPECT_EQ(recorder.failures[0].kind, Kind::fileNotWritten);
     EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
 }
 
