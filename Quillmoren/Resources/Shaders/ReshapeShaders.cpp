@@ -119,33 +119,82 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     if (farthest > 0.0f) raiseTo(changesOf(args.buffers[1]).displacement, orderedKey(farthest));
 }
 
+// The corners of grid rows (or columns) [first, last] whose built positions
+// can lie within [from, to] once moved by at most `reach` pixels, with a
+// margin of two cells for rounding: built corner n lies at offset + scale ·
+// n · cell. All of them when the reach is not finite.
+struct CornerRange {
+    std::uint32_t first, last;
+};
+inline CornerRange builtWithin(float from, float to, float reach, float offset, float step, std::uint32_t limit) {
+    const float a = std::floor((from - reach - offset) / step) - 2.0f, b = std::ceil((to + reach - offset) / step) + 2.0f;
+    if (!(a == a) || !(b == b) || !std::isfinite(reach) || !(step > 0.0f)) return {0, limit};
+    auto clamp = [limit](float v) {
+        return v <= 0.0f ? 0u : (v >= static_cast<float>(limit) ? limit : static_cast<std::uint32_t>(v));
+    };
+    return {clamp(a), clamp(b)};
+}
+
 // Buffer 0: the vertices; buffer 1: GridChanges; then GridReachUniforms. The
 // box grows by every corner of the cells around each vertex inside the reach:
 // run before and after a step, it holds where the moved cells lay and lie.
+// Put the other way round, a corner counts when one of its neighbours within
+// its stripe (a corner on a stripe's edge has its copy in the next stripe,
+// which adds that side) or itself lies inside the reach; only corners built
+// within the grid's largest displacement of the reach can. Row by row, each
+// column's three rows are looked at once and the columns on either side
+// reuse them.
 void grid_reach_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
     const auto u = loadUniforms<GridReachUniforms>(args);
     const auto& g = u.geometry;
     const std::size_t count = std::min(grid::vertexCount(g.columns, g.rows), vertices.length / kVertexSize);
     const std::size_t end = std::min<std::size_t>(std::size_t{grid.first} + grid.count, count);
-    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (std::size_t i = grid.first; i < end; ++i) {
+    if (std::size_t{grid.first} >= end) return;
+    auto& changes = changesOf(args.buffers[1]);
+    const float displaced = fromOrderedKey(std::atomic_ref<std::int32_t>(changes.displacement).load(std::memory_order_relaxed));
+    const CornerRange rows = builtWithin(u.reach.y, u.reach.w, displaced, g.offset.y, g.scale.y * g.cell, g.rows);
+    const CornerRange columns = builtWithin(u.reach.x, u.reach.z, displaced, g.offset.x, g.scale.x * g.cell, g.columns);
+    auto inside = [&](std::size_t i) {
+        if (i >= count) return false;
         const float2 p = vertices.load<float2>(i * kVertexSize);
-        if (!(p.x >= u.reach.x && p.x <= u.reach.z && p.y >= u.reach.y && p.y <= u.reach.w)) continue;
-        // The neighbours within its stripe: a corner on a stripe's edge has
-        // its copy in the next stripe, which adds that side.
+        return p.x >= u.reach.x && p.x <= u.reach.z && p.y >= u.reach.y && p.y <= u.reach.w;
+    };
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    bool near[grid::kStripeCells + 3];  // column k - 1 + 1 of the stripe: any of its three rows inside
+    for (std::size_t i = grid.first; i < end;) {
         const grid::Corner c = grid::cornerOf(g.columns, g.rows, static_cast<std::uint32_t>(i));
-        for (std::uint32_t r = c.row > 0 ? c.row - 1 : 0; r <= c.row + 1 && r <= g.rows; ++r) {
-            for (std::uint32_t k = c.column > 0 ? c.column - 1 : 0; k <= c.column + 1 && k <= c.width; ++k) {
-                const float2 q =
-                    vertices.load<float2>(std::size_t{grid::vertexIndex(g.columns, g.rows, c.stripe, r, k)} * kVertexSize);
-                minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
-                minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
-            }
+        const std::size_t rowStart = i - c.column;
+        const std::size_t rowEnd = std::min(rowStart + c.width + 1, end);
+        const std::uint32_t firstColumn = c.stripe * grid::kStripeCells;
+        // The row's corners of this span that can count.
+        const std::uint32_t k0 = std::max(c.column, columns.first > firstColumn ? columns.first - firstColumn : 0u);
+        const std::uint32_t k1 = std::min<std::uint32_t>(static_cast<std::uint32_t>(rowEnd - rowStart) - 1,
+                                                         columns.last >= firstColumn ? columns.last - firstColumn : 0u);
+        const bool rowCan = c.row >= rows.first && c.row <= rows.last && columns.last >= firstColumn;
+        i = rowEnd;
+        if (!rowCan || k0 > k1) continue;
+        const std::size_t up = c.row > 0 ? rowStart - (c.width + 1) : SIZE_MAX;
+        const std::size_t down = c.row < g.rows ? rowStart + (c.width + 1) : SIZE_MAX;
+        const std::uint32_t n0 = k0 > 0 ? k0 - 1 : 0, n1 = std::min(k1 + 1, c.width);
+        bool any = false;
+        for (std::uint32_t k = n0; k <= n1; ++k) {
+            const bool hit = inside(rowStart + k) || (up != SIZE_MAX && inside(up + k)) ||
+                             (down != SIZE_MAX && inside(down + k));
+            near[k + 1] = hit;
+            any |= hit;
+        }
+        if (!any) continue;
+        near[n0] = false;  // column n0 − 1: outside the stripe or looked at by k0 > n0 only through n0
+        near[n1 + 2] = false;
+        for (std::uint32_t k = k0; k <= k1; ++k) {
+            if (!(near[k] || near[k + 1] || near[k + 2])) continue;
+            const float2 q = vertices.load<float2>((rowStart + k) * kVertexSize);
+            minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
         }
     }
     if (!(minX <= maxX)) return;
-    auto& changes = changesOf(args.buffers[1]);
     lowerTo(changes.minX, orderedKey(minX));
     lowerTo(changes.minY, orderedKey(minY));
     raiseTo(changes.maxX, orderedKey(maxX));
