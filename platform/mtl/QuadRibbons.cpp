@@ -11,15 +11,20 @@ using Corner = RibbonScratch::Corner;
 using Triangle = RibbonScratch::Triangle;
 using TriangleEdge = RibbonScratch::TriangleEdge;
 
-// ⌊n / m⌋ and n mod m for m > 0: guessed in double (the quotients here are
-// pixel columns, far inside its precision) and settled exactly.
-inline void divideDown(std::int64_t n, std::int64_t m, std::int64_t& quotient, std::int64_t& remainder) {
-    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(m));
+// ⌊n / m⌋ and n mod m for m > 0, given 1 / m: guessed in double (the
+// quotients here are pixel columns, far inside its precision) and settled
+// exactly.
+inline void divideDown(std::int64_t n, std::int64_t m, double inverse, std::int64_t& quotient,
+                       std::int64_t& remainder) {
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);
     std::int64_t r = n - q * m;
     while (r < 0) --q, r += m;
     while (r >= m) ++q, r -= m;
     quotient = q;
     remainder = r;
+}
+inline void divideDown(std::int64_t n, std::int64_t m, std::int64_t& quotient, std::int64_t& remainder) {
+    divideDown(n, m, 1.0 / static_cast<double>(m), quotient, remainder);
 }
 
 // The columns where an edge holds on the row whose centres lie at Y, solved
@@ -114,31 +119,27 @@ void crossSpokes(const std::vector<Corner>& corners, int rowLo, int rowHi, Ribbo
     const std::size_t spokes = corners.size() - 1;
     auto& starts = scratch.crossingStarts;
     starts.resize(spokes);
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < spokes; ++k) {
-        const Corner& a = corners[k];
-        const Corner& b = corners[k + 1];
-        const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(std::min(a.y, b.y)), rowLo));
-        const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(std::max(a.y, b.y)) + 1, rowHi));
-        starts[k] = static_cast<std::int64_t>(total) - y0;
-        if (a.y != b.y && y0 < y1) total += static_cast<std::size_t>(y1 - y0);
-    }
-    if (scratch.crossings.size() < total) scratch.crossings.resize(total);
+    // Room for every spoke crossing every row: one pass lays them out.
+    const std::size_t most = spokes * static_cast<std::size_t>(rowHi - rowLo);
+    if (scratch.crossings.size() < most) scratch.crossings.resize(most);
+    std::int32_t* out = scratch.crossings.data();
+    std::int32_t* const first = out;
     for (std::size_t k = 0; k < spokes; ++k) {
         const Corner& a = corners[k];
         const Corner& b = corners[k + 1];
         const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
         const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(std::min(a.y, b.y)), rowLo));
         const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(std::max(a.y, b.y)) + 1, rowHi));
+        starts[k] = (out - first) - y0;
         if (dy == 0 || y0 >= y1) continue;
         const std::int64_t sign = dy > 0 ? 1 : -1, m = kSub * dy * sign;
+        const double inverse = 1.0 / static_cast<double>(m);
         const std::int64_t Y = std::int64_t{y0} * kSub + kSub / 2;
         std::int64_t q, r, qStep = 0, rStep = 0;
-        divideDown(sign * (dx * (Y - a.y) - dy * (kSub / 2 - a.x)), m, q, r);
-        if (y1 - y0 > 1) divideDown(sign * kSub * dx, m, qStep, rStep);
-        std::int32_t* out = scratch.crossings.data() + (starts[k] + y0);
+        divideDown(sign * (dx * (Y - a.y) - dy * (kSub / 2 - a.x)), m, inverse, q, r);
+        if (y1 - y0 > 1) divideDown(sign * kSub * dx, m, inverse, qStep, rStep);
         for (int y = y0; y < y1; ++y) {
-            out[y - y0] = static_cast<std::int32_t>(std::clamp<std::int64_t>(q + (r != 0), INT32_MIN, INT32_MAX));
+            *out++ = static_cast<std::int32_t>(std::clamp<std::int64_t>(q + (r != 0), INT32_MIN, INT32_MAX));
             q += qStep;
             r += rStep;
             if (r >= m) r -= m, ++q;
