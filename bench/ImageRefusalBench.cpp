@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ImageFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "bench/BenchSupport.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/Window.h"
 
 namespace {

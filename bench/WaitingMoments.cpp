@@ -53,10 +53,10 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/testing/TouchInjector.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

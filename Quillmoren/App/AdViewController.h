@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Quillmoren/App/EventProvider.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace ns {
 class Coder;

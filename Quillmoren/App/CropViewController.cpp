@@ -7,12 +7,12 @@
 #include "platform/ns/Coder.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {
 

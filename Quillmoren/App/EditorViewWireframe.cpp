@@ -1,7 +1,7 @@
 #include "Quillmoren/App/EditorViewWireframe.h"
 
 #include "Quillmoren/App/Resolver.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {
 

@@ -2,10 +2,10 @@
 
 #include "Quillmoren/Canvas/SharedFonts.h"
 #include "platform/ns/Coder.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/Photos/ActivityViewController.h"
+#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackGenerator.h"

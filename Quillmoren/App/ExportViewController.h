@@ -9,7 +9,7 @@
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
 #include "Quillmoren/App/ViewController.h"
-#include "platform/ui/PhotoAlbum.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
 
 namespace ui {
 class BusyIndicator;

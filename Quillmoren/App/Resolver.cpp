@@ -12,8 +12,8 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/ns/Coder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace quillmoren {
 

@@ -7,7 +7,7 @@
 #include "Quillmoren/App/WelcomePickerMode.h"
 #include "Quillmoren/App/WelcomeViewModel.h"
 #include "Quillmoren/App/WelcomeViewWireframe.h"
-#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 
 namespace ui {
 class BusyIndicator;

@@ -14,7 +14,7 @@
 #include "platform/ns/FatalError.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FeedbackGenerator.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 
 namespace quillmoren {
 

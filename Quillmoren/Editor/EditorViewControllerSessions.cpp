@@ -10,7 +10,7 @@
 #include "Quillmoren/Editor/PaddingButton.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 #include "platform/ui/Window.h"
 
 namespace quillmoren {

@@ -15,9 +15,9 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/PresentationQueue.h"
+#include "platform/ui/Controllers/PresentationQueue.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace ui {
 

@@ -27,7 +27,7 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/app/PrivatePreferences.h"
 

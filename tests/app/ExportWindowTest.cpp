@@ -28,10 +28,10 @@
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "tests/app/PrivatePreferences.h"
 

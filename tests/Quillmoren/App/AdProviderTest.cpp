@@ -19,7 +19,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"

@@ -16,7 +16,7 @@
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/Quillmoren/App/CropTesting.h"

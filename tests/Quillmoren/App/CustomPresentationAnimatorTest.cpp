@@ -7,7 +7,7 @@
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace quillmoren::testing {
 namespace {

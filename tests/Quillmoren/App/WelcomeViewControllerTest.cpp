@@ -20,12 +20,12 @@
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CameraScreenView.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/Photos/CameraScreenView.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PhotoGridView.h"
-#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
 namespace quillmoren::testing {

@@ -4,7 +4,7 @@
 #include "platform/ca/MetalLayer.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Photos/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/AlertController.h"
+#include "platform/ui/Controllers/AlertController.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ImageFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "ImageFixtures.h"
 #include "PeakMemory.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 

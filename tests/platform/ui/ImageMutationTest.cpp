@@ -18,7 +18,7 @@
 
 #include "ImageFixtures.h"
 #include "ImageMutator.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 

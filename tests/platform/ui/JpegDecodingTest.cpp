@@ -14,7 +14,7 @@
 
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "ImageFixtures.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/Photos/Camera.h"
+#include "platform/ui/Photos/PhotoLibrary.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/testing/TouchInjector.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/PresentationContainerView.h"
+#include "platform/ui/Controllers/PresentationContainerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

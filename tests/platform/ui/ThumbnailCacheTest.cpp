@@ -1,4 +1,4 @@
-#include "platform/ui/ThumbnailCache.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/PhotoSettings.h"
+#include "platform/ui/Photos/PhotoSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ThumbnailLoader.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <future>
 
 #include "platform/ns/WorkerQueue.h"
-#include "platform/ui/ThumbnailLoader.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 namespace uitest {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/Event.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace {
 
