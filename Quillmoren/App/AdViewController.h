@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/ui/Controllers/ViewController.h"
 
 namespace ns {

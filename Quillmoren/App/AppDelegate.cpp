@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/AppRemoteConfig.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/ns/Console.h"

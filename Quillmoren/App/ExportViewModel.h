@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
 
 namespace quillmoren {

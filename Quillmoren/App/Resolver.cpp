@@ -4,7 +4,7 @@
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/CropViewModel.h"
 #include "Quillmoren/App/CropViewWireframe.h"
-#include "Quillmoren/App/EditorViewWireframe.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"

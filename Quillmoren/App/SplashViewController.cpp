@@ -1,6 +1,6 @@
 #include "Quillmoren/App/SplashViewController.h"
 
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/Clock.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/UserDefaults.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Quillmoren/App/CropViewControllerDelegate.h"
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "Quillmoren/App/WelcomePickerMode.h"
 #include "Quillmoren/App/WelcomeViewModel.h"
 #include "Quillmoren/App/WelcomeViewWireframe.h"

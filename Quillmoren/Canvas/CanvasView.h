@@ -39,7 +39,7 @@
 #include "Quillmoren/Controls/SlimControl.h"
 #include "Quillmoren/Controls/TallControl.h"
 #include "Quillmoren/Controls/WaistRotationControl.h"
-#include "Quillmoren/Editor/ToolType.h"
+#include "Quillmoren/Canvas/ToolType.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/mtk/View.h"
 #include "platform/mtl/Device.h"

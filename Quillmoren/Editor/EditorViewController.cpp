@@ -1,7 +1,7 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Canvas/SharedFonts.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "Quillmoren/App/EditorViewWireframe.h"
-#include "Quillmoren/App/ExportViewControllerDelegate.h"
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
+#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "Quillmoren/Canvas/CanvasDataSource.h"
 #include "Quillmoren/Canvas/CanvasRenderType.h"
 #include "Quillmoren/Canvas/CanvasViewDelegate.h"

@@ -2,8 +2,8 @@
 // brush groups.
 #include <vector>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/GradientView.h"

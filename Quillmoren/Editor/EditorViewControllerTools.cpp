@@ -1,8 +1,8 @@
 // The slider and brush tools: choosing a tool, previewing while a slider
 // moves, committing a step when it is let go, baking a pending preview and
 // putting the sliders back to rest.
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Quillmoren/App/AdViewController.h"
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/AppDelegate.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/CropViewModel.h"

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "Quillmoren/App/AdProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/CanvasGeometry.h"
 #include "Quillmoren/Canvas/CanvasView.h"

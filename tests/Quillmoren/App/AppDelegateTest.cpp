@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/OnboardContentToolsView.h"
 #include "Quillmoren/App/OnboardContentViewA.h"
 #include "Quillmoren/App/OnboardingViewController.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Quillmoren/App/CropCell.h"
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"

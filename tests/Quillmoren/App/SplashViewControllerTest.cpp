@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/SplashViewController.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"

@@ -11,7 +11,7 @@
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
-#include "Quillmoren/Editor/ToolType.h"
+#include "Quillmoren/Canvas/ToolType.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 

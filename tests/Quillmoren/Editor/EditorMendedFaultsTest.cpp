@@ -2,7 +2,7 @@
 // touches: a compare left switched, an effect applied twice after a reload,
 // a stale image entering a history, a brush stroke outliving its session, and
 // a brush size the slider does not show.
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Transitions.h"

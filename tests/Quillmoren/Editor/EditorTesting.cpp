@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/UserDefaults.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"

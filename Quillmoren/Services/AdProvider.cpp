@@ -1,11 +1,11 @@
-#include "Quillmoren/App/AdProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
 
 #include <string>
 #include <typeinfo>
 #include <utility>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AppConfig.h"
 
 namespace quillmoren {
 

@@ -1,4 +1,4 @@
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 
 namespace quillmoren {
 

@@ -1,11 +1,11 @@
-#include "Quillmoren/App/AppRemoteConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/MainQueue.h"
 
 namespace quillmoren {

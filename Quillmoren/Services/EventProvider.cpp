@@ -1,4 +1,4 @@
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 
 #include "platform/ns/Console.h"
 #include "platform/sdk/Analytics.h"

@@ -1,4 +1,4 @@
-#include "Quillmoren/App/EditorViewWireframe.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
 
 #include "Quillmoren/App/Resolver.h"
 #include "platform/ui/Controllers/NavigationController.h"

@@ -1,6 +1,6 @@
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 
-#include "Quillmoren/App/AppRemoteConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 #include "platform/ns/Bundle.h"
 #include "platform/ns/Date.h"
 #include "platform/sdk/RemoteConfig.h"

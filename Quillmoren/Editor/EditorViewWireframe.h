@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace ui {
 class ViewController;

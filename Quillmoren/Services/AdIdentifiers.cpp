@@ -1,4 +1,4 @@
-#include "Quillmoren/App/AdIdentifiers.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
 
 // The build defines every one of these (Quillmoren/CMakeLists.txt).
 namespace quillmoren {
