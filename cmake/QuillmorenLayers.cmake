@@ -4,7 +4,7 @@
 # qm_add_layers(INCLUDE_PREFIX <folder name in includes>
 #               INCLUDE_ROOT <build folder for the include roots>
 #               LAYERS <layer>... [BELOW <library>...] [LINK <library>...]
-#               [TARGETS_VAR <variable>])
+#               [EXCLUDE <file>...] [TARGETS_VAR <variable>])
 #
 # Each layer is a folder below ${CMAKE_CURRENT_SOURCE_DIR}, written as its
 # path there ("ui" or "ui/Photos"); the layers are listed bottom up. A layer
@@ -22,10 +22,11 @@
 # the upper one must fail for want of that file. The probes build only when
 # their tests run them, one at a time (they share the build tree).
 #
-# The bottom layer links the BELOW libraries; every layer links LINK.
+# The bottom layer links the BELOW libraries; every layer links LINK. The
+# EXCLUDE files (paths as the layers are written) are built by no layer.
 # TARGETS_VAR receives the libraries in layer order.
 function(qm_add_layers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "INCLUDE_PREFIX;INCLUDE_ROOT;TARGETS_VAR" "LAYERS;BELOW;LINK")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "INCLUDE_PREFIX;INCLUDE_ROOT;TARGETS_VAR" "LAYERS;BELOW;LINK;EXCLUDE")
   set(below ${arg_BELOW})
   set(targets "")
   foreach(name ${arg_LAYERS})
@@ -70,6 +71,9 @@ function(qm_add_layers)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     foreach(other ${inner})
       list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${other}/")
+    endforeach()
+    foreach(file ${arg_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
     endforeach()
     if(sources)
       add_library(${target} STATIC ${sources})

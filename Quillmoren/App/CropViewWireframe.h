@@ -4,8 +4,10 @@
 
 namespace quillmoren {
 
+class Resolver;
+
 // The crop screen's navigation object.
-class CropViewWireframe : public Wireframe {
+class CropViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

@@ -4,8 +4,10 @@
 
 namespace quillmoren {
 
+class Resolver;
+
 // The export screen's navigation object; it navigates nowhere itself.
-class ExportViewWireframe : public Wireframe {
+class ExportViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

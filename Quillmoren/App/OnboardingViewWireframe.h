@@ -4,8 +4,10 @@
 
 namespace quillmoren {
 
+class Resolver;
+
 // The onboarding's navigation object; it navigates nowhere itself.
-class OnboardingViewWireframe : public Wireframe {
+class OnboardingViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

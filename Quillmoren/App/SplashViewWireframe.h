@@ -4,8 +4,10 @@
 
 namespace quillmoren {
 
+class Resolver;
+
 // The splash screen's navigation object; it navigates nowhere itself.
-class SplashViewWireframe : public Wireframe {
+class SplashViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

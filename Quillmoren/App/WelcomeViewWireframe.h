@@ -4,8 +4,10 @@
 
 namespace quillmoren {
 
+class Resolver;
+
 // The photo-choice screen's navigation object.
-class WelcomeViewWireframe : public Wireframe {
+class WelcomeViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

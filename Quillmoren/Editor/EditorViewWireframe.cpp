@@ -1,6 +1,5 @@
 #include "Quillmoren/Editor/EditorViewWireframe.h"
 
-#include "Quillmoren/App/Resolver.h"
 #include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {

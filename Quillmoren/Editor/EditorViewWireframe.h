@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Quillmoren/Editor/EditorResolver.h"
 #include "Quillmoren/Screens/Wireframe.h"
 
 namespace ui {
@@ -13,7 +14,7 @@ namespace quillmoren {
 class ExportViewControllerDelegate;
 
 // The editor screen's navigation object.
-class EditorViewWireframe : public Wireframe {
+class EditorViewWireframe : public Wireframe<EditorResolver> {
 public:
     using Wireframe::Wireframe;
 

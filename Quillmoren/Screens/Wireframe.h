@@ -4,16 +4,18 @@
 
 namespace quillmoren {
 
-class Resolver;
-
 // Base of the screens' navigation objects: holds the composition root through
-// which a screen gets the next one. Each screen keeps its wireframe for life.
+// which a screen gets the next one. A screen sees the root as `Root`: the
+// shell's screens, which stand beside it, as the Resolver itself; the editor,
+// below it, as what the editor asks of it (EditorResolver). Each screen keeps
+// its wireframe for life.
+template <class Root>
 class Wireframe {
 public:
-    explicit Wireframe(std::shared_ptr<Resolver> resolver) : resolver(std::move(resolver)) {}
+    explicit Wireframe(std::shared_ptr<Root> resolver) : resolver(std::move(resolver)) {}
     virtual ~Wireframe() = default;
 
-    std::shared_ptr<Resolver> resolver;
+    std::shared_ptr<Root> resolver;
 };
 
 }  // namespace quillmoren
