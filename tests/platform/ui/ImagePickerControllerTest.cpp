@@ -205,7 +205,7 @@ TEST_F(ImagePickerControllerTest, TheSheetShowsAtOnceAndItsThumbnailsFillInFromT
     write("broken.jpg", QByteArray("not a photo"), 10);
     std::shared_ptr<ui::ImagePickerController> picker;
     {
-        uitest::ThumbnailQueueHold hold;
+        qmtest::ThumbnailQueueHold hold;
         picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
         harness.runUntilIdle();
         auto& grid = *library(*picker).grid();
@@ -250,7 +250,7 @@ TEST_F(ImagePickerControllerTest, ClosingTheSheetDropsItsPendingThumbnailsAndLea
     for (int i = 0; i < 8; ++i) write("p" + std::to_string(i) + ".png", colouredPng(Qt::darkCyan), i);
     std::weak_ptr<ui::View> sheet;
     {
-        uitest::ThumbnailQueueHold hold;
+        qmtest::ThumbnailQueueHold hold;
         auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
         sheet = picker->view();
         picker->dismiss(true);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using Hold = uitest::ThumbnailQueueHold;
+using Hold = qmtest::ThumbnailQueueHold;
 
 class ThumbnailLoaderTest : public qmtest::HarnessTest {
 protected:
