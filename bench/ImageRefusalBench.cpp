@@ -27,7 +27,7 @@ struct Case {
 };
 
 std::vector<Case> makeCases() {
-    using namespace fixtures;
+    using namespace qmtest;
     const QByteArray jpeg = encode(quadrants(), "jpeg", 90);
     const QByteArray png = encode(quadrants(), "png");
     const QByteArray bmp = encode(quadrants(), "bmp");

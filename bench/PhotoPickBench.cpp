@@ -241,7 +241,7 @@ void printPickMemory(PixelSize shot) {
         waitpid(child, nullptr, 0);
         return;
     }
-    const fixtures::PeakMemoryGrowth growth;
+    const qmtest::PeakMemoryGrowth growth;
     {
         auto picked = ui::ImageDecoder::decodeFile(path).image;
         auto prepared = WelcomeViewController::preparedPhoto(picked);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using canvastest::EditorDouble;
+using qmtest::EditorDouble;
 using quillmoren::CanvasView;
 using quillmoren::ToolType;
 

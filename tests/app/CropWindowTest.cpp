@@ -29,7 +29,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -64,7 +64,7 @@ protected:
     }
     static QPoint pixel(cg::Point point) { return {static_cast<int>(point.x), static_cast<int>(point.y)}; }
 
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::ScriptedAds ads;
     std::shared_ptr<ui::Image> photo;
     std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();

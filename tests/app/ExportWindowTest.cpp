@@ -33,7 +33,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -98,7 +98,7 @@ protected:
     }
 
     bool big = false;
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::TemporaryPictures pictures;
     std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();
     std::shared_ptr<EditorStandIn> editor = std::make_shared<EditorStandIn>();

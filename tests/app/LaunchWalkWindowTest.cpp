@@ -67,7 +67,7 @@
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -186,7 +186,7 @@ protected:
         return files;
     }
 
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::TemporaryPictures pictures;
     qmtest::ScriptedAds ads;
     qmtest::ScriptedConsent consent;

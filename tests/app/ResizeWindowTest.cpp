@@ -42,7 +42,7 @@
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -240,7 +240,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
 }
 
 TEST_F(ResizeWindowTest, TheCropScreenFitsThePhotoAndKeepsTheCutAtEachSize) {
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::ScriptedAds ads;
     ads.script(sdk::AdFormat::interstitial).loadError = sdk::Error{"No fill"};
     auto resolver = std::make_shared<Resolver>();

@@ -37,10 +37,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
+#include "platform/testing/FreshPreferences.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using sdk::AdFormat;
@@ -428,4 +430,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsentStepTest, ::testing::ValuesIn(consentCase
                          [](const ::testing::TestParamInfo<ConsentCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

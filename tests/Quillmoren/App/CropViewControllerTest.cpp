@@ -22,7 +22,9 @@
 #include "tests/Quillmoren/App/CropTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Counts the crop model's format notifications.
@@ -346,4 +348,4 @@ TEST(CropScreenArchiveTest, BuildingTheCropScreenOrItsCellFromAnArchiveStopsTheP
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

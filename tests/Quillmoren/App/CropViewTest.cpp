@@ -16,7 +16,9 @@
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/Screen.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using CropViewTest = CropViewFixture;
@@ -291,4 +293,4 @@ TEST(CropViewArchiveTest, TheCropViewAndTheGridAreBuiltInCodeOnly) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

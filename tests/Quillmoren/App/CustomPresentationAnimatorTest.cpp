@@ -9,7 +9,9 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Controllers/ViewController.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // One transition as an animator sees it: a 390 × 844 container, the
@@ -75,4 +77,4 @@ TEST_F(CustomPresentationAnimatorTest, DismissingSlidesThePresentedViewDownByThe
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

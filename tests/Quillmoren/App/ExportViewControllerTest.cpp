@@ -20,7 +20,9 @@
 #include "platform/ui/Button.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 namespace fs = std::filesystem;
@@ -438,4 +440,4 @@ TEST(ExportScreenArchiveTest, TheScreenStopsTheProgramButThePreviewIsBuilt) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

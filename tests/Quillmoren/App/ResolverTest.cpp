@@ -16,7 +16,9 @@
 #include "tests/Quillmoren/App/OnboardingTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class CropPresenter : public CropViewControllerDelegate {
@@ -131,4 +133,4 @@ TEST_F(ResolverTest, EachEditorStartsANewSessionOnTheGlobalHistoryAlone) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -23,9 +23,11 @@
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // The phone's window insets: a notch at the top, a home indicator below.
 inline constexpr ui::EdgeInsets phoneInsets{47, 0, 34, 0};
@@ -84,4 +86,4 @@ protected:
     qmtest::TouchInjector finger{*window};
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -23,9 +23,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Records each hand-over with the time it came and whether the spinner was
@@ -201,4 +203,4 @@ TEST_F(SplashViewControllerTest, ShowsTheNameInSemiboldGreyAndABlackSpinnerOnWhi
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

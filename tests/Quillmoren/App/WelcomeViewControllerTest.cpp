@@ -28,7 +28,9 @@
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // The portrait (512 × 600) as a phone held upright stores it: its pixels
@@ -237,4 +239,4 @@ TEST(WelcomeArchiveTest, BuildingThePhotoChoiceFromAnArchiveStopsTheProgram) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

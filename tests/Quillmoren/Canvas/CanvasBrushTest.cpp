@@ -7,10 +7,8 @@
 #include "platform/testing/TextureRefusal.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
-namespace canvastest {
+namespace qmtest {
 namespace {
-
-using qmtest::PassLog;
 
 constexpr double frame = 1.0 / 60;
 
@@ -265,4 +263,4 @@ TEST_F(CanvasBrushTest, AStrokeThatCannotDrawChangesNothing) {
 }
 
 }  // namespace
-}  // namespace canvastest
+}  // namespace qmtest

@@ -15,7 +15,7 @@
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 
-namespace canvastest {
+namespace qmtest {
 
 using quillmoren::AdjustValues;
 using quillmoren::CanvasRenderType;
@@ -235,4 +235,4 @@ private:
     }
 };
 
-}  // namespace canvastest
+}  // namespace qmtest

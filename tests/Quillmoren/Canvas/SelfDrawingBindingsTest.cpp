@@ -7,7 +7,9 @@
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingBindingsTest = SelfDrawingTest;
@@ -133,4 +135,4 @@ TEST_F(SelfDrawingBindingsTest, TheMovePassReadsTheBufferTextureAndAMoveFrameAsk
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

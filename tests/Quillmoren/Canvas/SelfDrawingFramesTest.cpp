@@ -9,7 +9,9 @@
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingFramesTest = SelfDrawingTest;
@@ -345,4 +347,4 @@ TEST_F(MoveFrameTest, TheMovedPictureIsTheWarpOfEveryPixel) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -4,7 +4,9 @@
 #include "Quillmoren/Canvas/CanvasRendererController.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingLifetimeTest = SelfDrawingTest;
@@ -58,4 +60,4 @@ TEST_F(SelfDrawingLifetimeTest, TheControllerHoldsItsRenderersUntilItGoes) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -19,7 +19,9 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/Textures.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -85,4 +87,4 @@ protected:
     std::shared_ptr<CountingSource> source = std::make_shared<CountingSource>();
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

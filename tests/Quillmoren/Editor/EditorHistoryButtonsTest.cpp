@@ -8,7 +8,9 @@
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorHistoryButtonsTest : public EditorTest {
@@ -243,4 +245,4 @@ TEST_F(EditorHistoryButtonsTest, SaveLogsItsEventPresentsTheExportScreenAndItsCl
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -9,7 +9,9 @@
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorMendedFaultsTest : public EditorTest {
@@ -234,4 +236,4 @@ TEST_F(EditorMendedFaultsTest, AnUndoPutsTheMoveBrushBackToTheSizeItsSliderShows
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

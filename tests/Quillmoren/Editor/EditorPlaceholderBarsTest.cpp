@@ -19,7 +19,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorPlaceholderBarsTest : public EditorTest {
@@ -106,4 +108,4 @@ TEST_F(EditorPlaceholderBarsTest, CancelOrApplySlidesTheBarOutAndTheMainBarBackA
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

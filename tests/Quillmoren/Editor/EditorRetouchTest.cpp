@@ -9,7 +9,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -245,4 +247,4 @@ TEST_F(EditorRetouchDeathTest, ABrushForAToolThatIsNoRetouchToolStopsTheProgram)
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -14,7 +14,7 @@ namespace {
 
 using Orientation = ui::Image::Orientation;
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 const std::filesystem::path dataFolder = std::filesystem::path(__FILE__).parent_path() / "../../data";
 

@@ -22,7 +22,7 @@
 namespace {
 
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 // The decode of `path` on a thread of its own, given a second to finish: a
 // decode that blocks fails the test instead of hanging it (its thread is

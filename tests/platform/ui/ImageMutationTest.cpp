@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace fixtures;
+using namespace qmtest;
 
 struct Seed {
     std::string name;

@@ -36,7 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using uitest::Log;
+using qmtest::Log;
 using Source = ui::ImagePickerController::SourceType;
 using Device = ui::ImagePickerController::CameraDevice;
 
@@ -68,7 +68,7 @@ protected:
     static QByteArray colouredPng(QColor colour, int width = 60, int height = 40) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(colour);
-        return fixtures::encode(image, "png");
+        return qmtest::encode(image, "png");
     }
     std::shared_ptr<ui::ImagePickerController> present(Source source, ui::ModalPresentationStyle style) {
         auto picker = std::make_shared<ui::ImagePickerController>();
@@ -88,11 +88,11 @@ protected:
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(log);
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<uitest::RecordingController> root = std::make_shared<uitest::RecordingController>("root", log);
+    std::shared_ptr<qmtest::RecordingController> root = std::make_shared<qmtest::RecordingController>("root", log);
 };
 
 TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileThatNoLongerDecodesIsMarked) {
-    write("new.jpg", fixtures::jpegWithOrientation(fixtures::encode(fixtures::quadrants(), "jpeg"), 6), 0);
+    write("new.jpg", qmtest::jpegWithOrientation(qmtest::encode(qmtest::quadrants(), "jpeg"), 6), 0);
     const std::string spoilt = write("Quillmoren/saved.png", colouredPng(Qt::red), 10);
     write("old.png", colouredPng(Qt::blue), 20);
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
@@ -273,7 +273,7 @@ TEST_F(ImagePickerControllerTest, TheFrontCameraShowsItsShotAndTheShutterHandsIt
     without->dismiss(false);
     qmtest::finishTransitions(harness, *window);
 
-    pictures.setFrontCamera(write("camera.jpg", fixtures::encode(fixtures::quadrants(), "jpeg"), 0));
+    pictures.setFrontCamera(write("camera.jpg", qmtest::encode(qmtest::quadrants(), "jpeg"), 0));
     EXPECT_TRUE(ui::ImagePickerController::isCameraDeviceAvailable(Device::front));
     EXPECT_FALSE(ui::ImagePickerController::isCameraDeviceAvailable(Device::rear));
     log->clear();

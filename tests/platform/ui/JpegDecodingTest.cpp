@@ -20,7 +20,7 @@ namespace {
 
 using Orientation = ui::Image::Orientation;
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 // Qt's reader on the bytes, the orientation left unapplied, as premultiplied
 // B, G, R, A: how the decoder read JPEG files before.

@@ -22,8 +22,8 @@
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 constexpr double pushTime = ui::NavigationController::transitionDuration;
 
 class NavigationControllerTest : public qmtest::HarnessTest {

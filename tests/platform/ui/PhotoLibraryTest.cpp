@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Orientation = ui::Image::Orientation;
-using namespace fixtures;
+using namespace qmtest;
 
 // The orientation each EXIF value (1…8) stands for.
 constexpr Orientation exifOrientations[] = {Orientation::up,           Orientation::upMirrored,

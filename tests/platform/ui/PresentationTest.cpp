@@ -15,8 +15,8 @@
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 using Style = ui::ModalPresentationStyle;
 constexpr double duration = ui::ViewController::transitionDuration;
 

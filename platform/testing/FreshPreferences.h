@@ -8,7 +8,7 @@ namespace ns {
 class UserDefaults;
 }
 
-namespace quillmoren::testing {
+namespace qmtest {
 
 // Points the standard preference store at an empty folder of its own for
 // as long as it lives, then back where it was.
@@ -26,4 +26,4 @@ private:
     std::optional<std::string> savedConfigHome_;
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -1,10 +1,10 @@
-#include "tests/Quillmoren/App/FreshPreferences.h"
+#include "platform/testing/FreshPreferences.h"
 
 #include <cstdlib>
 
 #include "platform/ns/UserDefaults.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
 
 FreshPreferences::FreshPreferences() {
     if (const char* home = std::getenv("XDG_CONFIG_HOME")) savedConfigHome_ = home;
@@ -25,4 +25,4 @@ ns::UserDefaults& FreshPreferences::store() const {
     return *ns::UserDefaults::standard();
 }
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest
