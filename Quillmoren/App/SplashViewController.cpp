@@ -69,15 +69,14 @@ void SplashViewController::setupViews() {
 void SplashViewController::setupConstraints() {
     const auto root = view();
     // A column centred on the screen, the name exactly at its centre.
-    for (const auto& constraint : {
-             titleLabel->centerXAnchor().constraint(root->centerXAnchor()),
-             titleLabel->centerYAnchor().constraint(root->centerYAnchor()),
-             imageView->centerXAnchor().constraint(root->centerXAnchor()),
-             imageView->bottomAnchor().constraint(titleLabel->topAnchor(), -spacing),
-             indicatorView->topAnchor().constraint(titleLabel->bottomAnchor(), spacing),
-             indicatorView->centerXAnchor().constraint(root->centerXAnchor()),
-         })
-        constraint->setActive(true);
+    ui::LayoutConstraint::activate({
+        titleLabel->centerXAnchor().constraint(root->centerXAnchor()),
+        titleLabel->centerYAnchor().constraint(root->centerYAnchor()),
+        imageView->centerXAnchor().constraint(root->centerXAnchor()),
+        imageView->bottomAnchor().constraint(titleLabel->topAnchor(), -spacing),
+        indicatorView->topAnchor().constraint(titleLabel->bottomAnchor(), spacing),
+        indicatorView->centerXAnchor().constraint(root->centerXAnchor()),
+    });
 }
 
 }  // namespace quillmoren

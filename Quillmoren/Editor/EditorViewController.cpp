@@ -58,12 +58,6 @@ ui::Color requiredColor(const std::string& name) {
     return *color;
 }
 
-void setActive(std::initializer_list<std::shared_ptr<ui::LayoutConstraint>> constraints, bool active) {
-    for (const auto& constraint : constraints) {
-        if (constraint) constraint->setActive(active);
-    }
-}
-
 void playSelectionHaptic() {
     ui::SelectionFeedbackGenerator().selectionChanged();
 }
@@ -347,29 +341,32 @@ void EditorViewController::animateLayout(std::function<void(EditorViewController
         });
 }
 
+std::vector<std::shared_ptr<ui::LayoutConstraint>> EditorViewController::ridingOnToolbar() const {
+    return {constraintToToolbarForUndoButton, constraintToToolbarForRedoButton, constraintToToolbarForEraseButton,
+            constraintToToolbarForRecoverButton, constraintToToolbarForGradientView};
+}
+
+std::vector<std::shared_ptr<ui::LayoutConstraint>> EditorViewController::ridingOnSubtoolbar() const {
+    return {constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
+            constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
+            constraintToSubtoolbarForGradientView};
+}
+
 void EditorViewController::rideOnSubtoolbar(bool onSubtoolbar) {
     // Both sets may be active between two layouts; each activation settles
     // at the next one.
-    setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
-               constraintToToolbarForEraseButton, constraintToToolbarForRecoverButton,
-               constraintToToolbarForGradientView},
-              !onSubtoolbar);
-    setActive({constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
-               constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
-               constraintToSubtoolbarForGradientView},
-              onSubtoolbar);
+    if (onSubtoolbar) {
+        ui::LayoutConstraint::deactivate(ridingOnToolbar());
+        ui::LayoutConstraint::activate(ridingOnSubtoolbar());
+    } else {
+        ui::LayoutConstraint::activate(ridingOnToolbar());
+        ui::LayoutConstraint::deactivate(ridingOnSubtoolbar());
+    }
 }
 
 void EditorViewController::showSubtoolbar() {
     if (constraintToBottomForToolbar) constraintToBottomForToolbar->setConstant(toolbar->frame().height());
-    setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
-               constraintToToolbarForEraseButton, constraintToToolbarForRecoverButton,
-               constraintToToolbarForGradientView},
-              false);
-    setActive({constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
-               constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
-               constraintToSubtoolbarForGradientView},
-              true);
+    rideOnSubtoolbar(true);
     animateLayout([](EditorViewController& editor) {
         if (editor.constraintToBottomForSubtoolbar) editor.constraintToBottomForSubtoolbar->setConstant(0);
         editor.animateLayout();

@@ -327,6 +327,10 @@ private:
     void fadeUndoAndRedo(double alpha);
     // The buttons and the shade on the open group bar's top, or on the main bar's.
     void rideOnSubtoolbar(bool onSubtoolbar);
+    // The constraints that hold the buttons and the shade on the main bar,
+    // and those that hold them on the open group bar.
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnToolbar() const;
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnSubtoolbar() const;
     // Undo or redo reached `image`: the canvas shows it and every slider
     // rests. False when there was no step to take.
     bool showHistoryStep(const std::shared_ptr<ui::Image>& image);

@@ -147,16 +147,14 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
     const auto root = view();
     bar->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(bar);
-    bar->leadingAnchor().constraint(root->leadingAnchor())->setActive(true);
-    bar->trailingAnchor().constraint(root->trailingAnchor())->setActive(true);
     constraintToBottomForSubtoolbar =
         bar->bottomAnchor().constraint(root->bottomAnchor(), bar->intrinsicContentSize().height);
-    constraintToBottomForSubtoolbar->setActive(true);
-    for (auto* constraint : {&constraintToSubtoolbarForUndoButton, &constraintToSubtoolbarForRedoButton,
-                             &constraintToSubtoolbarForEraseButton, &constraintToSubtoolbarForRecoverButton,
-                             &constraintToSubtoolbarForGradientView}) {
-        if (*constraint) (*constraint)->setActive(false);
-    }
+    ui::LayoutConstraint::activate({
+        bar->leadingAnchor().constraint(root->leadingAnchor()),
+        bar->trailingAnchor().constraint(root->trailingAnchor()),
+        constraintToBottomForSubtoolbar,
+    });
+    ui::LayoutConstraint::deactivate(ridingOnSubtoolbar());
     constraintToSubtoolbarForUndoButton = undoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
     constraintToSubtoolbarForRedoButton = redoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
     constraintToSubtoolbarForEraseButton = eraseButton->bottomAnchor().constraint(bar->topAnchor(), -8);

@@ -21,7 +21,7 @@ ToolbarItems mainEntries() {
 
 std::shared_ptr<Toolbar> Toolbar::make(const cg::Rect& frame) {
     auto bar = std::make_shared<Toolbar>(Token{}, frame);
-    bar->heightAnchor().constraint(height)->setActive(true);
+    ui::LayoutConstraint::activate({bar->heightAnchor().constraint(height)});
     bar->setupViews();
     bar->setupConstraints();
     return bar;
