@@ -3,6 +3,7 @@
 #include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/Clock.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AssetCatalog.h"
@@ -30,7 +31,7 @@ void SplashViewController::viewDidLoad() {
 
 void SplashViewController::scheduleHandOver(bool didPassOnboarding) {
     const std::weak_ptr<SplashViewController> weakSelf =
-        std::static_pointer_cast<SplashViewController>(weak_from_this().lock());
+        ns::weakSelf(this);
     ns::MainQueue::shared().asyncAfter(ns::Clock::now() + handOverDelay, [weakSelf, didPassOnboarding] {
         const auto self = weakSelf.lock();
         if (!self) return;

@@ -2,6 +2,7 @@
 
 #include "Quillmoren/Resources/Shaders/SelfDrawingUniforms.h"
 #include "platform/mtl/CommandBuffer.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -58,7 +59,7 @@ bool MoveRenderer::applyMove() {
     if (!encoder) return false;
     encodeMove(*encoder, true);
     encoder->endEncoding();
-    commandBuffer->addCompletedHandler([weak = weakSelf<MoveRenderer>()](mtl::CommandBuffer&) {
+    commandBuffer->addCompletedHandler([weak = ns::weakSelf(this)](mtl::CommandBuffer&) {
         if (const auto renderer = weak.lock()) {
             renderer->hasChanges = false;
             renderer->_translation = {0, 0};

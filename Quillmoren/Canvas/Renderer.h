@@ -97,16 +97,6 @@ protected:
     // handler that holds the renderer and signals `semaphore`; returns the
     // committed buffer.
     std::shared_ptr<mtl::CommandBuffer> presentSignalling(const DrawableFrame& frame);
-
-    // This renderer as its own type, for completion handlers.
-    template <class R>
-    std::shared_ptr<R> self() {
-        return std::static_pointer_cast<R>(shared_from_this());
-    }
-    template <class R>
-    std::weak_ptr<R> weakSelf() {
-        return self<R>();
-    }
 };
 
 }  // namespace quillmoren

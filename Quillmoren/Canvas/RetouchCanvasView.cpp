@@ -9,6 +9,7 @@
 #include "platform/ci/Context.h"
 #include "platform/ci/Filter.h"
 #include "platform/ns/Console.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/PinchGestureRecognizer.h"
@@ -40,7 +41,7 @@ RetouchCanvasView::RetouchCanvasView(Token, const cg::Rect& frame) : ui::View(fr
 // Building
 
 void RetouchCanvasView::setupViews() {
-    const auto self = std::static_pointer_cast<RetouchCanvasView>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
 
     scrollView = std::make_shared<ui::ScrollView>();
     scrollView->setDelegate(self);

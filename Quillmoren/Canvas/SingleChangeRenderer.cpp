@@ -1,6 +1,7 @@
 #include "Quillmoren/Canvas/SingleChangeRenderer.h"
 
 #include "platform/mtl/CommandBuffer.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -15,7 +16,7 @@ void SingleChangeRenderer::draw(mtk::View& view) {
     encodeEffect(*frame.encoder, texture);
     frame.encoder->endEncoding();
     frame.commandBuffer->present(frame.drawable);
-    frame.commandBuffer->addCompletedHandler([weak = weakSelf<SingleChangeRenderer>()](mtl::CommandBuffer&) {
+    frame.commandBuffer->addCompletedHandler([weak = ns::weakSelf(this)](mtl::CommandBuffer&) {
         if (const auto renderer = weak.lock()) {
             renderer->hasChanges = false;
             renderer->semaphore.signal();

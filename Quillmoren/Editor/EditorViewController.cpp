@@ -13,6 +13,7 @@
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ns/NotificationCenter.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
@@ -82,14 +83,6 @@ EditorViewController::~EditorViewController() {
     ns::NotificationCenter::defaultCenter().removeObserver(historyModeObserver_);
 }
 
-std::shared_ptr<EditorViewController> EditorViewController::self() {
-    return std::static_pointer_cast<EditorViewController>(shared_from_this());
-}
-
-std::weak_ptr<EditorViewController> EditorViewController::weakSelf() {
-    return self();
-}
-
 void EditorViewController::makeEraseColors() {
     const auto background = ui::AssetCatalog::color("app_bgColor");
     const auto accent = ui::AssetCatalog::color("app_acColor");
@@ -119,7 +112,7 @@ void EditorViewController::viewDidLoad() {
     // The screen cannot name itself to the centre once its destruction has
     // begun, so it registers under a token of its own that its destructor
     // can remove.
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     ns::NotificationCenter::defaultCenter().addObserver(
         historyModeObserver_, quillmoren::didUpdateHistoryModeNotification, model,
         [weak](const ns::Notification& notification) {
@@ -148,7 +141,7 @@ void EditorViewController::didUpdateHistoryModeNotification(const ns::Notificati
 
 void EditorViewController::setupViews() {
     const auto root = view();
-    const auto target = self();
+    const auto target = ns::sharedSelf(this);
 
     exportButtonItem = std::make_shared<ui::BarButtonItem>(ui::BarButtonItem::SystemItem::save, target,
                                                            &EditorViewController::didTapExportButton);
@@ -218,7 +211,7 @@ void EditorViewController::setupEraseButton() {
     eraseButton->layer()->setBorderWidth(1);
     eraseButton->layer()->setCornerRadius(8);
     eraseButton->setClipsToBounds(true);
-    eraseButton->addTarget(self(), &EditorViewController::didTapEraseButton,
+    eraseButton->addTarget(ns::sharedSelf(this), &EditorViewController::didTapEraseButton,
                            ui::ControlEvents::touchUpInside);
     eraseButton->setTitle("ERASE", ui::ControlState::normal);
     eraseButton->titleLabel()->setFont(interSemiBold()->withSize(eraseFontSize));
@@ -332,7 +325,7 @@ void EditorViewController::fadeUndoAndRedo(double alpha) {
 // ---- The bar slides ----
 
 void EditorViewController::animateLayout(std::function<void(EditorViewController&)> then) {
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     ui::View::animate(
         slideStepDuration, [&] { view()->layoutIfNeeded(); },
         [weak, then = std::move(then)](bool) {
@@ -460,7 +453,7 @@ void EditorViewController::didTapExportButton() {
 
 void EditorViewController::openExport() {
     if (model->eventProvider) model->eventProvider->logHomeSave();
-    const auto exportController = wireframe ? wireframe->makeExport(weakSelf()) : nullptr;
+    const auto exportController = wireframe ? wireframe->makeExport(ns::weakSelf(this)) : nullptr;
     if (!exportController) return;
     exportController->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     present(exportController, true);

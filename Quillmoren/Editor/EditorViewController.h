@@ -306,9 +306,6 @@ private:
     // Runs `change` inside a transaction without implicit animations.
     static void withoutActions(const std::function<void()>& change);
 
-    std::shared_ptr<EditorViewController> self();
-    std::weak_ptr<EditorViewController> weakSelf();
-
     // The group a main-bar item opens, if it is one of the four slider and
     // brush groups.
     const SliderGroup* sliderGroup(ToolType type) const;

@@ -8,6 +8,7 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Layout/LayoutConstraint.h"
@@ -119,7 +120,7 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
 
     // The first tool is chosen as a tap would choose it, before the bar is
     // on screen; a face, body or adjust bar may ask for an interstitial here.
-    const auto target = self();
+    const auto target = ns::sharedSelf(this);
     switch (item->type) {
         case ToolType::manual:
             manualToolbar->delegate = target;
@@ -185,7 +186,7 @@ void EditorViewController::applySession(const SliderGroup& group) {
     // The session ends with the tap: a brush stroke still held is cancelled
     // now, not left to end while the picture is converted.
     if (auto* shownIn = view()->window()) shownIn->cancelTouchesIn(*canvasView);
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     canvasView->prepareRelevantImage(model->currentImage(), [weak, group = &group] {
         if (const auto editor = weak.lock()) editor->finishApplying(*group);
     });
@@ -236,12 +237,12 @@ void EditorViewController::adjustToolbarDidTapApply(const std::shared_ptr<Adjust
 void EditorViewController::cancelSession(const SliderGroup& group, const std::shared_ptr<ui::View>& bar) {
     // The completion may run before the request returns (no ad shown), or
     // once a shown ad has closed or failed, when the screen may be gone.
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     auto discard = [weak, group = &group, bar](bool) {
         if (const auto editor = weak.lock()) editor->discardSession(*group, bar);
     };
     if (model->adProvider) {
-        model->adProvider->showInterstitial(self(), discard);
+        model->adProvider->showInterstitial(ns::sharedSelf(this), discard);
     } else {
         discard(false);
     }

@@ -8,6 +8,7 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/ca/Transaction.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Slider.h"
 
 namespace quillmoren {
@@ -115,7 +116,7 @@ void EditorViewController::selectShapeTool(ToolType type, CanvasRenderType first
 
 void EditorViewController::requestEveryTapInterstitial() {
     if (!AppConfig::shared().shouldShowInterstitialAdForEveryTap || !model->adProvider) return;
-    model->adProvider->showInterstitial(self());
+    model->adProvider->showInterstitial(ns::sharedSelf(this));
 }
 
 void EditorViewController::renderShape(const ShapeTool& tool, bool bake, bool commit) {

@@ -17,15 +17,6 @@ public:
     ui::InterfaceOrientationMask supportedInterfaceOrientations() const override {
         return ui::InterfaceOrientationMask::portrait;
     }
-
-protected:
-    // This screen as its own type, to hand out as a control's target, a
-    // delegate or a weakly held owner. Only for a screen owned by a
-    // std::shared_ptr.
-    template <class Screen>
-    std::shared_ptr<Screen> sharedSelf() {
-        return std::static_pointer_cast<Screen>(shared_from_this());
-    }
 };
 
 }  // namespace quillmoren

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -124,7 +125,7 @@ void AlertController::loadView() {
 
 void AlertController::rebuildButtons() {
     buttons_.clear();
-    const auto self = std::static_pointer_cast<AlertController>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
     for (const auto& action : actions_) {
         auto button = std::make_shared<Button>(Button::ButtonType::system);
         button->setTitle(action->title(), ControlState::normal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cg/Path.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -136,7 +137,7 @@ std::shared_ptr<Button> NavigationBar::makeBackButton(const std::string& title) 
     // The chevron and the word 6 points apart (see buttonWidth).
     button->setImageEdgeInsets({0, 0, 0, 6});
     button->setTitleEdgeInsets({0, 6, 0, 0});
-    button->addTarget(std::static_pointer_cast<NavigationBar>(shared_from_this()), &NavigationBar::backTapped,
+    button->addTarget(ns::sharedSelf(this), &NavigationBar::backTapped,
                       ControlEvents::touchUpInside);
     return button;
 }

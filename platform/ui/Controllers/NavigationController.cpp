@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Controllers/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -133,7 +134,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 
 void NavigationController::changeAtOnce(const std::shared_ptr<ViewController>& from,
                                         const std::shared_ptr<ViewController>& to, bool pushing) {
-    const auto keep = std::static_pointer_cast<NavigationController>(shared_from_this());
+    const auto keep = ns::sharedSelf(this);
     if (isViewLoaded()) {
         if (visible_ && from) from->beginAppearanceTransition(false, false);
         if (visible_) to->beginAppearanceTransition(true, false);
@@ -152,7 +153,7 @@ void NavigationController::changeAtOnce(const std::shared_ptr<ViewController>& f
 
 void NavigationController::startTransition(const std::shared_ptr<ViewController>& from,
                                            const std::shared_ptr<ViewController>& to, bool pushing, bool animated) {
-    const auto keep = std::static_pointer_cast<NavigationController>(shared_from_this());
+    const auto keep = ns::sharedSelf(this);
     transition_.emplace(Transition{from, to, pushing, view()->window()->beginIgnoringTouches(), nullptr});
     // The incoming view comes above the outgoing one on a push, beneath it on a pop.
     placeView(*to, pushing);
@@ -188,7 +189,7 @@ void NavigationController::startTransition(const std::shared_ptr<ViewController>
 
 void NavigationController::endTransition() {
     if (!transition_) return;
-    const auto keep = std::static_pointer_cast<NavigationController>(shared_from_this());
+    const auto keep = ns::sharedSelf(this);
     Transition transition = std::move(*transition_);
     transition_.reset();
     const auto& from = transition.from;
@@ -216,7 +217,7 @@ void NavigationController::updateBar() {
     NavigationBar::Content content;
     if (top) {
         std::weak_ptr<NavigationController> weak =
-            std::static_pointer_cast<NavigationController>(weak_from_this().lock());
+            ns::weakSelf(this);
         top->navigationItem().setItemsDidChange([weak] {
             if (const auto self = weak.lock()) self->updateBar();
         });
@@ -226,7 +227,7 @@ void NavigationController::updateBar() {
         if (stack_.size() > 1) content.backTitle = stack_[stack_.size() - 2]->title();
     }
     bar_->setContent(std::move(content));
-    std::weak_ptr<NavigationController> weak = std::static_pointer_cast<NavigationController>(weak_from_this().lock());
+    std::weak_ptr<NavigationController> weak = ns::weakSelf(this);
     bar_->setBackAction([weak] {
         if (const auto self = weak.lock()) self->popViewController(true);
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -82,7 +83,7 @@ void ActivityViewController::loadView() {
     for (const auto& v : std::vector<std::shared_ptr<View>>{preview_, statusLabel_, copyButton_, saveButton_, closeButton_})
         view->addSubview(v);
 
-    const auto self = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
     copyButton_->addTarget(self, &ActivityViewController::copyTapped, ControlEvents::touchUpInside);
     saveButton_->addTarget(self, &ActivityViewController::saveTapped, ControlEvents::touchUpInside);
     closeButton_->addTarget(self, &ActivityViewController::closeTapped, ControlEvents::touchUpInside);
@@ -103,7 +104,7 @@ void ActivityViewController::saveTapped() {
     // One tap, one file: Save Image takes no tap while its write is under way.
     if (!image() || saving_) return;
     saving_ = std::make_unique<BusyIndicator>(preview_, std::vector<std::shared_ptr<View>>{saveButton_});
-    std::weak_ptr<ActivityViewController> weak = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+    std::weak_ptr<ActivityViewController> weak = ns::sharedSelf(this);
     ShareActions::saveImage(image(), [weak](const std::optional<PhotoAlbumError>& error) {
         const auto self = weak.lock();
         if (!self) return;

@@ -1,5 +1,6 @@
 #include "platform/ui/Photos/CameraScreenView.h"
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 
@@ -37,7 +38,7 @@ CameraScreenView::CameraScreenView(const cg::Rect& frame, std::shared_ptr<Image>
 CameraScreenView::~CameraScreenView() = default;
 
 void CameraScreenView::setUp() {
-    shutter_->addTarget(std::static_pointer_cast<CameraScreenView>(shared_from_this()),
+    shutter_->addTarget(ns::sharedSelf(this),
                         &CameraScreenView::shutterTapped, ControlEvents::touchUpInside);
 }
 

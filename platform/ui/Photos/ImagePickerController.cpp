@@ -1,5 +1,6 @@
 #include "platform/ui/Photos/ImagePickerController.h"
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Photos/Camera.h"
 #include "platform/ui/Photos/CameraScreenView.h"
@@ -32,7 +33,7 @@ void ImagePickerController::loadView() {
     } else {
         screen = PickerScreenView::make<PhotoLibraryScreenView>(frame, PhotoSettings::picturesFolder());
     }
-    const auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
     std::weak_ptr<ImagePickerController> weak = self;
     screen->setPicked([weak](const std::shared_ptr<Image>& image) {
         if (const auto picker = weak.lock()) picker->picked(image);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -122,7 +123,7 @@ void PhotoGridView::updateTiles() {
             tile->setFrame(frameForTile(index));
         } else {
             tile = std::make_shared<PhotoTile>(frameForTile(index));
-            tile->addTarget(std::static_pointer_cast<PhotoGridView>(shared_from_this()), &PhotoGridView::tileTapped,
+            tile->addTarget(ns::sharedSelf(this), &PhotoGridView::tileTapped,
                             ControlEvents::touchUpInside);
         }
         tile->setThumbnail(nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
@@ -42,7 +43,7 @@ PhotoLibraryScreenView::PhotoLibraryScreenView(const cg::Rect& frame, const std:
 }
 
 void PhotoLibraryScreenView::setUp() {
-    std::weak_ptr<PhotoLibraryScreenView> weak = std::static_pointer_cast<PhotoLibraryScreenView>(shared_from_this());
+    std::weak_ptr<PhotoLibraryScreenView> weak = ns::sharedSelf(this);
     thumbnails_ = std::make_unique<ThumbnailLoader>([weak](std::size_t index, const ImageDecodeResult& thumbnail) {
         if (const auto self = weak.lock()) self->thumbnailArrived(index, thumbnail);
     });
@@ -83,10 +84,10 @@ void PhotoLibraryScreenView::tapped(std::size_t index) {
     // The photo decodes on a worker; meanwhile the grid takes no taps, so a
     // tap picks one photo.
     if (picking_ || index >= library_.photos().size()) return;
-    picking_ = std::make_unique<BusyIndicator>(std::static_pointer_cast<View>(shared_from_this()),
+    picking_ = std::make_unique<BusyIndicator>(ns::sharedSelf<View>(this),
                                                std::vector<std::shared_ptr<View>>{grid_});
     const std::weak_ptr<PhotoLibraryScreenView> weak =
-        std::static_pointer_cast<PhotoLibraryScreenView>(shared_from_this());
+        ns::sharedSelf(this);
     pickQueue().async([weak, index, path = library_.photos()[index].path] {
         auto photo = PhotoLibrary::decodePick(path);
         ns::MainQueue::shared().async([weak, index, photo = std::move(photo)]() mutable {
