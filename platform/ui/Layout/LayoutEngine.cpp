@@ -169,26 +169,33 @@ void addAttribute(Expression& e, LayoutSolver::Variable left, LayoutSolver::Vari
 
 }  // namespace
 
+LayoutEngine::Wanted LayoutEngine::engineMade(Key key, Kind kind, std::vector<LayoutSolver::Term> terms,
+                                              double constant, Relation relation, int level, Axis axis,
+                                              std::shared_ptr<LayoutItem> item,
+                                              std::shared_ptr<LayoutItem> from, double value) {
+    Wanted w;
+    w.key = key;
+    w.kind = kind;
+    w.expression = normalized({std::move(terms), constant});
+    w.relation = relation;
+    w.level = level;
+    w.order = {0, 0};
+    w.axis = axis;
+    w.item = std::move(item);
+    w.from = std::move(from);
+    w.value = value;
+    return w;
+}
+
 std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tree) {
     std::vector<Wanted> out;
-    const auto make = [&](Key key, Kind kind, std::vector<LayoutSolver::Term> terms, double constant,
-                          Relation relation, int level, Axis axis, std::shared_ptr<LayoutItem> item,
-                          std::shared_ptr<LayoutItem> from, double value) {
-        Wanted w;
-        w.key = key;
-        w.kind = kind;
-        w.expression = normalized({std::move(terms), constant});
-        w.relation = relation;
-        w.level = level;
-        w.order = {0, 0};
-        w.axis = axis;
-        w.item = std::move(item);
-        w.from = std::move(from);
-        w.value = value;
-        out.push_back(std::move(w));
-    };
-    const auto axisOf = [](int part) { return part % 2 == 0 ? Axis::horizontal : Axis::vertical; };
+    wantViewPlacements(tree, out);
+    wantSafeAreaGuides(tree, out);
+    wantActiveConstraints(tree, out);
+    return out;
+}
 
+void LayoutEngine::wantViewPlacements(const Tree& tree, std::vector<Wanted>& out) {
     for (View* view : tree.views) {
         if (!tree.takesPart(view)) continue;
         const auto& item = view->layoutState().item;
@@ -198,8 +205,9 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
             const cg::Size size = view->bounds().size;
             const double values[] = {0, 0, size.width, size.height};
             for (int part = left; part <= height; ++part)
-                make({nullptr, item->id(), part}, Kind::root, {{vars[part], 1}}, -values[part], Relation::equal,
-                     LayoutSolver::required, axisOf(part), item, nullptr, values[part]);
+                out.push_back(engineMade({nullptr, item->id(), part}, Kind::root, {{vars[part], 1}},
+                                         -values[part], Relation::equal, LayoutSolver::required, axisOf(part),
+                                         item, nullptr, values[part]));
         } else if (!tree.isPlaced(view)) {
             const auto& parentItem = view->superview()->layoutState().item;
             const Variables p = variablesOf(parentItem);
@@ -209,9 +217,9 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
             for (int part = left; part <= height; ++part) {
                 std::vector<LayoutSolver::Term> terms{{vars[part], 1}};
                 if (part <= top) terms.push_back({parentVars[part], -1});
-                make({nullptr, item->id(), part}, Kind::frame, std::move(terms), -values[part], Relation::equal,
-                     LayoutSolver::required, axisOf(part), item, part <= top ? parentItem : nullptr,
-                     values[part]);
+                out.push_back(engineMade({nullptr, item->id(), part}, Kind::frame, std::move(terms),
+                                         -values[part], Relation::equal, LayoutSolver::required, axisOf(part),
+                                         item, part <= top ? parentItem : nullptr, values[part]));
             }
         } else {
             const cg::Size size = view->intrinsicContentSize();
@@ -220,17 +228,21 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
                 const Axis axis = compress == compressWidth ? Axis::horizontal : Axis::vertical;
                 const double hugging = view->contentHuggingPriority(
                     axis == Axis::horizontal ? View::LayoutAxis::horizontal : View::LayoutAxis::vertical);
-                make({nullptr, item->id(), compress}, Kind::intrinsic, {{var, 1}}, -value, Relation::greaterOrEqual,
-                     compressionLevel, axis, item, nullptr, value);
-                make({nullptr, item->id(), hug}, Kind::intrinsic, {{var, 1}}, -value, Relation::lessOrEqual,
-                     hugging < View::defaultHuggingPriority ? weakHuggingLevel : huggingLevel, axis, item, nullptr,
-                     value);
+                out.push_back(engineMade({nullptr, item->id(), compress}, Kind::intrinsic, {{var, 1}}, -value,
+                                         Relation::greaterOrEqual, compressionLevel, axis, item, nullptr,
+                                         value));
+                out.push_back(engineMade(
+                    {nullptr, item->id(), hug}, Kind::intrinsic, {{var, 1}}, -value, Relation::lessOrEqual,
+                    hugging < View::defaultHuggingPriority ? weakHuggingLevel : huggingLevel, axis, item,
+                    nullptr, value));
             };
             keepTo(v.width, size.width, compressWidth, hugWidth);
             keepTo(v.height, size.height, compressHeight, hugHeight);
         }
     }
+}
 
+void LayoutEngine::wantSafeAreaGuides(const Tree& tree, std::vector<Wanted>& out) {
     for (const auto& guide : tree.guides) {
         if (!guide->guide()->isSafeArea()) {
             variablesOf(guide);  // placed by constraints alone
@@ -248,12 +260,15 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
         for (int part = left; part <= height; ++part) {
             // Edges move in by the inset, sizes shrink by both insets.
             const double constant = part <= top ? -values[part] : values[part];
-            make({nullptr, guide->id(), part}, Kind::safeArea, {{guideVars[part], 1}, {ownerVars[part], -1}},
-                 constant, Relation::equal, LayoutSolver::required, axisOf(part), guide, ownerItem,
-                 part <= top ? values[part] : -values[part]);
+            out.push_back(engineMade({nullptr, guide->id(), part}, Kind::safeArea,
+                                     {{guideVars[part], 1}, {ownerVars[part], -1}}, constant, Relation::equal,
+                                     LayoutSolver::required, axisOf(part), guide, ownerItem,
+                                     part <= top ? values[part] : -values[part]));
         }
     }
+}
 
+void LayoutEngine::wantActiveConstraints(const Tree& tree, std::vector<Wanted>& out) {
     for (const auto& c : tree.constraints) {
         Expression e;
         e.constant = -c->constant();
@@ -276,7 +291,6 @@ std::vector<LayoutEngine::Wanted> LayoutEngine::wantedConstraints(const Tree& tr
         w.source = c;
         out.push_back(std::move(w));
     }
-    return out;
 }
 
 // Keeping the solver in step

@@ -92,7 +92,21 @@ private:
 
     Tree collect(View& root) const;
     const Variables& variablesOf(const std::shared_ptr<LayoutItem>& item);
+    // What the solver must hold for `tree`: the engine's own constraints on
+    // the views and the safe areas, then the active constraints.
     std::vector<Wanted> wantedConstraints(const Tree& tree);
+    // Each view placed as the root, by its frame, or kept to its content size.
+    void wantViewPlacements(const Tree& tree, std::vector<Wanted>& out);
+    // Each safe-area guide inset from its view.
+    void wantSafeAreaGuides(const Tree& tree, std::vector<Wanted>& out);
+    void wantActiveConstraints(const Tree& tree, std::vector<Wanted>& out);
+    // An engine-made constraint about `item` (measured from `from`), holding
+    // it to `value`.
+    static Wanted engineMade(Key key, Kind kind, std::vector<LayoutSolver::Term> terms, double constant,
+                             LayoutSolver::Relation relation, int level, Axis axis,
+                             std::shared_ptr<LayoutItem> item, std::shared_ptr<LayoutItem> from, double value);
+    // The axis of a part of a view's rectangle.
+    static Axis axisOf(int part) { return part % 2 == 0 ? Axis::horizontal : Axis::vertical; }
     // Returns whether constraints were added or removed.
     bool synchronize(const Tree& tree);
     void rebuild(const Tree& tree);
