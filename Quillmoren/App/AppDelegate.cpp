@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "Quillmoren/App/Resolver.h"
+#include "Quillmoren/App/WelcomeViewController.h"
 #include "Quillmoren/Services/AdIdentifiers.h"
 #include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/Services/AppRemoteConfig.h"
-#include "Quillmoren/App/Resolver.h"
-#include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/Date.h"
 #include "platform/ns/SharedSelf.h"

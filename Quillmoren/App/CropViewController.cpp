@@ -8,12 +8,12 @@
 #include "platform/ns/NotificationCenter.h"
 #include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {
 

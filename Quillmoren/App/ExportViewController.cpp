@@ -3,15 +3,15 @@
 #include "Quillmoren/Canvas/SharedFonts.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/SharedSelf.h"
-#include "platform/ui/Photos/ActivityViewController.h"
-#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 #include "platform/ui/StackView.h"
 
 namespace quillmoren {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Quillmoren/App/ExportContentView.h"
-#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
+#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
 #include "Quillmoren/Screens/ViewController.h"
 #include "platform/ui/Photos/PhotoAlbum.h"
 

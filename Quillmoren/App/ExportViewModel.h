@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "Quillmoren/Editor/HistoryProvider.h"
 #include "Quillmoren/Services/AdProvider.h"
 #include "Quillmoren/Services/EventProvider.h"
-#include "Quillmoren/Editor/HistoryProvider.h"
 
 namespace quillmoren {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Editor/EditorResolver.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 
 namespace ui {
 class Image;

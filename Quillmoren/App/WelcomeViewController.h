@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "Quillmoren/App/CropViewControllerDelegate.h"
-#include "Quillmoren/Screens/ViewController.h"
 #include "Quillmoren/App/WelcomePickerMode.h"
 #include "Quillmoren/App/WelcomeViewModel.h"
 #include "Quillmoren/App/WelcomeViewWireframe.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ui/Photos/ImagePickerController.h"
 
 namespace ui {

@@ -4,9 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "Quillmoren/Editor/EditorViewWireframe.h"
-#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
-#include "Quillmoren/Screens/ViewController.h"
 #include "Quillmoren/Canvas/CanvasDataSource.h"
 #include "Quillmoren/Canvas/CanvasRenderType.h"
 #include "Quillmoren/Canvas/CanvasViewDelegate.h"
@@ -16,6 +13,7 @@
 #include "Quillmoren/Editor/BackgroundToolbar.h"
 #include "Quillmoren/Editor/BodyToolbar.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/FiltersToolbar.h"
 #include "Quillmoren/Editor/FormsToolbar.h"
@@ -23,6 +21,8 @@
 #include "Quillmoren/Editor/RetouchToolbar.h"
 #include "Quillmoren/Editor/TextToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
+#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ui/Color.h"
 
 namespace ns {

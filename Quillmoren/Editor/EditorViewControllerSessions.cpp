@@ -2,12 +2,12 @@
 // brush groups.
 #include <vector>
 
-#include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/ns/SharedSelf.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"

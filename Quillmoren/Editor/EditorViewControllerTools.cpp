@@ -1,12 +1,12 @@
 // The slider and brush tools: choosing a tool, previewing while a slider
 // moves, committing a step when it is let go, baking a pending preview and
 // putting the sliders back to rest.
-#include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/SharedSelf.h"
 #include "platform/ui/Slider.h"

@@ -20,16 +20,16 @@
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/Error.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/ui/Image.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Controllers/NavigationController.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {

@@ -24,16 +24,16 @@
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/sdk/AppServices.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/FreshPreferences.h"
 
 namespace quillmoren {
 namespace {

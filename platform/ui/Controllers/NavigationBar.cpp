@@ -4,8 +4,8 @@
 
 #include "platform/cg/Path.h"
 #include "platform/ns/SharedSelf.h"
-#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/Image.h"

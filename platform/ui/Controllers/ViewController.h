@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/ns/Clock.h"
-#include "platform/ui/InterfaceOrientationMask.h"
 #include "platform/ui/Controllers/NavigationItem.h"
+#include "platform/ui/InterfaceOrientationMask.h"
 #include "platform/ui/View.h"
 
 namespace ns {

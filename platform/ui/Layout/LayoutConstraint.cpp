@@ -5,8 +5,8 @@
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ui/Layout/LayoutItem.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Layout/ViewLayout.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/ui/Layout/LayoutGuide.h"
 #include "platform/ui/Layout/LayoutItem.h"
 #include "platform/ui/Layout/LayoutReport.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Layout/ViewLayout.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 namespace {

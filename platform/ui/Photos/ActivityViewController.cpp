@@ -8,8 +8,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Photos/ShareActions.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Photos/PhotoGridView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Photos/ThumbnailCache.h"
 #include "platform/ui/Photos/ThumbnailLoader.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {

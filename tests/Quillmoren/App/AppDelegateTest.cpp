@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Services/AdIdentifiers.h"
-#include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/OnboardContentToolsView.h"
 #include "Quillmoren/App/OnboardContentViewA.h"
 #include "Quillmoren/App/OnboardingViewController.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/SplashViewController.h"
 #include "Quillmoren/App/WelcomeViewController.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Date.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/ScriptedConsent.h"
@@ -32,12 +33,11 @@
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/FreshPreferences.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
 namespace qmtest {

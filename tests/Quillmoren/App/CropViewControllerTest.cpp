@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "Quillmoren/App/CropCell.h"
-#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/sdk/Error.h"
 #include "platform/testing/GeometryChecks.h"

@@ -6,8 +6,8 @@
 #include "Quillmoren/App/CustomPresentationAnimator.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
-#include "platform/ui/View.h"
 #include "platform/ui/Controllers/ViewController.h"
+#include "platform/ui/View.h"
 
 namespace qmtest {
 

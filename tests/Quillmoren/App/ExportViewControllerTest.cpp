@@ -13,11 +13,11 @@
 #include "platform/testing/Portrait.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
-#include "platform/ui/Photos/ActivityViewController.h"
-#include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
 namespace qmtest {

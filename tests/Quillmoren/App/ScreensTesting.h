@@ -12,6 +12,7 @@
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/sdk/AppServices.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/HapticRecorder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/FreshPreferences.h"
 
 namespace qmtest {
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Services/AppConfig.h"
 #include "Quillmoren/App/SplashViewController.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "platform/testing/FreshPreferences.h"
 
 namespace qmtest {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Canvas/ToolType.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
-#include "Quillmoren/Canvas/ToolType.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 

@@ -8,10 +8,10 @@
 
 #include "Quillmoren/Canvas/RetouchUtility.h"
 #include "RetouchTestSupport.h"
-#include "platform/ui/GraphicsImageContext.h"
-#include "platform/vimage/Convolution.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/ArchiveGeometry.h"
+#include "platform/ui/GraphicsImageContext.h"
+#include "platform/vimage/Convolution.h"
 
 namespace {
 

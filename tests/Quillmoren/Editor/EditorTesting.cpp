@@ -9,10 +9,10 @@
 #include "platform/cg/Image.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
-#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Screen.h"
 
 namespace qmtest {

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Services/AdProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Canvas/RetouchCanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "Quillmoren/Services/AdProvider.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/testing/FreshPreferences.h"
 #include "platform/testing/HapticRecorder.h"

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/ui/Image.h"
 #include "platform/ui/Controllers/ViewController.h"
+#include "platform/ui/Image.h"
 
 namespace {
 

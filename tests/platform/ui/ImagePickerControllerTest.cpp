@@ -23,14 +23,14 @@
 #include "platform/testing/Transitions.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Photos/CameraScreenView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Photos/CameraScreenView.h"
 #include "platform/ui/Photos/PhotoGridView.h"
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Photos/ThumbnailCache.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
