@@ -30,8 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/AdjustToolbar.h"
 #include "Quillmoren/Editor/BodyToolbar.h"
@@ -39,13 +37,11 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "bench/BenchSupport.h"
+#include "bench/HeadlessEditor.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
-#include "platform/sdk/AppServices.h"
-#include "platform/testing/Harness.h"
 #include "platform/testing/Portrait.h"
-#include "platform/testing/TouchInjector.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Screen.h"
@@ -110,21 +106,12 @@ std::shared_ptr<ui::Image> photo() {
 class Run {
 public:
     explicit Run(std::shared_ptr<ui::Image> picture) {
-        ui::Screen::main().setScale(3);
-        sdk::AppServices::configure();
         const cg::Image& bitmap = *picture->cgImage();
         pictureBytes_ = double(bitmap.height() * bitmap.bytesPerRow());
         std::printf("picture %zu x %zu, %.1f MB\n", bitmap.width(), bitmap.height(), pictureBytes_ / MB);
         std::printf("%-18s %3s %3s %8s %8s %8s %9s\n", "step", "G", "L", "entries", "RSS MB", "peak MB",
                     "tiles MB");
-        global_->add(std::move(picture));
-        model_ = std::make_shared<EditorViewModel>(HistoryMode::global, global_, local_,
-                                                   std::make_shared<EventProvider>(),
-                                                   std::make_shared<AdProvider>());
-        editor_ =
-            std::make_shared<EditorViewController>(model_, std::make_shared<EditorViewWireframe>(nullptr));
-        window_->setRootViewController(editor_);
-        window_->makeKeyAndVisible();
+        app_.show(std::move(picture));
         settle();
         record("editor shown");
         shown_ = steps_.back();
@@ -133,9 +120,9 @@ public:
     // A face (head) or body (breast) session: one release, then Apply.
     void sliderSession(bool face, float value) {
         tapMainBar(face ? 1 : 2);
-        if (!face) tapTool(*editor_->bodyToolbar, 2);
-        drag(face ? *editor_->faceToolbar->headSlider : *editor_->bodyToolbar->headSlider, value);
-        tap(*(face ? static_cast<GroupToolbar&>(*editor_->faceToolbar) : *editor_->bodyToolbar).applyButton);
+        if (!face) tapTool(*app_.editor->bodyToolbar, 2);
+        drag(face ? *app_.editor->faceToolbar->headSlider : *app_.editor->bodyToolbar->headSlider, value);
+        tap(*(face ? static_cast<GroupToolbar&>(*app_.editor->faceToolbar) : *app_.editor->bodyToolbar).applyButton);
         settle();
         record(face ? "face applied" : "body applied");
     }
@@ -143,8 +130,8 @@ public:
     // An adjust session: one brightness release, then Apply.
     void colourSession(float value) {
         tapMainBar(3);
-        drag(*editor_->adjustToolbar->brightnessSlider, value);
-        tap(*editor_->adjustToolbar->applyButton);
+        drag(*app_.editor->adjustToolbar->brightnessSlider, value);
+        tap(*app_.editor->adjustToolbar->applyButton);
         settle();
         record("colour applied");
     }
@@ -152,10 +139,10 @@ public:
     // A brush session of `strokes` strokes across the picture, left open.
     void brushSession(int strokes) {
         tapMainBar(0);
-        const cg::Rect r = editor_->canvasView->convertTo(editor_->canvasView->bounds(), nullptr);
+        const cg::Rect r = app_.editor->canvasView->convertTo(app_.editor->canvasView->bounds(), nullptr);
         for (int i = 0; i < strokes; ++i) {
             const cg::Point from{r.minX() + r.width() * (0.2 + 0.03 * i), r.minY() + r.height() * 0.3};
-            fingers_.drag(from, {from.x + 40, from.y + 60}, 4);
+            app_.fingers.drag(from, {from.x + 40, from.y + 60}, 4);
             settle();
             record("stroke " + std::to_string(i + 1));
         }
@@ -192,41 +179,31 @@ private:
     };
 
     void tapMainBar(std::size_t index) {
-        tap(*editor_->toolbar->collectionView->cellForItem({0, index}));
+        tap(*app_.editor->toolbar->collectionView->cellForItem({0, index}));
         settle();
     }
     void tapTool(GroupToolbar& bar, std::size_t index) {
         tap(*bar.collectionView->cellForItem({0, index}));
         settle();
     }
-    void tap(const ui::View& view) {
-        const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-        fingers_.tap({r.midX(), r.midY()});
-    }
+    void tap(const ui::View& view) { app_.tap(view); }
     void drag(DoubleSlider& slider, float value) {
-        const auto at = [&](float v) {
-            const cg::Rect b = slider.bounds();
-            const double t =
-                (double(v) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-            return slider.convertTo(cg::Point{b.width() * t, b.midY()}, nullptr);
-        };
-        fingers_.drag(at(slider.value), at(value), 3);
+        app_.fingers.drag(qmbench::HeadlessEditor::sliderPoint(slider, slider.value),
+                          qmbench::HeadlessEditor::sliderPoint(slider, value), 3);
         settle();
     }
     // Lets the slides end, the GPU finish what it was given and background
     // work (compression of cold tiles) end.
     void settle() {
-        harness_.advance(0.4);
-        auto last = editor_->canvasView->context->commandQueue->makeCommandBuffer();
-        last->commit();
-        last->waitUntilCompleted();
-        harness_.finishBackgroundWork();
-        harness_.clearLines();
+        app_.harness.advance(0.4);
+        app_.finishGpu();
+        app_.harness.finishBackgroundWork();
+        app_.harness.clearLines();
     }
     std::size_t entries() const {
         std::set<const ui::Image*> images;
-        for (const auto& memento : global_->history) images.insert(memento.image.get());
-        for (const auto& memento : local_->history) images.insert(memento.image.get());
+        for (const auto& memento : app_.global->history) images.insert(memento.image.get());
+        for (const auto& memento : app_.local->history) images.insert(memento.image.get());
         return images.size();
     }
     void record(const std::string& name) {
@@ -235,7 +212,7 @@ private:
 #if QM_HISTORY_TILES
         tiles = double(cg::PixelTile::totals().heldBytes);
 #endif
-        Step step{name, global_->history.size(), local_->history.size(), entries(), now.rss, now.hwm, tiles};
+        Step step{name, app_.global->history.size(), app_.local->history.size(), entries(), now.rss, now.hwm, tiles};
         std::printf("%-18s %3zu %3zu %8zu %8.0f %8.0f %9.0f\n", name.c_str(), step.global, step.local, step.entries,
                     step.rss / MB, step.peak / MB, step.tiles / MB);
         std::fflush(stdout);
@@ -243,14 +220,8 @@ private:
         resetPeak();
     }
 
-    qmtest::Harness harness_;
+    qmbench::HeadlessEditor app_;
     double pictureBytes_ = 0;
-    std::shared_ptr<HistoryProvider> global_ = std::make_shared<HistoryProvider>();
-    std::shared_ptr<HistoryProvider> local_ = std::make_shared<HistoryProvider>();
-    std::shared_ptr<EditorViewModel> model_;
-    std::shared_ptr<EditorViewController> editor_;
-    std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(cg::Rect{0, 0, 390, 844});
-    qmtest::TouchInjector fingers_{*window_};
     std::vector<Step> steps_;
     Step shown_;
 };

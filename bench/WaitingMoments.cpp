@@ -37,22 +37,19 @@
 #include <vector>
 
 #include "Quillmoren/Services/AdProvider.h"
-#include "Quillmoren/Services/EventProvider.h"
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "bench/BenchSupport.h"
+#include "bench/HeadlessEditor.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ca/Renderer.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
-#include "platform/sdk/AppServices.h"
-#include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/testing/TouchInjector.h"
 #include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -184,14 +181,7 @@ private:
 class Moments {
 public:
     Moments() {
-        ui::Screen::main().setScale(3);
-        sdk::AppServices::configure();
-        global_->add(makePhoto());
-        model_ = std::make_shared<EditorViewModel>(HistoryMode::global, global_, local_, events_,
-                                                   std::make_shared<AdProvider>());
-        editor_ = std::make_shared<EditorViewController>(model_, std::make_shared<EditorViewWireframe>(nullptr));
-        window_->setRootViewController(editor_);
-        window_->makeKeyAndVisible();
+        app_.show(makePhoto());
         settle();
     }
 
@@ -201,26 +191,24 @@ public:
 
     // One face session: the head slider released at 1.2, then Apply.
     Timing applyFaceSlider() {
-        tap(*editor_->toolbar->collectionView->cellForItem({0, 1}));
+        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 1}));
         settle();
-        DoubleSlider& slider = *editor_->faceToolbar->headSlider;
-        fingers_.down(at(slider, slider.value));
-        fingers_.move(at(slider, 1.1f));
-        fingers_.move(at(slider, 1.2f));
+        DoubleSlider& slider = *app_.editor->faceToolbar->headSlider;
+        app_.fingers.down(at(slider, slider.value));
+        app_.fingers.move(at(slider, 1.1f));
+        app_.fingers.move(at(slider, 1.2f));
         finishGpu();
         Timing timing;
         auto start = Clock::now();
-        fingers_.up();
-        harness_.finishBackgroundWork();
+        app_.fingers.up();
+        app_.harness.finishBackgroundWork();
         timing.release = millisecondsSince(start);
         settle();
 
         start = Clock::now();
-        const cg::Rect r = editor_->faceToolbar->applyButton->convertTo(editor_->faceToolbar->applyButton->bounds(),
-                                                                        nullptr);
-        fingers_.tap({r.midX(), r.midY()});
+        app_.tap(*app_.editor->faceToolbar->applyButton);
         timing.applyTap = millisecondsSince(start);
-        harness_.finishBackgroundWork();
+        app_.harness.finishBackgroundWork();
         timing.apply = millisecondsSince(start);
         settle();
         return timing;
@@ -228,16 +216,16 @@ public:
 
     // The frames per second of a finger moving the head slider.
     double dragFramesPerSecond(int frames) {
-        tap(*editor_->toolbar->collectionView->cellForItem({0, 1}));
+        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 1}));
         settle();
-        DoubleSlider& slider = *editor_->faceToolbar->headSlider;
-        const auto& layer = *editor_->canvasView->bufferView->canvasMetalLayer;
-        fingers_.down(at(slider, slider.value));
+        DoubleSlider& slider = *app_.editor->faceToolbar->headSlider;
+        const auto& layer = *app_.editor->canvasView->bufferView->canvasMetalLayer;
+        app_.fingers.down(at(slider, slider.value));
         finishGpu();
         const auto start = Clock::now();
         for (int i = 0; i < frames; ++i) {
             const std::size_t presented = layer.presentCount();
-            fingers_.move(at(slider, i % 2 ? 1.15f : 1.25f));
+            app_.fingers.move(at(slider, i % 2 ? 1.15f : 1.25f));
             // The main thread waits for the frame as the run loop would,
             // without taking a core from the passes.
             const auto asked = Clock::now();
@@ -253,16 +241,16 @@ public:
             paintWindow();
         }
         const double seconds = millisecondsSince(start) / 1000;
-        fingers_.up();
-        harness_.finishBackgroundWork();
+        app_.fingers.up();
+        app_.harness.finishBackgroundWork();
         settle();
         // Apply asks for no interstitial, which Cancel may show.
-        tap(*editor_->faceToolbar->applyButton);
+        tap(*app_.editor->faceToolbar->applyButton);
         return frames / seconds;
     }
 
     // The global history's current entry: a committed picture, as Save gets it.
-    std::shared_ptr<ui::Image> current() const { return model_->currentImage(); }
+    std::shared_ptr<ui::Image> current() const { return app_.model->currentImage(); }
 
     struct SaveTiming {
         double tap = 0, total = 0;
@@ -271,18 +259,18 @@ public:
 
     SaveTiming save() {
         auto exportScreen = std::make_shared<ExportViewController>(
-            std::make_shared<ExportViewModel>(global_, events_, std::make_shared<AdProvider>()),
+            std::make_shared<ExportViewModel>(app_.global, app_.events, std::make_shared<AdProvider>()),
             std::make_shared<ExportViewWireframe>(nullptr));
         auto navigation = std::make_shared<ui::NavigationController>(exportScreen);
         navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-        editor_->present(navigation, false);
+        app_.editor->present(navigation, false);
         settle();
         SaveTiming timing;
         const auto start = Clock::now();
         tap(*exportScreen->saveButton, false);
         timing.tap = millisecondsSince(start);
         while (!std::dynamic_pointer_cast<ui::AlertController>(exportScreen->presentedViewController())) {
-            harness_.finishBackgroundWork();
+            app_.harness.finishBackgroundWork();
         }
         timing.total = millisecondsSince(start);
         for (const auto& entry : std::filesystem::directory_iterator(pictures_.albumPath())) {
@@ -290,57 +278,43 @@ public:
             std::filesystem::remove(entry.path());
         }
         // The export screen goes with its alert.
-        editor_->dismiss(false);
+        app_.editor->dismiss(false);
         settle();
         return timing;
     }
 
 private:
-    static cg::Point at(const DoubleSlider& slider, float value) {
-        const cg::Rect b = slider.bounds();
-        const double t = (double(value) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-        return slider.convertTo(cg::Point{b.width() * t, b.midY()}, nullptr);
-    }
+    static cg::Point at(const DoubleSlider& slider, float value) { return qmbench::HeadlessEditor::sliderPoint(slider, value); }
     void tap(const ui::View& view, bool settleAfter = true) {
-        const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-        fingers_.tap({r.midX(), r.midY()});
+        app_.tap(view);
         if (settleAfter) settle();
     }
     void paintWindow() {
         const double scale = ui::Screen::main().scale();
         if (frame_.isNull()) {
-            frame_ = QImage(int(window_->bounds().width() * scale), int(window_->bounds().height() * scale),
+            frame_ = QImage(int(app_.window->bounds().width() * scale), int(app_.window->bounds().height() * scale),
                             QImage::Format_ARGB32_Premultiplied);
         }
         QPainter painter(&frame_);
         painter.fillRect(frame_.rect(), Qt::white);
         painter.scale(scale, scale);
-        ca::Renderer::paintTree(painter, *window_->layer());
+        ca::Renderer::paintTree(painter, *app_.window->layer());
     }
     void finishGpu() {
-        auto last = editor_->canvasView->context->commandQueue->makeCommandBuffer();
-        last->commit();
-        last->waitUntilCompleted();
-        harness_.runUntilIdle();
+        app_.finishGpu();
+        app_.harness.runUntilIdle();
     }
     // Lets slides and fades end, and the GPU and the background finish.
     void settle() {
-        harness_.finishBackgroundWork();
-        harness_.advance(1);
+        app_.harness.finishBackgroundWork();
+        app_.harness.advance(1);
         finishGpu();
-        harness_.finishBackgroundWork();
-        harness_.clearLines();
+        app_.harness.finishBackgroundWork();
+        app_.harness.clearLines();
     }
 
-    qmtest::Harness harness_;
+    qmbench::HeadlessEditor app_;
     qmtest::TemporaryPictures pictures_;
-    std::shared_ptr<EventProvider> events_ = std::make_shared<EventProvider>();
-    std::shared_ptr<HistoryProvider> global_ = std::make_shared<HistoryProvider>();
-    std::shared_ptr<HistoryProvider> local_ = std::make_shared<HistoryProvider>();
-    std::shared_ptr<EditorViewModel> model_;
-    std::shared_ptr<EditorViewController> editor_;
-    std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(cg::Rect{0, 0, 390, 844});
-    qmtest::TouchInjector fingers_{*window_};
     QImage frame_;
 };
 
