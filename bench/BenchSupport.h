@@ -13,9 +13,14 @@
 //
 // A pass is registered with registerPass(); its baselines come with it.
 // Set QM_BENCH_ROWS=1 to print only the table's rows (scripts/bench joins
-// the rows of every program into one table).
+// the rows of every program into one table). Set QM_BENCH_CPU=1 to time each
+// run by the CPU time the process spends on it instead of the wall clock: on
+// a machine that other work keeps busy, what a pass costs on one thread,
+// without its waits for a free core (rows of several threads then add up
+// every thread's time).
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -30,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,10 +196,41 @@ public:
     ThreadScope& operator=(const ThreadScope&) = delete;
 };
 
+// Whether runs are timed by the process's CPU time (QM_BENCH_CPU=1).
+inline bool cpuClock() {
+    const char* value = std::getenv("QM_BENCH_CPU");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+inline double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times a registered benchmark by the wall clock, or by the CPU time its
+// runs report (QM_BENCH_CPU=1).
+inline benchmark::internal::Benchmark* clocked(benchmark::internal::Benchmark* benchmark) {
+    return cpuClock() ? benchmark->UseManualTime() : benchmark->UseRealTime();
+}
+
+// Times `run` once per iteration of `state`, by the clock clocked() chose.
+inline void timeEach(benchmark::State& state, const std::function<void()>& run) {
+    if (!cpuClock()) {
+        for (auto _ : state) run();
+        return;
+    }
+    for (auto _ : state) {
+        const double start = processSeconds();
+        run();
+        state.SetIterationTime(processSeconds() - start);
+    }
+}
+
 // Times `pass` after one untimed run, which touches the target's pages.
 inline void timeRuns(benchmark::State& state, const std::function<void()>& pass) {
     pass();
-    for (auto _ : state) pass();
+    timeEach(state, pass);
 }
 
 // What the latest benchmark made (its pass, or its baseline's images and
@@ -225,16 +262,15 @@ inline std::string memcpyBaseline(std::size_t bytes) {
     static std::map<std::string, bool> registered;
     if (registered[name]) return name;
     registered[name] = true;
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [bytes](benchmark::State& state) {
-                                     std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
-                                     for (auto _ : state) {
-                                         std::memcpy(to.data(), from.data(), bytes);
-                                         benchmark::DoNotOptimize(to.data());
-                                         benchmark::ClobberMemory();
-                                     }
-                                 })
-        ->UseRealTime()
+    clocked(benchmark::RegisterBenchmark(name.c_str(),
+                                         [bytes](benchmark::State& state) {
+                                             std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+                                             timeEach(state, [&] {
+                                                 std::memcpy(to.data(), from.data(), bytes);
+                                                 benchmark::DoNotOptimize(to.data());
+                                                 benchmark::ClobberMemory();
+                                             });
+                                         }))
         ->Unit(benchmark::kMillisecond);
     return name;
 }
@@ -302,18 +338,17 @@ inline std::string remapBaseline(const std::string& pass, PixelSize source, Pixe
                                  const QuadShape& shape) {
 #if QM_HAVE_OPENCV
     const std::string name = "remap " + pass + " " + source.label() + " " + std::to_string(threads);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [=](benchmark::State& state) {
-                                     const auto images = madeFor<RemapImages>(name, [&] {
-                                         return std::make_shared<RemapImages>(source, target, shape);
-                                     });
-                                     ThreadScope scope(threads);
-                                     timeRuns(state, [&] {
-                                         cv::remap(images->from, images->to, images->mapX, images->mapY,
-                                                   cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-                                     });
-                                 })
-        ->UseRealTime()
+    clocked(benchmark::RegisterBenchmark(name.c_str(),
+                                         [=](benchmark::State& state) {
+                                             const auto images = madeFor<RemapImages>(name, [&] {
+                                                 return std::make_shared<RemapImages>(source, target, shape);
+                                             });
+                                             ThreadScope scope(threads);
+                                             timeRuns(state, [&] {
+                                                 cv::remap(images->from, images->to, images->mapX, images->mapY,
+                                                           cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+                                             });
+                                         }))
         ->Unit(benchmark::kMillisecond);
     return name;
 #else
@@ -361,16 +396,15 @@ inline void registerPass(const PassSpec& spec) {
             const std::string threadLabel = std::to_string(threads > 0 ? threads : allThreads());
             const std::string name = spec.name + " " + source.label() + " " + threadLabel;
             const auto make = spec.make;
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [=](benchmark::State& state) {
-                                             const auto pass = madeFor<std::function<void()>>(name, [&] {
-                                                 return std::make_shared<std::function<void()>>(
-                                                     make(source, target));
-                                             });
-                                             ThreadScope scope(threads);
-                                             timeRuns(state, *pass);
-                                         })
-                ->UseRealTime()
+            clocked(benchmark::RegisterBenchmark(name.c_str(),
+                                                 [=](benchmark::State& state) {
+                                                     const auto pass = madeFor<std::function<void()>>(name, [&] {
+                                                         return std::make_shared<std::function<void()>>(
+                                                             make(source, target));
+                                                     });
+                                                     ThreadScope scope(threads);
+                                                     timeRuns(state, *pass);
+                                                 }))
                 ->Unit(benchmark::kMillisecond);
             const std::string size = source.label() == target.label() ? target.label()
                                                                       : source.label() + " > " + target.label();
@@ -461,6 +495,19 @@ inline int runAndPrintTable(int argc, char** argv) {
     std::fflush(stdout);
     measuredTimes() = reporter.times;
     return 0;
+}
+
+// Whether the command line's --benchmark_filter (a regular expression; all
+// when absent) picks a benchmark named `name`: for what a program measures
+// beside its table.
+inline bool filterMatches(int argc, char** argv, const std::string& name) {
+    constexpr const char* kFlag = "--benchmark_filter=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFlag, std::strlen(kFlag)) == 0) {
+            return std::regex_search(name, std::regex(argv[i] + std::strlen(kFlag)));
+        }
+    }
+    return true;
 }
 
 // Sets up the process; call first in main.

@@ -9,7 +9,8 @@
 //                    (beside it, the conversion of a commit texture to an image)
 //   canvas move/shrink/grow event
 //                    one value change of the brush: its stroke pass, its
-//                    preview and the loupe
+//                    preview and the loupe (the move brush's at the display
+//                    frame that follows the change)
 //   canvas assign    a new photo assigned, alone and followed by the editor's
 //                    explicit reload
 //
@@ -96,14 +97,15 @@ void registerRow(const std::string& pass, const std::string& size, PixelSize bas
     for (int threads : {1, 0}) {
         const std::string threadLabel = std::to_string(threads > 0 ? threads : qmbench::allThreads());
         const std::string name = pass + " " + size + " " + threadLabel;
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [=](benchmark::State& state) {
-                                         const auto run = qmbench::madeFor<std::function<void()>>(
-                                             name, [&] { return std::make_shared<std::function<void()>>(make()); });
-                                         qmbench::ThreadScope scope(threads);
-                                         qmbench::timeRuns(state, *run);
-                                     })
-            ->UseRealTime()
+        qmbench::clocked(benchmark::RegisterBenchmark(name.c_str(),
+                                                      [=](benchmark::State& state) {
+                                                          const auto run = qmbench::madeFor<std::function<void()>>(
+                                                              name, [&] {
+                                                                  return std::make_shared<std::function<void()>>(make());
+                                                              });
+                                                          qmbench::ThreadScope scope(threads);
+                                                          qmbench::timeRuns(state, *run);
+                                                      }))
             ->Unit(benchmark::kMillisecond);
         qmbench::rows().push_back({pass, size, threadLabel, name, qmbench::memcpyBaseline(baseline.bytes()), ""});
     }
@@ -184,63 +186,75 @@ std::function<void()> bareBrushEvent(std::function<void(const std::shared_ptr<mt
     };
 }
 
+// The brush as it starts, and at the end of the brush-size slider (points).
+constexpr double kBrushSizes[] = {40, 150};
+
+std::string sized(const std::string& pass, double brushPoints) {
+    return brushPoints == kBrushSizes[1] ? pass + " largest" : pass;
+}
+
 void registerBrushPasses() {
     const std::string photo = qmbench::kPhoto.label();
     const double w = static_cast<double>(qmbench::kPhoto.width), h = static_cast<double>(qmbench::kPhoto.height);
-    // A step of 15 points back and forth, so the grid stays near its built shape.
-    registerRow("canvas move event", photo, qmbench::kPhoto, [] {
-        auto canvas = std::make_shared<Canvas>(CanvasRenderType::move);
-        auto forward = std::make_shared<bool>(true);
-        return [canvas, forward] {
-            auto& control = *canvas->view->moveControl;
-            control.touchPoint = {*forward ? 0.45 : 0.49, 0.5};
-            control.movePoint = {*forward ? 0.49 : 0.45, 0.5};
-            control.position = control.movePoint;
-            *forward = !*forward;
-            canvas->view->valueChangedForMoveControl();
-            qmbench::finishGpuWork();
-        };
-    });
-    registerRow("bare move event", photo, qmbench::kPhoto, [w, h] {
-        auto reshape = std::make_shared<quillmoren::ReshapeRenderer>(qmbench::context());
-        auto source = qmbench::photoTexture(qmbench::kPhoto);
-        auto forward = std::make_shared<bool>(true);
-        return bareBrushEvent([=](const std::shared_ptr<mtl::Texture>& stroke) {
-            reshape->configureGrid(w, h, w, h);
-            const double from = (*forward ? 0.45 : 0.49) * w, to = (*forward ? 0.49 : 0.45) * w;
-            *forward = !*forward;
-            reshape->updateGrid(from, h / 2, to, h / 2, 40.0 / 292.5 * h);
-            reshape->renderToTexture(stroke, source);
-        });
-    });
-    for (const bool grow : {false, true}) {
-        const std::string brush = grow ? "grow" : "shrink";
-        registerRow("canvas " + brush + " event", photo, qmbench::kPhoto, [grow] {
-            auto canvas = std::make_shared<Canvas>(grow ? CanvasRenderType::grow : CanvasRenderType::shrink);
-            auto& control = grow ? *canvas->view->growControl : *canvas->view->shrinkControl;
-            control.position = {0.45, 0.5};
-            control.strength = 0.5;
-            return [canvas, grow] {
-                if (grow) {
-                    canvas->view->valueChangedForGrowControl();
-                } else {
-                    canvas->view->valueChangedForShrinkControl();
-                }
+    for (const double brushPoints : kBrushSizes) {
+        // A step of 15 points back and forth, so the grid stays near its built shape.
+        registerRow(sized("canvas move event", brushPoints), photo, qmbench::kPhoto, [brushPoints] {
+            auto canvas = std::make_shared<Canvas>(CanvasRenderType::move);
+            canvas->view->moveControl->radius = brushPoints;
+            auto forward = std::make_shared<bool>(true);
+            return [canvas, forward] {
+                auto& control = *canvas->view->moveControl;
+                control.touchPoint = {*forward ? 0.45 : 0.49, 0.5};
+                control.movePoint = {*forward ? 0.49 : 0.45, 0.5};
+                control.position = control.movePoint;
+                *forward = !*forward;
+                canvas->view->valueChangedForMoveControl();
+                canvas->view->displayMoveFrame();
                 qmbench::finishGpuWork();
             };
         });
-        registerRow("bare " + brush + " event", photo, qmbench::kPhoto, [grow] {
-            std::shared_ptr<quillmoren::BrushWarpRenderer> renderer;
-            if (grow) {
-                renderer = std::make_shared<quillmoren::GrowRendererNew>(qmbench::context());
-            } else {
-                renderer = std::make_shared<quillmoren::ShrinkRendererNew>(qmbench::context());
-            }
+        registerRow(sized("bare move event", brushPoints), photo, qmbench::kPhoto, [w, h, brushPoints] {
+            auto reshape = std::make_shared<quillmoren::ReshapeRenderer>(qmbench::context());
             auto source = qmbench::photoTexture(qmbench::kPhoto);
+            auto forward = std::make_shared<bool>(true);
             return bareBrushEvent([=](const std::shared_ptr<mtl::Texture>& stroke) {
-                renderer->renderToTexture(stroke, source, true, {0.45, 0.5}, 40.0 / 292.5, 0.5);
+                reshape->configureGrid(w, h, w, h);
+                const double from = (*forward ? 0.45 : 0.49) * w, to = (*forward ? 0.49 : 0.45) * w;
+                *forward = !*forward;
+                reshape->updateGrid(from, h / 2, to, h / 2, brushPoints / 292.5 * h);
+                reshape->renderToTexture(stroke, source);
             });
         });
+        for (const bool grow : {false, true}) {
+            const std::string brush = grow ? "grow" : "shrink";
+            registerRow(sized("canvas " + brush + " event", brushPoints), photo, qmbench::kPhoto, [grow, brushPoints] {
+                auto canvas = std::make_shared<Canvas>(grow ? CanvasRenderType::grow : CanvasRenderType::shrink);
+                auto& control = grow ? *canvas->view->growControl : *canvas->view->shrinkControl;
+                control.position = {0.45, 0.5};
+                control.radius = brushPoints;
+                control.strength = 0.5;
+                return [canvas, grow] {
+                    if (grow) {
+                        canvas->view->valueChangedForGrowControl();
+                    } else {
+                        canvas->view->valueChangedForShrinkControl();
+                    }
+                    qmbench::finishGpuWork();
+                };
+            });
+            registerRow(sized("bare " + brush + " event", brushPoints), photo, qmbench::kPhoto, [grow, brushPoints] {
+                std::shared_ptr<quillmoren::BrushWarpRenderer> renderer;
+                if (grow) {
+                    renderer = std::make_shared<quillmoren::GrowRendererNew>(qmbench::context());
+                } else {
+                    renderer = std::make_shared<quillmoren::ShrinkRendererNew>(qmbench::context());
+                }
+                auto source = qmbench::photoTexture(qmbench::kPhoto);
+                return bareBrushEvent([=](const std::shared_ptr<mtl::Texture>& stroke) {
+                    renderer->renderToTexture(stroke, source, true, {0.45, 0.5}, brushPoints / 292.5, 0.5);
+                });
+            });
+        }
     }
 }
 

@@ -140,7 +140,7 @@ CanvasView::CanvasView(const cg::Rect& frame) : ui::View(frame), device(mtl::Dev
 
 CanvasView::CanvasView(const ns::Coder& coder) : ui::View(coder) { ns::initCoderNotImplemented(); }
 
-CanvasView::~CanvasView() = default;
+CanvasView::~CanvasView() { cancelMoveFrame(); }
 
 void CanvasView::setupViews() {
     const auto self = ns::sharedSelf(this);
@@ -426,11 +426,35 @@ void CanvasView::editingDidBeginForHipsControl() { willEditBodyControl(); }
 void CanvasView::editingDidBeginForMoveControl() { strokeDidBegin(); }
 void CanvasView::editingDidBeginForShrinkControl() { strokeDidBegin(); }
 void CanvasView::editingDidBeginForGrowControl() { strokeDidBegin(); }
-void CanvasView::valueChangedForMoveControl() { strokeValueDidChange(&CanvasView::renderMove); }
+void CanvasView::valueChangedForMoveControl() {
+    stepMoveGrid();
+    // Finger events can come faster than frames: the steps in between only
+    // move the grid, and one render draws them all.
+    if (moveFrame_) return;
+    moveFrame_ = ca::DisplayLink::make(std::static_pointer_cast<CanvasView>(shared_from_this()),
+                                       &CanvasView::displayMoveFrame);
+    moveFrame_->add();
+}
+
+void CanvasView::displayMoveFrame() {
+    if (!moveFrame_) return;
+    cancelMoveFrame();
+    // Another tool chosen since the steps: nothing of the stroke to show.
+    if (renderType != CanvasRenderType::move) return;
+    strokeValueDidChange(&CanvasView::renderMove);
+}
+
+void CanvasView::cancelMoveFrame() {
+    if (!moveFrame_) return;
+    moveFrame_->invalidate();
+    moveFrame_.reset();
+}
 void CanvasView::valueChangedForShrinkControl() { strokeValueDidChange(&CanvasView::renderShrink); }
 void CanvasView::valueChangedForGrowControl() { strokeValueDidChange(&CanvasView::renderGrow); }
 
 void CanvasView::editingDidEndForMoveControl() {
+    // The end renders the grid with every step, the undrawn ones too.
+    cancelMoveFrame();
     strokeDidEnd(*moveControl, &CanvasView::renderMove, &CanvasViewDelegate::canvasViewDidEndMove);
 }
 
@@ -835,19 +859,25 @@ void CanvasView::renderStroke(const std::shared_ptr<mtl::Texture>& source, bool 
     });
 }
 
+void CanvasView::stepMoveGrid() {
+    VisibleImage visible;
+    const auto source = beginRender(false, visible);
+    if (!source) return;
+    const cg::Size size = sizeOf(*source);
+    const cg::Point touch = visible.pixel(moveControl->touchPoint, size);
+    const cg::Point move = visible.pixel(moveControl->movePoint, size);
+    reshapeRenderer->configureGrid(size.width, size.height, size.width, size.height);
+    reshapeRenderer->updateGrid(touch.x, touch.y, move.x, move.y, visible.pixels(moveControl->radius, size));
+}
+
 void CanvasView::renderMove(bool bake, bool commit) {
     VisibleImage visible;
     const auto source = beginRender(commit, visible);
     if (!source) return;
     const cg::Size size = sizeOf(*source);
-    const cg::Point touch = visible.pixel(moveControl->touchPoint, size);
-    const cg::Point move = visible.pixel(moveControl->movePoint, size);
-    const double radius = visible.pixels(moveControl->radius, size);
+    // The grid holds every step of the stroke: each value change applied its own.
     renderStroke(source, bake, commit, [&](const auto& stroke) {
         reshapeRenderer->configureGrid(size.width, size.height, size.width, size.height);
-        // The last value change already applied the control's last step: the
-        // end of a stroke renders the grid as it stands.
-        if (!bake && !commit) reshapeRenderer->updateGrid(touch.x, touch.y, move.x, move.y, radius);
         return reshapeRenderer->renderToTexture(stroke, source);
     });
 }

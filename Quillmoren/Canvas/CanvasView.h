@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ca/DisplayLink.h"
+
 #include "Quillmoren/Canvas/AdjustRendererNew.h"
 #include "Quillmoren/Canvas/BreastRendererNew.h"
 #include "Quillmoren/Canvas/BrushWarpRenderer.h"
@@ -188,7 +190,13 @@ public:
 
     // ---- Control actions ----
     void editingDidBeginForMoveControl();
+    // Moves the grid by the brush's step at once; the picture follows at the
+    // next display frame, once for all the steps taken before it.
     void valueChangedForMoveControl();
+    // The move stroke's display frame: draws the steps taken since the last
+    // frame (the stroke texture, its preview and the loupe); nothing when
+    // none was taken.
+    void displayMoveFrame();
     void editingDidEndForMoveControl();
     void editingDidBeginForShrinkControl();
     void valueChangedForShrinkControl();
@@ -320,6 +328,10 @@ private:
     void renderBand(const std::shared_ptr<mtl::Texture>& source, double top, double bottom, bool bake, bool commit,
                     double amount);
     void renderCircleBrush(const CircleForceControl& control, BrushWarpRenderer& renderer, bool bake, bool commit);
+    // Moves the move brush's grid by the control's last step.
+    void stepMoveGrid();
+    // Drops the display frame of move steps not yet drawn.
+    void cancelMoveFrame();
     // Renders one brush event into the stroke texture, then previews, bakes
     // and commits the stroke; nothing at all when the stroke pass drew nothing.
     void renderStroke(const std::shared_ptr<mtl::Texture>& source, bool bake, bool commit, const StrokePass& pass);
@@ -386,6 +398,8 @@ private:
     PreviewPass shownPreview_;
     // The canvas layer's drawable size when it was last drawn into.
     cg::Size shownDrawableSize_;
+    // The next display frame, while move steps wait to be drawn.
+    std::shared_ptr<ca::DisplayLink> moveFrame_;
 };
 
 }  // namespace quillmoren

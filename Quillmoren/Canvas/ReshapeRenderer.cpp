@@ -97,9 +97,8 @@ std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double so
         const auto index = static_cast<std::uint32_t>(i);
         const auto corner = qmshaders::grid::cornerOf(geometry.columns, geometry.rows, index);
         const std::uint32_t column = corner.stripe * qmshaders::grid::kStripeCells + corner.column;
-        const float x = column == geometry.columns ? width : static_cast<float>(column) * cellSize;
-        const float y = corner.row == geometry.rows ? height : static_cast<float>(corner.row) * cellSize;
-        vertices[index] = {qmshaders::builtPosition(geometry, index), {x / width, 1.0f - y / height}};
+        vertices[index] = {qmshaders::builtPosition(geometry, index),
+                           qmshaders::grid::builtTexCoord(geometry, column, corner.row)};
     }
     return vertices;
 }
@@ -145,21 +144,20 @@ void ReshapeRenderer::configureGrid(double sourceWidth, double sourceHeight, dou
     geometry_ = geometryOf(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight), kCellSize);
     gridColumns_ = vertices.empty() ? 0 : geometry_.columns;
     gridRows_ = vertices.empty() ? 0 : geometry_.rows;
-    boxBuffer_ = nullptr;
-    if (!vertices.empty()) {
-        namespace grid = qmshaders::grid;
-        const std::uint32_t last = grid::stripeCount(gridColumns_) - 1, width = grid::stripeWidth(gridColumns_, last);
-        const Vertex corners[4] = {vertices[grid::vertexIndex(gridColumns_, gridRows_, 0, gridRows_, 0)],
-                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, 0, 0, 0)],
-                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, last, gridRows_, width)],
-                                   vertices[grid::vertexIndex(gridColumns_, gridRows_, last, 0, width)]};
-        boxBuffer_ = context->device->makeBuffer(corners, sizeof corners);
-    }
     const auto indices = makeGridIndices(gridColumns_, gridRows_);
     indexBuffer = context->device->makeBuffer(indices.data(), indices.size() * sizeof(std::uint32_t));
-    stripeDraws_ = context->device->makeBuffer(
-        std::max<std::size_t>(qmshaders::grid::stripeCount(gridColumns_), 1) *
-        sizeof(mtl::DrawIndexedPrimitivesIndirectArguments));
+    namespace grid = qmshaders::grid;
+    const std::size_t stripes = grid::stripeCount(gridColumns_), rectangles = grid::rectangleCount(gridColumns_);
+    stripeDraws_ = context->device->makeBuffer(std::max<std::size_t>(
+        stripes * sizeof(mtl::DrawIndexedPrimitivesIndirectArguments) + rectangles * 4 * sizeof(Vertex), 1));
+    std::vector<std::uint32_t> rectangleIndices;
+    for (std::uint32_t r = 0; r < rectangles; ++r) {
+        if (r > 0) rectangleIndices.insert(rectangleIndices.end(), {4 * r - 1, 4 * r});  // a join, of no area
+        rectangleIndices.insert(rectangleIndices.end(), {4 * r, 4 * r + 1, 4 * r + 2, 4 * r + 3});
+    }
+    rectangleIndices_ = rectangleIndices.empty() ? nullptr
+                                                 : context->device->makeBuffer(rectangleIndices.data(),
+                                                                               rectangleIndices.size() * 4);
     std::copy(sizes, sizes + 4, gridSizes_);
     const float4 box = boxOf(fitGrid(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight)), w, h);
     gridBox_[0] = box.x;
@@ -251,16 +249,20 @@ bool ReshapeRenderer::encodeStripeChoice(mtl::CommandBuffer& commandBuffer, Draw
     if (!compute) return false;
     const float cellWidth = kCellSize * (gridBox_[2] - gridBox_[0]) / static_cast<float>(gridSizes_[0]);
     const float cellHeight = kCellSize * (gridBox_[3] - gridBox_[1]) / static_cast<float>(gridSizes_[1]);
-    const qmshaders::GridRedrawUniforms uniforms{{gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
-                                                 {cellWidth, cellHeight},
-                                                 gridColumns_,
-                                                 gridRows_,
-                                                 draw == Draw::changed ? 0u : 1u};
-    compute->setComputePipelineState(redrawPipelineState_);
-    compute->setBuffer(changesBuffer_, 0, 0);
-    compute->setBuffer(stripeDraws_, 0, 1);
-    setBytes(*compute, qmshaders::UniformBytes::of(uniforms));
-    compute->dispatchThreads({1, 1, 1}, {1, 1, 1});
+    const std::uint32_t stripes = qmshaders::grid::stripeCount(gridColumns_);
+    auto redraw = [&](bool forget) {
+        const qmshaders::GridRedrawUniforms uniforms{{gridBox_[0], gridBox_[1], gridBox_[2], gridBox_[3]},
+                                                     {cellWidth, cellHeight},
+                                                     forget ? 1u : 0u,
+                                                     geometry_};
+        compute->setComputePipelineState(redrawPipelineState_);
+        compute->setBuffer(changesBuffer_, 0, 0);
+        compute->setBuffer(stripeDraws_, 0, 1);
+        compute->setBuffer(vertexBuffer, 0, 2);
+        setBytes(*compute, qmshaders::UniformBytes::of(uniforms));
+        compute->dispatchThreads({forget ? 1u : stripes, 1, 1}, {1, 1, 1});
+    };
+    if (draw == Draw::changed) redraw(false);
     if (draw == Draw::builtAndMoved) {
         const qmshaders::GridResetUniforms grid{static_cast<std::uint32_t>(vertexBuffer->length() / sizeof(Vertex)),
                                                 geometry_};
@@ -268,8 +270,10 @@ bool ReshapeRenderer::encodeStripeChoice(mtl::CommandBuffer& commandBuffer, Draw
         compute->setBuffer(vertexBuffer, 0, 0);
         compute->setBuffer(stripeDraws_, 0, 1);
         setBytes(*compute, qmshaders::UniformBytes::of(grid));
-        compute->dispatchThreads({qmshaders::grid::stripeCount(gridColumns_), 1, 1}, {1, 1, 1});
+        compute->dispatchThreads({stripes, 1, 1}, {1, 1, 1});
     }
+    // What changed is drawn now.
+    redraw(true);
     compute->endEncoding();
     return true;
 }
@@ -307,8 +311,11 @@ void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::s
         if (draw == Draw::builtAndMoved) {
             // The same corners, coordinates and cut as the grid's cells: the
             // pixels of unmoved cells come out as the cells would draw them.
-            encoder->setVertexBuffer(boxBuffer_, 0, 0);
-            encoder->drawPrimitives(mtl::PrimitiveType::triangleStrip, 0, 4);
+            encoder->setVertexBuffer(stripeDraws_, grid::stripeCount(gridColumns_) *
+                                                       sizeof(mtl::DrawIndexedPrimitivesIndirectArguments),
+                                     0);
+            encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, grid::rectangleIndexCount(gridColumns_),
+                                           mtl::IndexType::uint32, rectangleIndices_, 0);
             encoder->setVertexBuffer(vertexBuffer, 0, 0);
         }
         // Each stripe draws what the kernel chose for it (or nothing).
@@ -339,7 +346,7 @@ bool ReshapeRenderer::renderToTexture(const std::shared_ptr<mtl::Texture>& targe
     const bool whole = wholeRedraw_ || !sameTarget || !sameSource;
     // The kernels choose what the render draws of each stripe, and forget the
     // changes.
-    Draw draw = whole ? (movedPipelineState_ && boxBuffer_ ? Draw::builtAndMoved : Draw::whole) : Draw::changed;
+    Draw draw = whole ? (movedPipelineState_ && rectangleIndices_ ? Draw::builtAndMoved : Draw::whole) : Draw::changed;
     if (!encodeStripeChoice(*commandBuffer, draw)) draw = Draw::whole;
     bool drawn = false;
     encodeDraw(*commandBuffer, target, source, draw, drawn);

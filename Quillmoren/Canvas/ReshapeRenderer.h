@@ -21,9 +21,10 @@ namespace quillmoren {
 // around them) are kept in one GPU buffer; a kernel pushes the vertices along
 // the finger, and a render pass draws the warped grid, always sampling the
 // source where each vertex was built. A render into the target of the last
-// render, unchanged since, redraws only the box that the brush steps since
-// moved: the same bytes as a full render. A full render draws the grid's
-// box as built in one quad and over it only the rows of cells that moved.
+// render, unchanged since, redraws only the rows of cells that now reach into
+// the box that the brush steps since moved: the same bytes as a full render.
+// A full render draws, in each stripe, the rows of cells as built around
+// those that moved as two rectangles, and the moved rows cell by cell.
 // One render is in flight at a time.
 // Make it with std::make_shared: completions hold it weakly.
 class ReshapeRenderer : public std::enable_shared_from_this<ReshapeRenderer> {
@@ -92,9 +93,9 @@ private:
                      double radius, float margin) const;
     // How a render draws the grid.
     enum class Draw {
-        whole,         // every cell
-        builtAndMoved, // the grid's box as built in one quad, then the stripes' moved rows
-        changed,       // the stripes and rows that changed since the last render
+        whole,          // every cell
+        builtAndMoved,  // the stripes' rows as built as rectangles, then their moved rows
+        changed,        // the stripes' rows that reach into what changed since the last render
     };
     // Chooses on the GPU what `draw` draws of each stripe (and forgets the
     // changes); false when it cannot, and the render draws every cell.
@@ -108,14 +109,14 @@ private:
     float gridBox_[4] = {0, 0, 0, 0};
     qmshaders::GridGeometry geometry_{};
     std::uint32_t gridColumns_ = 0, gridRows_ = 0;  // cells
-    // The kernels' GridChanges, and the indirect draws of a partial redraw.
+    // The kernels' GridChanges, and the indirect draws of a partial redraw
+    // followed by the rectangles of cells as built (GridLayout.h).
     std::shared_ptr<mtl::Buffer> changesBuffer_;
     std::shared_ptr<mtl::Buffer> stripeDraws_;
     std::shared_ptr<mtl::ComputePipelineState> redrawPipelineState_;
     std::shared_ptr<mtl::ComputePipelineState> movedPipelineState_;
-    // The grid's four outer corners as built: bottom-left, top-left,
-    // bottom-right, top-right.
-    std::shared_ptr<mtl::Buffer> boxBuffer_;
+    // The strip over the rectangles.
+    std::shared_ptr<mtl::Buffer> rectangleIndices_;
     LastRender lastRender_;
     // The next render draws everything: the grid is new or was reset, or a
     // step went unrecorded.

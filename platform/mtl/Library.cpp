@@ -7,7 +7,8 @@ Function::Function(const shader::FunctionDescription& description)
       vertex_(description.vertex),
       fragment_(description.fragment),
       kernel_(description.kernel),
-      varyings_(description.varyingCount) {
+      varyings_(description.varyingCount),
+      flags_(description.flags) {
     if (fragment_) type_ = FunctionType::fragment;
     if (kernel_) type_ = FunctionType::kernel;
     if (description.bindings) bindings_.assign(description.bindings, description.bindings + description.bindingCount);

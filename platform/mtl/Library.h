@@ -24,6 +24,8 @@ public:
     shader::FragmentFunction* fragmentEntry() const { return fragment_; }
     shader::KernelFunction* kernelEntry() const { return kernel_; }
     std::uint32_t varyingCount() const { return varyings_; }
+    // A fragment function that takes spans with varyings pixel by pixel.
+    bool takesPixelVaryings() const { return fragment_ && (flags_ & shader::kTakesPixelVaryings) != 0; }
     const std::vector<shader::Binding>& bindings() const { return bindings_; }
     // Whether every declared slot index lies inside the argument tables.
     bool bindingsInRange() const;
@@ -35,6 +37,7 @@ private:
     shader::FragmentFunction* fragment_ = nullptr;
     shader::KernelFunction* kernel_ = nullptr;
     std::uint32_t varyings_ = 0;
+    std::uint32_t flags_ = 0;
     std::vector<shader::Binding> bindings_;
 };
 

@@ -97,9 +97,11 @@ inline U32x4 blendRow(const std::uint8_t* row, std::uint32_t fx) {
     return (l * (kOne - fx) + r * fx) << kBits;
 }
 
-// A blend × 65536 rounded to its four bytes, as one word.
+// A blend × 65536 rounded to its four bytes, as one word: each channel's
+// low byte, gathered by one byte shuffle.
 inline std::uint32_t toWord(U32x4 c) {
-    const U8x4 bytes = __builtin_convertvector((c + 0x8000u) >> 16, U8x4);
+    const U8x16 all = (U8x16)((c + 0x8000u) >> 16);
+    const U8x4 bytes = __builtin_shufflevector(all, all, 0, 4, 8, 12);
     std::uint32_t word;
     std::memcpy(&word, &bytes, 4);
     return word;
@@ -374,11 +376,11 @@ inline void samplePoints(const TextureArgument& t, const float* xs, const float*
     std::int32_t fx[kMaxSpan], fy[kMaxSpan];
     toFixed<edge>(xs, count, t.width, fx);
     toFixed<edge>(ys, count, t.height, fy);
-    // Taps, weights and where the pairs lie, for all points at once (loops
-    // that vectorise); then the blends.
+    // Taps and weights for all points at once (loops that vectorise), and
+    // whether every pair of taps lies inside the texture; then the blends.
     std::int32_t x0[kMaxSpan], y0[kMaxSpan], wx[kMaxSpan], wy[kMaxSpan];
-    std::uint8_t inside[kMaxSpan];
     const std::int32_t lastX = t.width - 1, lastY = t.height - 1;
+    std::int32_t lowest = 0, highestX = 0, highestY = 0;
     for (int i = 0; i < count; ++i) {
         std::int32_t cx = fx[i] >> kBits, cy = fy[i] >> kBits, ax = fx[i] & (kOne - 1), ay = fy[i] & (kOne - 1);
         if (edge == Edge::clamp) {
@@ -390,11 +392,22 @@ inline void samplePoints(const TextureArgument& t, const float* xs, const float*
             ay = atY ? kOne : ay;
         }
         x0[i] = cx, y0[i] = cy, wx[i] = ax, wy[i] = ay;
-        inside[i] = cx >= 0 && cx < lastX && cy >= 0 && cy < lastY;
+        lowest = cx < lowest ? cx : lowest;
+        lowest = cy < lowest ? cy : lowest;
+        highestX = cx > highestX ? cx : highestX;
+        highestY = cy > highestY ? cy : highestY;
+    }
+    if (count > 0 && lowest >= 0 && highestX < lastX && highestY < lastY) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t* p = rowOf(t, y0[i]) + static_cast<std::size_t>(x0[i]) * 4;
+            sink.blend(i, blend(p, p + t.bytesPerRow, static_cast<std::uint32_t>(wx[i]),
+                                static_cast<std::uint32_t>(wy[i])));
+        }
+        return;
     }
     for (int i = 0; i < count; ++i) {
         const Axis x{x0[i], static_cast<std::uint32_t>(wx[i])}, y{y0[i], static_cast<std::uint32_t>(wy[i])};
-        if (inside[i]) {
+        if (x.first >= 0 && x.first < lastX && y.first >= 0 && y.first < lastY) {
             const std::uint8_t* p = rowOf(t, y.first) + static_cast<std::size_t>(x.first) * 4;
             sink.blend(i, blend(p, p + t.bytesPerRow, x.weight, y.weight));
         } else {

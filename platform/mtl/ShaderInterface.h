@@ -11,7 +11,11 @@
 //     pixels in all, from one or more triangles and rows); for each span it
 //     gets the varyings at the centre of the span's first pixel and their
 //     change per pixel to the right (they are linear in x), and it writes one
-//     BGRA8 word per pixel, unblended; blending is the pipeline's;
+//     BGRA8 word per pixel, unblended; blending is the pipeline's. A function
+//     that declares kTakesPixelVaryings may instead get spans that carry
+//     their varyings pixel by pixel (FragmentSpan), gathered across the
+//     triangles of a mesh; it must colour each pixel from its own varyings
+//     and the bound arguments alone;
 //   - a kernel runs a range of linear thread positions of the dispatch grid.
 // Each function declares the argument slots it reads (Binding); the stand-in
 // refuses pipelines and skips draws or dispatches whose bound arguments do
@@ -29,7 +33,7 @@ namespace mtl::shader {
 
 // Bumped whenever a structure below changes; a module of another version is
 // not loaded.
-inline constexpr std::uint32_t kInterfaceVersion = 2;
+inline constexpr std::uint32_t kInterfaceVersion = 3;
 
 inline constexpr int kMaxBufferSlots = 16;
 inline constexpr int kMaxTextureSlots = 4;
@@ -94,7 +98,9 @@ struct Arguments {
 
 // One span of fragment work: pixels x .. x + count - 1 of row y (row 0 is the
 // target's first row). start[k] is varying k at the centre of pixel x;
-// step[k] its change per pixel to the right.
+// step[k] its change per pixel to the right. Without a step (null) the span
+// carries its varyings pixel by pixel: varying k of pixel x + i is
+// start[k * kMaxSpan + i] (only for functions that take pixel varyings).
 struct FragmentSpan {
     int x = 0;
     int y = 0;
@@ -137,6 +143,12 @@ struct Binding {
     std::uint32_t elementStride = 0;
 };
 
+// What a function declares beyond its kind (FunctionDescription::flags).
+enum FunctionFlags : std::uint32_t {
+    // A fragment function that takes spans with varyings pixel by pixel.
+    kTakesPixelVaryings = 1,
+};
+
 // One function of a library: exactly one of the three entry points is set.
 struct FunctionDescription {
     const char* name = nullptr;
@@ -147,6 +159,7 @@ struct FunctionDescription {
     std::uint32_t varyingCount = 0;
     const Binding* bindings = nullptr;
     std::uint32_t bindingCount = 0;
+    std::uint32_t flags = 0;  // FunctionFlags
 };
 
 struct LibraryTable {

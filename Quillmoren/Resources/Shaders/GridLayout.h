@@ -76,15 +76,20 @@ inline Corner cornerOf(std::uint32_t columns, std::uint32_t rows, std::uint32_t 
     return {stripe, local / (width + 1), local % (width + 1), width};
 }
 
-// Where vertex i was built: the grid's construction and its reset compute it
-// alike, to the bit.
 // Where the corner of grid column `column` (counted over all stripes) and row
-// `row` was built.
+// `row` was built, and where it samples the source: the grid's construction,
+// its reset and the rectangles of cells as built compute them alike, to the bit.
 inline float2 builtCorner(const Geometry& g, std::uint32_t column, std::uint32_t row) {
     const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
     const float y = row == g.rows ? g.size.y : static_cast<float>(row) * g.cell;
     return {g.offset.x + g.scale.x * x, g.offset.y + g.scale.y * y};
 }
+inline float2 builtTexCoord(const Geometry& g, std::uint32_t column, std::uint32_t row) {
+    const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
+    const float y = row == g.rows ? g.size.y : static_cast<float>(row) * g.cell;
+    return {x / g.size.x, 1.0f - y / g.size.y};
+}
+// Where vertex i was built.
 inline float2 builtPosition(const Geometry& g, std::uint32_t i) {
     const Corner corner = cornerOf(g.columns, g.rows, i);
     return builtCorner(g, corner.stripe * kStripeCells + corner.column, corner.row);
@@ -102,6 +107,20 @@ inline std::size_t indexCount(std::uint32_t columns, std::uint32_t rows) {
     if (columns == 0 || rows == 0) return 0;
     const std::uint32_t last = stripeCount(columns) - 1;
     return stripeStart(rows, last) + rows * rowStride(stripeWidth(columns, last)) - 2;
+}
+
+// ---- Rectangles of cells as built ----
+//
+// A full render draws, in each stripe, the rows of cells above and below
+// those that moved as two rectangles: four vertices each (16 bytes, as the
+// grid's), bottom-left, top-left, bottom-right, top-right (the cells' cut),
+// all at one point when the rectangle is empty. They follow the stripes'
+// draws in the buffer of draws, and one strip joins them all.
+inline constexpr std::uint32_t kRectanglesPerStripe = 2;
+inline std::size_t rectangleCount(std::uint32_t columns) { return std::size_t{stripeCount(columns)} * kRectanglesPerStripe; }
+inline std::size_t rectangleIndexCount(std::uint32_t columns) {
+    const std::size_t rectangles = rectangleCount(columns);
+    return rectangles == 0 ? 0 : rectangles * 6 - 2;
 }
 
 }  // namespace qmshaders::grid

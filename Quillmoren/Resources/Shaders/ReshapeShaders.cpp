@@ -183,41 +183,100 @@ StripeDraw stripeRows(std::uint32_t columns, std::uint32_t rows, std::uint32_t s
     return draw;
 }
 
-// Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe; then
-// GridRedrawUniforms. One thread does it all: unless the render draws the
-// whole grid, each stripe draws the rows of its cells that lie within the
-// largest displacement of the changed box (only they can cover it). Then the
-// box is emptied.
+// The extent of one row of a stripe's cell corners as they lie now.
+struct RowExtent {
+    float minX, minY, maxX, maxY;
+};
+inline RowExtent cornerRowExtent(const mtl::shader::BufferArgument& vertices, const GridGeometry& g,
+                                 std::uint32_t stripe, std::uint32_t row, std::uint32_t width) {
+    typedef float BufferFloat __attribute__((may_alias, aligned(1)));
+    const auto* corners = reinterpret_cast<const BufferFloat*>(
+        vertices.data + std::size_t{grid::vertexIndex(g.columns, g.rows, stripe, row, 0)} * kVertexSize);
+    RowExtent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (std::uint32_t k = 0; k <= width; ++k) {
+        const float x = corners[k * 4], y = corners[k * 4 + 1];
+        e.minX = std::min(e.minX, x), e.maxX = std::max(e.maxX, x);
+        e.minY = std::min(e.minY, y), e.maxY = std::max(e.maxY, y);
+    }
+    return e;
+}
+
+// Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe;
+// buffer 2: the vertices; then GridRedrawUniforms. One thread a stripe: the
+// rows of cells that can lie in the changed box (built within the largest
+// displacement of it) are looked at where they lie now, and the stripe draws
+// from the first that reaches into the box to the last (or nothing). With
+// `forget`, one thread empties the box instead.
 void grid_redraw_kernel(const Arguments& args, const GridSpan& grid) {
-    if (grid.first != 0) return;
     auto& changes = changesOf(args.buffers[0]);
     const auto& draws = args.buffers[1];
+    const auto& vertices = args.buffers[2];
     const auto u = loadUniforms<GridRedrawUniforms>(args);
-    const bool changed = changes.minX <= changes.maxX && changes.minY <= changes.maxY;
+    const auto& g = u.geometry;
+    if (u.forget) {
+        if (grid.first == 0) {
+            changes.minX = changes.minY = GridChanges::kEmptyMin;
+            changes.maxX = changes.maxY = GridChanges::kEmptyMax;
+        }
+        return;
+    }
+    const bool readable = grid::vertexCount(g.columns, g.rows) <= vertices.length / kVertexSize;
+    const bool changed = readable && changes.minX <= changes.maxX && changes.minY <= changes.maxY;
+    const float boxMinX = fromOrderedKey(changes.minX), boxMaxX = fromOrderedKey(changes.maxX);
+    const float boxMinY = fromOrderedKey(changes.minY), boxMaxY = fromOrderedKey(changes.maxY);
     const float reach = fromOrderedKey(changes.displacement) + 1.0f;
     auto cell = [](float offset, float size, std::uint32_t limit, float margin) {
         const float c = std::floor(offset / size) + margin;
         return c > 0.0f ? (c < static_cast<float>(limit) ? static_cast<std::uint32_t>(c) : limit) : 0u;
     };
-    const std::uint32_t c0 = cell(fromOrderedKey(changes.minX) - reach - u.box.x, u.cellSize.x, u.columns, -1.0f);
-    const std::uint32_t c1 = cell(fromOrderedKey(changes.maxX) + reach - u.box.x, u.cellSize.x, u.columns, 2.0f);
-    const std::uint32_t r0 = cell(fromOrderedKey(changes.minY) - reach - u.box.y, u.cellSize.y, u.rows, -1.0f);
-    const std::uint32_t r1 = cell(fromOrderedKey(changes.maxY) + reach - u.box.y, u.cellSize.y, u.rows, 2.0f);
-    const std::uint32_t stripes = grid::stripeCount(u.columns);
-    for (std::uint32_t s = 0; s < stripes && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
-        const std::uint32_t first = s * grid::kStripeCells, width = grid::stripeWidth(u.columns, s);
-        const bool drawn = !u.whole && changed && c0 < first + width && c1 > first;
-        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(u.columns, u.rows, s, r0, drawn ? r1 : r0));
+    const std::uint32_t c0 = cell(boxMinX - reach - u.box.x, u.cellSize.x, g.columns, -1.0f);
+    const std::uint32_t c1 = cell(boxMaxX + reach - u.box.x, u.cellSize.x, g.columns, 2.0f);
+    const std::uint32_t r0 = cell(boxMinY - reach - u.box.y, u.cellSize.y, g.rows, -1.0f);
+    const std::uint32_t r1 = cell(boxMaxY + reach - u.box.y, u.cellSize.y, g.rows, 2.0f);
+    // A cell a pixel away still reaches the box.
+    const float marginX = u.cellSize.x, marginY = u.cellSize.y;
+    const std::uint32_t stripes = grid::stripeCount(g.columns);
+    const std::uint32_t end = std::min(grid.first + grid.count, stripes);
+    for (std::uint32_t s = grid.first; s < end && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
+        const std::uint32_t first = s * grid::kStripeCells, width = grid::stripeWidth(g.columns, s);
+        std::uint32_t firstHit = r1, lastHit = r0;
+        if (changed && c0 < first + width && c1 > first && r0 < r1) {
+            RowExtent above = cornerRowExtent(vertices, g, s, r0, width);
+            for (std::uint32_t r = r0; r < r1; ++r) {
+                const RowExtent below = cornerRowExtent(vertices, g, s, r + 1, width);
+                const bool reaches = std::min(above.minX, below.minX) <= boxMaxX + marginX &&
+                                     std::max(above.maxX, below.maxX) >= boxMinX - marginX &&
+                                     std::min(above.minY, below.minY) <= boxMaxY + marginY &&
+                                     std::max(above.maxY, below.maxY) >= boxMinY - marginY;
+                if (reaches) firstHit = std::min(firstHit, r), lastHit = r + 1;
+                above = below;
+            }
+        }
+        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, s, firstHit, lastHit));
     }
-    changes.minX = changes.minY = GridChanges::kEmptyMin;
-    changes.maxX = changes.maxY = GridChanges::kEmptyMax;
 }
 
-// Buffer 0: the vertices; buffer 1: the indirect draws, one per stripe; then
-// GridResetUniforms (the grid as built). One thread a stripe: the stripe draws
-// the rows of its cells with a corner away from where it was built, and
-// nothing when none is. Everything else is the grid as built, which a render
-// draws as one quad first.
+// A rectangle of cells as built, in the buffer of draws.
+void storeRectangle(const mtl::shader::BufferArgument& draws, std::size_t index, const GridGeometry& g,
+                    std::uint32_t firstColumn, std::uint32_t lastColumn, std::uint32_t top, std::uint32_t bottom) {
+    const std::size_t base =
+        std::size_t{grid::stripeCount(g.columns)} * sizeof(StripeDraw) + index * 4 * kVertexSize;
+    if (base + 4 * kVertexSize > draws.length) return;
+    if (top >= bottom) bottom = top, lastColumn = firstColumn;  // empty: four times one point
+    const std::uint32_t columns[4] = {firstColumn, firstColumn, lastColumn, lastColumn};
+    const std::uint32_t rows[4] = {bottom, top, bottom, top};
+    for (int k = 0; k < 4; ++k) {
+        draws.store(base + k * kVertexSize, grid::builtCorner(g, columns[k], rows[k]));
+        draws.store(base + k * kVertexSize + 8, grid::builtTexCoord(g, columns[k], rows[k]));
+    }
+}
+
+// Buffer 0: the vertices; buffer 1: the indirect draws, one per stripe, then
+// the rectangles (GridLayout.h); then GridResetUniforms (the grid as built).
+// One thread a stripe: the stripe draws the rows of its cells with a corner
+// away from where it was built (nothing when none is), and the rows above and
+// below them as the two rectangles of cells as built, which a render draws
+// first.
 void grid_moved_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
     const auto& draws = args.buffers[1];
@@ -246,9 +305,13 @@ void grid_moved_kernel(const Arguments& args, const GridSpan& grid) {
             if (moved) firstMoved = std::min(firstMoved, r), lastMoved = r;
         }
         // A moved corner of row r belongs to the cells of rows r - 1 and r.
-        const std::uint32_t r0 = firstMoved > g.rows ? 0 : (firstMoved > 0 ? firstMoved - 1 : 0);
-        const std::uint32_t r1 = firstMoved > g.rows ? 0 : std::min(lastMoved + 1, g.rows);
+        const bool moved = firstMoved <= g.rows;
+        const std::uint32_t r0 = moved ? (firstMoved > 0 ? firstMoved - 1 : 0) : g.rows;
+        const std::uint32_t r1 = moved ? std::min(lastMoved + 1, g.rows) : g.rows;
         draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, s, r0, r1));
+        const std::uint32_t first = s * grid::kStripeCells;
+        storeRectangle(draws, std::size_t{s} * grid::kRectanglesPerStripe, g, first, first + width, 0, r0);
+        storeRectangle(draws, std::size_t{s} * grid::kRectanglesPerStripe + 1, g, first, first + width, r1, g.rows);
     }
 }
 
@@ -286,43 +349,68 @@ inline void overTransparentBlack(std::uint32_t* pixels, int count) {
     }
 }
 
+// Samples the points in order: a run of points on one row position (cells
+// as built, texels as they are where they lie on their centres) along that
+// row, the rest point by point.
+inline void samplePixels(const mtl::shader::TextureArgument& source, const float* xs, const float* ys, int count,
+                         std::uint32_t* out) {
+    using mtl::shader::Edge;
+    constexpr int kRowRun = 4;
+    std::int32_t rows[mtl::shader::kMaxSpan];
+    mtl::shader::sampling::toFixed<Edge::clamp>(ys, count, source.height, rows);
+    int scattered = 0;  // the first point not yet sampled
+    for (int i = 0; i < count;) {
+        int j = i + 1;
+        while (j < count && rows[j] == rows[i]) ++j;
+        if (j - i >= kRowRun) {
+            if (scattered < i) {
+                mtl::shader::samplePoints<Edge::clamp>(source, xs + scattered, ys + scattered, i - scattered,
+                                                       WordSink{out + scattered});
+            }
+            mtl::shader::sampleRow<Edge::clamp>(source, ys[i], xs + i, j - i, WordSink{out + i});
+            scattered = j;
+        }
+        i = j;
+    }
+    if (scattered < count) {
+        mtl::shader::samplePoints<Edge::clamp>(source, xs + scattered, ys + scattered, count - scattered,
+                                               WordSink{out + scattered});
+    }
+}
+
 // Texture 0: the source. The coordinate is kept within the centres of the
 // edge texels so a warped edge never mixes in the transparent black beyond
 // the image. The grid covers every pixel of its box once, over transparent
 // black: the colour is that of source-over blending onto it (s·a, a·a), and
 // the pipeline writes it without blending, so a redraw of part of the target
-// gives the same bytes as a full one.
+// gives the same bytes as a full one. Each pixel's colour depends on its own
+// texture coordinate alone, so the mesh may hand it the pixels of many cells
+// in one span, coordinate by coordinate.
 QM_VECTORISED void reshape_fragment(const Arguments& args, const FragmentSpan* spans, int spanCount,
                                     std::uint32_t* out) {
     const auto& source = args.textures[0];
     const float width = static_cast<float>(source.width), height = static_cast<float>(source.height);
-    // A cell's spans are a few pixels each: where the pixels of a run of
-    // warped spans sample, then the samples in one call. A span along a
-    // source row (the grid as built) samples that row: texels as they are
-    // where it lies on their centres.
     float xs[mtl::shader::kMaxSpan], ys[mtl::shader::kMaxSpan];
-    int count = 0, pending = 0;  // pixels done, and of those still to sample
-    auto samplePending = [&] {
-        mtl::shader::samplePoints<mtl::shader::Edge::clamp>(source, xs, ys, pending, WordSink{out + count - pending});
-        pending = 0;
-    };
+    int count = 0;
     for (const FragmentSpan* span = spans; span != spans + spanCount; ++span) {
-        const float u = span->start[0], v = span->start[1], du = span->step[0], dv = span->step[1];
-        if (dv == 0.0f) {
-            if (pending > 0) samplePending();
-            float* row = xs;
-            for (int i = 0; i < span->count; ++i) row[i] = (u + du * static_cast<float>(i)) * width;
-            mtl::shader::sampleRow<mtl::shader::Edge::clamp>(source, v * height, row, span->count, WordSink{out + count});
-            count += span->count;
-            continue;
+        float* x = xs + count;
+        float* y = ys + count;
+        if (span->step == nullptr) {
+            const float* u = span->start;
+            const float* v = span->start + mtl::shader::kMaxSpan;
+            for (int i = 0; i < span->count; ++i) x[i] = u[i] * width;
+            for (int i = 0; i < span->count; ++i) y[i] = v[i] * height;
+        } else {
+            const float u = span->start[0], v = span->start[1], du = span->step[0], dv = span->step[1];
+            for (int i = 0; i < span->count; ++i) {
+                const float f = static_cast<float>(i);
+                x[i] = (u + du * f) * width;
+                y[i] = (v + dv * f) * height;
+            }
         }
-        for (int i = 0; i < span->count; ++i, ++count, ++pending) {
-            const float f = static_cast<float>(i);
-            xs[pending] = (u + du * f) * width;
-            ys[pending] = (v + dv * f) * height;
-        }
+        count += span->count;
     }
-    if (pending > 0) samplePending();
+    samplePixels(source, xs, ys, count, out);
     overTransparentBlack(out, count);
 }
 
@@ -332,13 +420,15 @@ const Registration gridReachKernel("grid_reach_kernel", &grid_reach_kernel,
                                    withUniforms<GridReachUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
 const Registration resetGridKernel("reset_grid_kernel", &reset_grid_kernel,
                                    withUniforms<GridResetUniforms>({anyBuffer(0), bytes(1, sizeof(GridChanges))}));
-const Registration gridRedrawKernel("grid_redraw_kernel", &grid_redraw_kernel,
-                                    withUniforms<GridRedrawUniforms>({bytes(0, sizeof(GridChanges)), anyBuffer(1)}));
+const Registration gridRedrawKernel(
+    "grid_redraw_kernel", &grid_redraw_kernel,
+    withUniforms<GridRedrawUniforms>({bytes(0, sizeof(GridChanges)), anyBuffer(1), anyBuffer(2)}));
 const Registration gridMovedKernel("grid_moved_kernel", &grid_moved_kernel,
                                    withUniforms<GridResetUniforms>({anyBuffer(0), anyBuffer(1)}));
 const Registration reshapeVertex("reshape_vertex", &reshape_vertex, 2,
                                  withUniforms<GridDrawUniforms>({perVertex(0, kVertexSize)}));
-const Registration reshapeFragment("reshape_fragment", &reshape_fragment, 2, {texture(0)});
+const Registration reshapeFragment("reshape_fragment", &reshape_fragment, 2, {texture(0)},
+                                   mtl::shader::kTakesPixelVaryings);
 
 }  // namespace
 }  // namespace qmshaders

@@ -35,8 +35,10 @@ Registration::Registration(const char* name, VertexFunction* function, std::uint
 }
 
 Registration::Registration(const char* name, FragmentFunction* function, std::uint32_t varyings,
-                           std::vector<Binding> bindings) {
-    add(name, varyings, std::move(bindings)).description.fragment = function;
+                           std::vector<Binding> bindings, std::uint32_t flags) {
+    auto& description = add(name, varyings, std::move(bindings)).description;
+    description.fragment = function;
+    description.flags = flags;
 }
 
 Registration::Registration(const char* name, KernelFunction* function, std::vector<Binding> bindings) {

@@ -19,6 +19,9 @@
 //          anyBuffer(i)          buffer i of any length (the function guards
 //                                with BufferArgument::length)
 //          texture(i), sampler(i)
+//      A fragment function that colours each pixel from its own varyings
+//      alone may declare mtl::shader::kTakesPixelVaryings: a mesh then hands
+//      it the pixels of many small triangles in long spans.
 //      An effect's uniforms are one struct of Uniforms.h, shared with the
 //      renderer that binds it: withUniforms<U>(…) declares its slots and
 //      loadUniforms<U>(args) reads them.
@@ -104,7 +107,7 @@ struct Registration {
     Registration(const char* name, VertexFunction* function, std::uint32_t varyings,
                  std::vector<Binding> bindings);
     Registration(const char* name, FragmentFunction* function, std::uint32_t varyings,
-                 std::vector<Binding> bindings);
+                 std::vector<Binding> bindings, std::uint32_t flags = 0);
     Registration(const char* name, KernelFunction* function, std::vector<Binding> bindings);
 };
 

@@ -231,23 +231,23 @@ struct GridResetUniforms {
 static_assert(slotsCoverStruct<GridResetUniforms>() && sizeof(GridResetUniforms) == 40 &&
               offsetof(GridResetUniforms, geometry) == 4);
 
-// What a render of the mesh warp draws: buffer 0 holds its GridChanges,
+// What a redraw of the mesh warp draws: buffer 0 holds its GridChanges,
 // buffer 1 one DrawIndexedPrimitivesIndirectArguments per stripe of the strip
-// (GridLayout.h). Unless `whole`, each stripe draws the rows of its cells that
-// can cover the changed box; then the box is emptied.
+// (GridLayout.h), buffer 2 the grid's vertices. Each stripe draws the rows of
+// its cells that now reach into the changed box; with `forget`, the box is
+// emptied instead.
 struct GridRedrawUniforms {
-    float4 box;             // the grid's box: min x, min y, max x, max y
-    float2 cellSize;        // grid pixels
-    std::uint32_t columns;  // cells
-    std::uint32_t rows;     // cells
-    std::uint32_t whole;    // 1: the render draws everything itself
+    float4 box;          // the grid's box: min x, min y, max x, max y
+    float2 cellSize;     // grid pixels
+    std::uint32_t forget;
+    GridGeometry geometry;
 
-    static constexpr std::uint32_t firstSlot = 2;
-    static constexpr std::uint32_t slotLengths[] = {16, 8, 4, 4, 4};
+    static constexpr std::uint32_t firstSlot = 3;
+    static constexpr std::uint32_t slotLengths[] = {16, 8, 4, 36};
 };
-static_assert(slotsCoverStruct<GridRedrawUniforms>() && sizeof(GridRedrawUniforms) == 36 &&
-              offsetof(GridRedrawUniforms, cellSize) == 16 && offsetof(GridRedrawUniforms, columns) == 24 &&
-              offsetof(GridRedrawUniforms, whole) == 32);
+static_assert(slotsCoverStruct<GridRedrawUniforms>() && sizeof(GridRedrawUniforms) == 64 &&
+              offsetof(GridRedrawUniforms, cellSize) == 16 && offsetof(GridRedrawUniforms, forget) == 24 &&
+              offsetof(GridRedrawUniforms, geometry) == 28);
 
 // The mesh warp's vertex stage; buffer 0 holds the vertices.
 struct GridDrawUniforms {

@@ -11,6 +11,8 @@ namespace qmtest {
 namespace {
 
 constexpr double frame = 1.0 / 60;
+// Past the next display frame, wherever the clock lies between two.
+constexpr double pastNextFrame = 1.5 * frame;
 
 class CanvasBrushTest : public CanvasTest {
 protected:
@@ -109,6 +111,8 @@ TEST_F(CanvasBrushTest, TheMoveBrushCommitsWhatItLastShowed) {
     editor->choose(ToolType::move);
     fingers.down({150, 300});
     for (int i = 1; i <= 6; ++i) fingers.move({150.0 + 8 * i, 300.0 + 3 * i});
+    // The steps show at the next display frame.
+    harness.advance(pastNextFrame);
     finishGpu();
     const auto shown = pixelsOf(*canvas->tempTextureForManual);
     fingers.up();
@@ -120,6 +124,53 @@ TEST_F(CanvasBrushTest, TheMoveBrushCommitsWhatItLastShowed) {
             EXPECT_EQ(committed[row * 300 + x], shown[(399 - row) * 300 + x]) << x << ", " << row;
         }
     }
+}
+
+TEST_F(CanvasBrushTest, MoveStepsWithinOneFrameDrawOnceAndGiveWhatDrawingEveryStepGives) {
+    const auto photo = patternImage(300, 400);
+    editor->open(photo);
+    editor->choose(ToolType::move);
+    // The same drag of 12 steps, with a display frame after every step or
+    // after `perFrame` steps at a time; what it shows and commits, and how
+    // often it drew the stroke (each frame draws it and its loupe).
+    struct Stroke {
+        std::vector<Bgra> shown, committed;
+        std::size_t frames;
+    };
+    auto drag = [&](int perFrame) {
+        log->clear();
+        fingers.down({120, 250});
+        for (int i = 1; i <= 12; ++i) {
+            fingers.move({120.0 + 9 * i, 250.0 + 5 * i - (i % 3) * 6});
+            if (i % perFrame == 0) harness.advance(pastNextFrame);
+        }
+        finishGpu();
+        Stroke stroke{pixelsOf(*canvas->tempTextureForManual), {}, 0};
+        for (const auto& step : stepsOf("region_fragment")) {
+            stroke.frames += step.fragmentTextures.at(0) == PassLog::infoOf(*canvas->tempTextureForManual);
+        }
+        fingers.up();
+        stroke.committed = pixelsOf(*editor->local->history.back().image);
+        editor->undo();
+        return stroke;
+    };
+    const Stroke everyStep = drag(1), fourAtATime = drag(4), allAtOnce = drag(12);
+    EXPECT_EQ(everyStep.frames, 12u);
+    EXPECT_EQ(fourAtATime.frames, 3u);
+    EXPECT_EQ(allAtOnce.frames, 1u);
+    EXPECT_EQ(fourAtATime.shown, everyStep.shown);
+    EXPECT_EQ(allAtOnce.shown, everyStep.shown);
+    EXPECT_EQ(fourAtATime.committed, everyStep.committed);
+    EXPECT_EQ(allAtOnce.committed, everyStep.committed);
+    EXPECT_NE(everyStep.committed, pixelsOf(*photo));
+
+    // Steps not yet drawn when the finger lifts are in what the stroke commits.
+    fingers.down({120, 250});
+    for (int i = 1; i <= 12; ++i) fingers.move({120.0 + 9 * i, 250.0 + 5 * i - (i % 3) * 6});
+    fingers.up();
+    EXPECT_EQ(pixelsOf(*editor->local->history.back().image), everyStep.committed);
+    harness.advance(frame);
+    EXPECT_EQ(canvas->hasChanges, false);
 }
 
 TEST_F(CanvasBrushTest, TheStrokeTextureIsKeptUntilTheImageChangesSize) {
@@ -162,10 +213,11 @@ TEST_F(CanvasBrushTest, TheLoupeSitsInTheCornerAwayFromTheBrush) {
         canvas->editingDidEndForMoveControl();
     }
 
-    // During a drag it moves over 0.3 s.
+    // During a drag it moves over 0.3 s, from the display frame that shows the step.
     fingers.down({200, 300});
     ASSERT_EQ(canvas->mirrorMetalLayer->frame().minX(), 5);
     fingers.move({60, 60});
+    harness.advance(pastNextFrame);
     EXPECT_EQ(canvas->mirrorMetalLayer->frame().minX(), 265);
     harness.advance(0.15);
     const double halfway = canvas->mirrorMetalLayer->presentation()->frame().minX();

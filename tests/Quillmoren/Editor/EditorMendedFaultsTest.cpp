@@ -184,6 +184,8 @@ TEST_F(EditorMendedFaultsTest, ABrushStrokeHeldThroughApplyOrCancelLeavesNothing
                 if (brush.drags) {
                     for (int step = 1; step <= 4; ++step)
                         fingers->move({middle.x + 8 * step, middle.y}, finger);
+                    // The steps show at the next display frame.
+                    harness.advance(1.5 / 60);
                 } else {
                     harness.advance(1);
                 }

@@ -168,6 +168,90 @@ TEST_F(RasterizerTest, DenseMeshesCoverEveryPixelExactlyOnceOnAnyNumberOfThreads
     }
 }
 
+// A mesh drawn as one triangle strip, row of quads after row of quads (each
+// quad cut from its top-left to its bottom-right corner, rows joined by
+// triangles of no area), is drawn a row of pixels at a time across each row
+// of quads; every pixel must get what drawing the same triangles one by one
+// gives it, with the colours stepped across each triangle's spans or handed
+// over pixel by pixel.
+TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
+    constexpr int kWidth = 97, kHeight = 61;
+    struct Case {
+        const char* name;
+        int columns, rows;
+        float wobble;        // of the inner corners, in cells
+        bool onCentres;      // inner corners on pixel centres
+        bool fold;           // one corner pushed over its neighbours
+        bool farCorner;      // one corner beyond the guard band
+        bool sourceOver;
+        bool scissor;
+        mtl::ClearColor clear;
+    } cases[] = {
+        {"jittered", 11, 8, 0.35f, false, false, false, false, false, {0, 0, 0, 0}},
+        {"on centres", 11, 8, 0.0f, true, false, false, false, false, {0, 0, 0, 0}},
+        {"folded, blended", 11, 8, 0.2f, false, true, false, true, false, {0.2, 0.4, 0.6, 1}},
+        {"past the guard band", 11, 8, 0.2f, false, false, true, false, false, {0, 0, 0, 0}},
+        {"scissored", 11, 8, 0.35f, false, false, false, true, true, {0, 0, 0, 0}},
+        {"rows longer than the pieces they are drawn in", 600, 3, 0.3f, false, false, false, false, false, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const int kColumns = c.columns, kRows = c.rows;
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> wobble(-c.wobble, c.wobble), shade(0.0f, 1.0f);
+        std::vector<float2> corners;
+        std::vector<float4> colors;
+        for (int r = 0; r <= kRows; ++r) {
+            for (int k = 0; k <= kColumns; ++k) {
+                float x = static_cast<float>(k) / kColumns * 2 - 1, y = 1 - static_cast<float>(r) / kRows * 2;
+                if (r > 0 && r < kRows && k > 0 && k < kColumns) {
+                    x += wobble(random) * 2.0f / kColumns;
+                    y += wobble(random) * 2.0f / kRows;
+                    if (c.onCentres) {
+                        x = ((std::floor((x + 1) / 2 * kWidth) + 0.5f) / kWidth) * 2 - 1;
+                        y = 1 - ((std::floor((1 - y) / 2 * kHeight) + 0.5f) / kHeight) * 2;
+                    }
+                }
+                corners.push_back({x, y});
+                colors.push_back({shade(random), shade(random), shade(random), c.sourceOver ? 0.6f : 1.0f});
+            }
+        }
+        auto corner = [&](int r, int k) { return static_cast<std::uint32_t>(r * (kColumns + 1) + k); };
+        if (c.fold) corners[corner(4, 5)] = {corners[corner(4, 7)].x + 0.05f, corners[corner(2, 5)].y};
+        if (c.farCorner) corners[corner(3, 3)] = {3e6f, -1e6f};
+        std::vector<std::uint32_t> strip, list;
+        for (int r = 0; r < kRows; ++r) {
+            if (r > 0) strip.insert(strip.end(), {corner(r - 1, kColumns), corner(r + 1, 0)});
+            for (int k = 0; k <= kColumns; ++k) strip.insert(strip.end(), {corner(r + 1, k), corner(r, k)});
+            for (int k = 0; k < kColumns; ++k) {
+                list.insert(list.end(), {corner(r + 1, k), corner(r, k), corner(r + 1, k + 1)});
+                list.insert(list.end(), {corner(r, k), corner(r + 1, k + 1), corner(r, k + 1)});
+            }
+        }
+        auto draw = [&](const char* fragment, mtl::PrimitiveType type, const std::vector<std::uint32_t>& indices) {
+            auto target = makeTexture(kWidth, kHeight);
+            auto pipeline = makePipeline(*library, "color_vertex", fragment, c.sourceOver);
+            auto commandBuffer = queue->makeCommandBuffer();
+            auto encoder = commandBuffer->makeRenderCommandEncoder(clearPass(target, c.clear));
+            if (c.scissor) encoder->setScissorRect({13, 7, 50, 40});
+            encoder->setRenderPipelineState(pipeline);
+            encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
+            encoder->setVertexBuffer(makeBuffer(colors), 0, 1);
+            encoder->drawIndexedPrimitives(type, indices.size(), mtl::IndexType::uint32, makeBuffer(indices), 0);
+            encoder->endEncoding();
+            commandBuffer->commit();
+            commandBuffer->waitUntilCompleted();
+            return bytesOf(*target);
+        };
+        for (int threads : {1, 0}) {
+            device->setThreadCount(threads);
+            const auto oneByOne = draw("color_fragment", mtl::PrimitiveType::triangle, list);
+            EXPECT_EQ(draw("color_fragment", mtl::PrimitiveType::triangleStrip, strip), oneByOne);
+            EXPECT_EQ(draw("color_pixels_fragment", mtl::PrimitiveType::triangleStrip, strip), oneByOne);
+        }
+    }
+}
+
 TEST_F(RasterizerTest, TheClearCoversTheAttachmentAndDrawsStayInsideTheViewport) {
     auto target = makeTexture(8, 8);
     const mtl::Viewport viewport{2, 2, 4, 4, 0, 1};

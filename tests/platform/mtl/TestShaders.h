@@ -4,6 +4,7 @@
 // stand-in without the program's own shader library.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,21 @@ inline void color_fragment(const Arguments&, const FragmentSpan* spans, int span
     }
 }
 
+// color_fragment for spans of either kind: it takes varyings pixel by pixel
+// too, each pixel's colour its own.
+inline void color_pixels_fragment(const Arguments&, const FragmentSpan* spans, int spanCount, std::uint32_t* out) {
+    for (const FragmentSpan* span = spans; span != spans + spanCount; ++span) {
+        for (int i = 0; i < span->count; ++i) {
+            float c[4];
+            for (int k = 0; k < 4; ++k) {
+                c[k] = span->step ? span->start[k] + span->step[k] * static_cast<float>(i)
+                                  : span->start[k * mtl::shader::kMaxSpan + i];
+            }
+            *out++ = packColor(c[0], c[1], c[2], c[3]);
+        }
+    }
+}
+
 // Buffer 0: float2 positions; no varyings.
 inline void position_vertex(const Arguments& args, std::uint32_t first, std::uint32_t count, float* out,
                             std::uint32_t stride) {
@@ -79,13 +95,14 @@ inline const Binding kPositionKernelBindings[] = {{BindingKind::buffer, 0, 0, 0}
 inline const FunctionDescription kTestFunctions[] = {
     {"color_vertex", &color_vertex, nullptr, nullptr, 4, kColorVertexBindings, 2},
     {"color_fragment", nullptr, &color_fragment, nullptr, 4, nullptr, 0},
+    {"color_pixels_fragment", nullptr, &color_pixels_fragment, nullptr, 4, nullptr, 0, mtl::shader::kTakesPixelVaryings},
     {"position_vertex", &position_vertex, nullptr, nullptr, 0, kPositionVertexBindings, 1},
     {"solid_fragment", nullptr, &solid_fragment, nullptr, 0, kSolidFragmentBindings, 1},
     {"position_kernel", nullptr, nullptr, &position_kernel, 0, kPositionKernelBindings, 2},
 };
 
 inline std::shared_ptr<mtl::Library> testLibrary() {
-    const LibraryTable table{kInterfaceVersion, 5, kTestFunctions};
+    const LibraryTable table{kInterfaceVersion, static_cast<std::uint32_t>(std::size(kTestFunctions)), kTestFunctions};
     return mtl::Device::systemDefault()->makeLibrary(table);
 }
 

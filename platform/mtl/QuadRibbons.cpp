@@ -1,0 +1,264 @@
+#include "platform/mtl/QuadRibbons.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace mtl::detail {
+namespace {
+
+using Corner = RibbonScratch::Corner;
+using Triangle = RibbonScratch::Triangle;
+using TriangleEdge = RibbonScratch::TriangleEdge;
+
+// ⌊n / m⌋ and n mod m for m > 0: guessed in double (the quotients here are
+// pixel columns, far inside its precision) and settled exactly.
+inline void divideDown(std::int64_t n, std::int64_t m, std::int64_t& quotient, std::int64_t& remainder) {
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(m));
+    std::int64_t r = n - q * m;
+    while (r < 0) --q, r += m;
+    while (r >= m) ++q, r -= m;
+    quotient = q;
+    remainder = r;
+}
+
+// The columns where an edge holds on the row whose centres lie at Y, solved
+// as the triangle path solves them.
+void boundByEdge(const TriangleEdge& e, std::int64_t Y, std::int64_t& left, std::int64_t& right) {
+    const std::int64_t k = e.dx * (Y - e.ay) + e.dy * e.ax;
+    std::int64_t q, r;
+    if (e.dy == 0) {
+        if (!(k > 0 || (e.inclusive && k == 0))) left = right;
+    } else if (e.dy > 0) {
+        divideDown(k - (kSub / 2) * e.dy, kSub * e.dy, q, r);
+        right = std::min(right, e.inclusive ? q + 1 : q + (r != 0));
+    } else {
+        const std::int64_t ne = -e.dy;
+        divideDown(-k - (kSub / 2) * ne, kSub * ne, q, r);
+        left = std::max(left, e.inclusive ? q + (r != 0) : q + 1);
+    }
+}
+
+// Snaps the ribbon's corners; false when one cannot be drawn this way (not
+// finite, or beyond the guard band).
+bool snapCorners(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, std::vector<Corner>& corners) {
+    const std::uint32_t count = 2 * ribbon.pairs;
+    corners.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::int64_t id = static_cast<std::int64_t>(k & 1 ? ribbon.firstB : ribbon.firstA) +
+                                static_cast<std::int64_t>(k >> 1) * ribbon.stride;
+        const float* v = d.vertices + static_cast<std::size_t>(id - static_cast<std::int64_t>(firstShaded)) * d.stride;
+        if (!(std::fabs(v[0]) <= kGuardBand) || !(std::fabs(v[1]) <= kGuardBand)) return false;
+        corners[k] = {snap(v[0]), snap(v[1]), v};
+    }
+    return true;
+}
+
+// Sets up the ribbon's triangles that reach rows [rowBegin, rowEnd); returns
+// how many, and the rows any of them covers there.
+std::size_t setUpTriangles(const DrawSetup& d, const std::vector<Corner>& corners, int rowBegin, int rowEnd,
+                           std::vector<Triangle>& triangles, int& rowLo, int& rowHi) {
+    rowLo = INT_MAX, rowHi = INT_MIN;
+    const int count = static_cast<int>(corners.size());
+    // Filled in place: grown once, never value-initialised again.
+    if (triangles.size() < corners.size()) triangles.resize(corners.size());
+    std::size_t made = 0;
+    for (int t = 0; t + 2 < count; ++t) {
+        const Corner* c[3] = {&corners[t], &corners[t + 1], &corners[t + 2]};
+        const std::int64_t minY = std::min({c[0]->y, c[1]->y, c[2]->y}), maxY = std::max({c[0]->y, c[1]->y, c[2]->y});
+        const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(minY), rowBegin));
+        const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(maxY) + 1, rowEnd));
+        if (y0 >= y1) continue;
+        const std::int64_t minX = std::min({c[0]->x, c[1]->x, c[2]->x}), maxX = std::max({c[0]->x, c[1]->x, c[2]->x});
+        if (firstCentre(minX) >= d.clipX1 || lastCentre(maxX) + 1 <= d.clipX0) continue;
+        const std::int64_t area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
+        if (area == 0) continue;
+        Triangle& triangle = triangles[made];
+        if (!makePlanes(c[0]->vertex, c[1]->vertex, c[2]->vertex, d.varyings, triangle.planes)) continue;
+        ++made;
+        triangle.rowBegin = y0;
+        triangle.rowEnd = y1;
+        // Anticlockwise (with y down), as the triangle path winds them.
+        const int order[3] = {t, area < 0 ? t + 2 : t + 1, area < 0 ? t + 1 : t + 2};
+        triangle.leftSpoke = triangle.rightSpoke = -1;
+        for (int i = 0; i < 3; ++i) {
+            const int from = order[i], to = order[(i + 1) % 3];
+            const Corner& a = corners[from];
+            const Corner& b = corners[to];
+            const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+            const bool spoke = from - to == 1 || to - from == 1;
+            triangle.edges[i] = {a.x, a.y, dx, dy, std::min(a.y, b.y), std::max(a.y, b.y),
+                                 spoke ? std::min(from, to) : -1, dy < 0 || (dy == 0 && dx > 0)};
+            if (!spoke) {
+                triangle.railMin = std::min(a.y, b.y), triangle.railMax = std::max(a.y, b.y);
+            } else if (dy > 0) {
+                triangle.rightSpoke = std::min(from, to);  // its bound on the right
+            } else if (dy < 0) {
+                triangle.leftSpoke = std::min(from, to);
+            }
+        }
+        rowLo = std::min(rowLo, y0);
+        rowHi = std::max(rowHi, y1);
+    }
+    return made;
+}
+
+// Where each spoke (the edge from corner k to k + 1) crosses its rows within
+// [rowLo, rowHi): the first column whose centre lies on its right, or on it
+// (a centre on a spoke belongs to the triangle on its right). With F the
+// spoke's edge function along a row at column p (centre 256 p + 128),
+// F(p) = F0 − 256 dy p, the column is ⌈N / M⌉ for N = ±F0, M = 256 |dy|; from
+// one row to the next N changes by ±256 dx, so the quotient is stepped, not
+// divided again.
+void crossSpokes(const std::vector<Corner>& corners, int rowLo, int rowHi, RibbonScratch& scratch) {
+    const std::size_t spokes = corners.size() - 1;
+    auto& starts = scratch.crossingStarts;
+    starts.resize(spokes);
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < spokes; ++k) {
+        const Corner& a = corners[k];
+        const Corner& b = corners[k + 1];
+        const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(std::min(a.y, b.y)), rowLo));
+        const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(std::max(a.y, b.y)) + 1, rowHi));
+        starts[k] = static_cast<std::int64_t>(total) - y0;
+        if (a.y != b.y && y0 < y1) total += static_cast<std::size_t>(y1 - y0);
+    }
+    if (scratch.crossings.size() < total) scratch.crossings.resize(total);
+    for (std::size_t k = 0; k < spokes; ++k) {
+        const Corner& a = corners[k];
+        const Corner& b = corners[k + 1];
+        const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+        const int y0 = static_cast<int>(std::max<std::int64_t>(firstCentre(std::min(a.y, b.y)), rowLo));
+        const int y1 = static_cast<int>(std::min<std::int64_t>(lastCentre(std::max(a.y, b.y)) + 1, rowHi));
+        if (dy == 0 || y0 >= y1) continue;
+        const std::int64_t sign = dy > 0 ? 1 : -1, m = kSub * dy * sign;
+        const std::int64_t Y = std::int64_t{y0} * kSub + kSub / 2;
+        std::int64_t q, r, qStep = 0, rStep = 0;
+        divideDown(sign * (dx * (Y - a.y) - dy * (kSub / 2 - a.x)), m, q, r);
+        if (y1 - y0 > 1) divideDown(sign * kSub * dx, m, qStep, rStep);
+        std::int32_t* out = scratch.crossings.data() + (starts[k] + y0);
+        for (int y = y0; y < y1; ++y) {
+            out[y - y0] = static_cast<std::int32_t>(std::clamp<std::int64_t>(q + (r != 0), INT32_MIN, INT32_MAX));
+            q += qStep;
+            r += rStep;
+            if (r >= m) r -= m, ++q;
+        }
+    }
+}
+
+// Lists, row by row, the triangles that reach each row, in draw order.
+void listRows(const std::vector<Triangle>& triangles, std::size_t count, int rowLo, int rowHi,
+              std::vector<std::uint32_t>& starts, std::vector<std::uint32_t>& list) {
+    const std::size_t rows = static_cast<std::size_t>(rowHi - rowLo);
+    starts.assign(rows + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Triangle& t = triangles[i];
+        for (int y = t.rowBegin; y < t.rowEnd; ++y) ++starts[static_cast<std::size_t>(y - rowLo) + 1];
+    }
+    for (std::size_t i = 0; i < rows; ++i) starts[i + 1] += starts[i];
+    if (list.size() < starts[rows]) list.resize(starts[rows]);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Triangle& t = triangles[i];
+        for (int y = t.rowBegin; y < t.rowEnd; ++y) list[starts[static_cast<std::size_t>(y - rowLo)]++] = i;
+    }
+    // Each start moved on to the next row's: shift them back.
+    for (std::size_t i = rows; i > 0; --i) starts[i] = starts[i - 1];
+    starts[0] = 0;
+}
+
+// Draws a ribbon triangle by triangle (one that reaches past the guard band
+// or is not finite), which clips or skips them.
+void drawEachTriangle(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, int rowBegin,
+                      int rowEnd, SpanBatch& batch) {
+    for (std::size_t t = 0; t + 2 < 2 * std::size_t{ribbon.pairs}; ++t) {
+        std::uint32_t corner[3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t position = t + k;
+            const std::int64_t id = static_cast<std::int64_t>(position & 1 ? ribbon.firstB : ribbon.firstA) +
+                                    static_cast<std::int64_t>(position >> 1) * ribbon.stride;
+            corner[k] = static_cast<std::uint32_t>(id - static_cast<std::int64_t>(firstShaded));
+        }
+        drawTriangle(d, corner, rowBegin, rowEnd, batch);
+    }
+}
+
+}  // namespace
+
+std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primitives, std::size_t positions) {
+    // Longer rows of quads are cut in pieces (each starting on the last pair
+    // of the one before), which bounds the memory a piece's set-up takes.
+    constexpr std::uint32_t kMostPairs = 257;
+    std::vector<QuadRibbon> ribbons;
+    if (positions < 3) return ribbons;
+    auto id = [&](std::size_t position) { return static_cast<std::int64_t>(primitives.id(position)); };
+    const std::size_t triangles = positions - 2;
+    for (std::size_t t = 0; t < triangles;) {
+        const std::int64_t a = id(t), b = id(t + 1), c = id(t + 2);
+        if (a == b || b == c || a == c) {
+            ++t;  // a join: no area
+            continue;
+        }
+        if (t + 3 >= positions) return std::nullopt;
+        const std::int64_t stride = c - a;
+        if (id(t + 3) - b != stride) return std::nullopt;
+        std::uint32_t pairs = 2;
+        while (pairs < kMostPairs && t + 2 * std::size_t{pairs} + 1 < positions &&
+               id(t + 2 * std::size_t{pairs}) == a + pairs * stride &&
+               id(t + 2 * std::size_t{pairs} + 1) == b + pairs * stride) {
+            ++pairs;
+        }
+        ribbons.push_back({t, pairs, static_cast<std::size_t>(a), static_cast<std::size_t>(b), stride});
+        t += 2 * std::size_t{pairs} - 2;
+    }
+    return ribbons;
+}
+
+void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, int rowBegin, int rowEnd,
+                    SpanBatch& batch, RibbonScratch& scratch) {
+    auto& corners = scratch.corners;
+    if (!snapCorners(d, ribbon, firstShaded, corners)) return drawEachTriangle(d, ribbon, firstShaded, rowBegin, rowEnd, batch);
+    int rowLo = 0, rowHi = 0;
+    const std::size_t triangles = setUpTriangles(d, corners, rowBegin, rowEnd, scratch.triangles, rowLo, rowHi);
+    if (rowLo >= rowHi) return;
+    crossSpokes(corners, rowLo, rowHi, scratch);
+    listRows(scratch.triangles, triangles, rowLo, rowHi, scratch.rowStarts, scratch.rowTriangles);
+    const std::int32_t* crossings = scratch.crossings.data();
+    const std::int64_t* crossingStarts = scratch.crossingStarts.data();
+    // Row by row, each triangle that reaches the row in draw order: the
+    // pixels of neighbouring triangles follow each other along the row.
+    for (int y = rowLo; y < rowHi; ++y) {
+        const std::int64_t Y = std::int64_t{y} * kSub + kSub / 2;
+        const std::size_t row = static_cast<std::size_t>(y - rowLo);
+        for (std::uint32_t i = scratch.rowStarts[row]; i < scratch.rowStarts[row + 1]; ++i) {
+            const Triangle& triangle = scratch.triangles[scratch.rowTriangles[i]];
+            std::int64_t left = d.clipX0, right = d.clipX1;
+            if (triangle.leftSpoke >= 0 && triangle.rightSpoke >= 0 &&
+                (Y < triangle.railMin || Y > triangle.railMax)) {
+                // Away from its rail both spokes cross the row, and the rail
+                // bounds nothing (the spokes meet on this side of it).
+                left = std::max<std::int64_t>(left, crossings[crossingStarts[triangle.leftSpoke] + y]);
+                right = std::min<std::int64_t>(right, crossings[crossingStarts[triangle.rightSpoke] + y]);
+            } else {
+                for (const TriangleEdge& e : triangle.edges) {
+                    // An edge whose rows the row misses bounds nothing there:
+                    // the triangle's other two edges meet on this side of it.
+                    if (Y < e.yMin || Y > e.yMax) continue;
+                    if (e.spoke >= 0 && e.dy != 0) {
+                        const std::int64_t crossing = crossings[crossingStarts[e.spoke] + y];
+                        if (e.dy > 0) {
+                            right = std::min(right, crossing);
+                        } else {
+                            left = std::max(left, crossing);
+                        }
+                    } else {
+                        boundByEdge(e, Y, left, right);
+                    }
+                    if (left >= right) break;
+                }
+            }
+            if (left < right) emitCovered(d, triangle.planes, y, static_cast<int>(left), static_cast<int>(right), batch);
+        }
+    }
+}
+
+}  // namespace mtl::detail

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/mtl/TriangleRaster.h"
+
+// Triangle strips that are rows of quads (a mesh drawn row by row, a quad),
+// drawn a row of pixels at a time across each row of quads: the corners are
+// snapped once, each edge between neighbouring triangles is solved once for
+// both, and the pixels of neighbouring triangles follow each other in one
+// span. Every pixel gets what drawing the strip's triangles one by one gives
+// it, in the same order. Internal to the rasteriser.
+namespace mtl::detail {
+
+// A run of a triangle strip whose positions alternate between two rows of
+// vertices, each row's ids advancing by one stride: the corners of a row of
+// quads, each quad cut into two triangles.
+struct QuadRibbon {
+    std::size_t firstPosition;     // in the strip
+    std::uint32_t pairs;           // corner pairs: quads + 1, at least 2
+    std::size_t firstA, firstB;    // the ids at the first two positions
+    std::int64_t stride;           // from one pair's ids to the next's
+};
+
+// The ribbons of a strip of `positions` positions, in draw order, when every
+// triangle outside them has a repeated corner (the joins between rows, which
+// draw nothing); nothing otherwise.
+std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primitives, std::size_t positions);
+
+// The set-up of one ribbon, kept by the thread that draws it: grown, never
+// shrunk, so drawing allocates nothing once a ribbon as long has been drawn.
+struct RibbonScratch {
+    // A corner in snapped coordinates, and its shaded vertex.
+    struct Corner {
+        std::int64_t x, y;
+        const float* vertex;
+    };
+    // An edge of a triangle, as its winding (made anticlockwise) runs.
+    struct TriangleEdge {
+        std::int64_t ax, ay, dx, dy, yMin, yMax;
+        int spoke;  // the spoke it lies on, or −1 (the rail)
+        bool inclusive;
+    };
+    struct Triangle {
+        int rowBegin, rowEnd;
+        // On rows beyond its rail's (the edge from corner k to k + 2), a
+        // triangle whose two spokes (the edges to its neighbours) run one up
+        // and one down lies between them.
+        int leftSpoke, rightSpoke;  // −1: not so
+        std::int64_t railMin, railMax;
+        TriangleEdge edges[3];
+        Planes planes;
+    };
+    std::vector<Corner> corners;
+    std::vector<Triangle> triangles;
+    // Where each spoke crosses each of its rows: the first column on its
+    // right (the top-left rule gives a centre on a spoke to the triangle on
+    // its right), spoke after spoke; and where each spoke's rows start.
+    std::vector<std::int32_t> crossings;
+    std::vector<std::int64_t> crossingStarts;
+    // The triangles that reach each row, in draw order, row after row.
+    std::vector<std::uint32_t> rowStarts, rowTriangles;
+};
+
+// Draws the rows [rowBegin, rowEnd) of a ribbon whose shaded vertices are
+// those of the draw less `firstShaded` (the lowest id the draw shades).
+void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, int rowBegin, int rowEnd,
+                    SpanBatch& batch, RibbonScratch& scratch);
+
+}  // namespace mtl::detail
