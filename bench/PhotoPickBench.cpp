@@ -33,7 +33,7 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "bench/BenchSupport.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"

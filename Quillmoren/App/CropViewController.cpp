@@ -2,7 +2,7 @@
 
 #include "Quillmoren/App/CropCell.h"
 #include "Quillmoren/App/Resolver.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "Quillmoren/App/OnboardContentPage.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"

@@ -2,9 +2,9 @@
 
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/Resolver.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
-#include "Quillmoren/Canvas/UprightFit.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/UprightFit.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/SharedSelf.h"

@@ -1,8 +1,8 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 
 #include "Quillmoren/Canvas/CanvasView.h"
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/PaddingButton.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "CropTesting.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/Screen.h"

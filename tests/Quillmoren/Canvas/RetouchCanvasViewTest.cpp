@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchImageView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchImageView.h"
 
 #include <gtest/gtest.h>
 

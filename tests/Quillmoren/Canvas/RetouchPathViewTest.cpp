@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchPathView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchPathView.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Quillmoren/Canvas/RetouchUtility.h"
+#include "Quillmoren/Canvas/Retouch/RetouchUtility.h"
 #include "RetouchTestSupport.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/ArchiveGeometry.h"

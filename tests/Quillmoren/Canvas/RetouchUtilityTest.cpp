@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchUtility.h"
+#include "Quillmoren/Canvas/Retouch/RetouchUtility.h"
 
 #include <gtest/gtest.h>
 

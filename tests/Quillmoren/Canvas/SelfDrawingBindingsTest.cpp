@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 

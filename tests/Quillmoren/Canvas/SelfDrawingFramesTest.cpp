@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "Quillmoren/Resources/Shaders/MoveWarp.h"
 #include "platform/testing/DrawableHold.h"
 #include "platform/testing/PassLog.h"

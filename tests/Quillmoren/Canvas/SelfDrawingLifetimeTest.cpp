@@ -1,7 +1,7 @@
 // Frames in flight on a held GPU, and who keeps the renderers alive.
 #include <thread>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
 namespace qmtest {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <functional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Canvas/Renderer.h"
+#include "Quillmoren/Canvas/SelfDrawing/Renderer.h"
 #include "platform/mtk/View.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"

@@ -1,7 +1,7 @@
 // The retouch session. Nothing a user can tap opens it (the main bar has no
 // Retouch item), so each test opens it as the main bar would, with a
 // retouch item; everything after that goes through real touches.
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "Quillmoren/Editor/WidthPopupView.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/CanvasView.h"
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/PaddingButton.h"
