@@ -33,15 +33,15 @@
 #include "bench/BenchSupport.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Transitions.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/ImageFiles/ImageDecoder.h"
-#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/Photos/PhotoGridView.h"
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Photos/ThumbnailCache.h"
-#include "platform/ui/Controllers/ViewController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
