@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quillmoren/Canvas/SelfDrawing/ViewQuadResources.h"
+#include "Quillmoren/Canvas/Renderers/ViewQuadResources.h"
 
 namespace quillmoren {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "Quillmoren/Canvas/Renderers/ViewQuadResources.h"
 #include "Quillmoren/Canvas/SelfDrawing/RendererDataSource.h"
-#include "Quillmoren/Canvas/SelfDrawing/ViewQuadResources.h"
 #include "Quillmoren/Resources/Shaders/Uniforms.h"
 #include "platform/mtk/View.h"
 #include "platform/mtl/Device.h"
