@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "Quillmoren/Canvas/RegionRenderer.h"
-#include "Quillmoren/Canvas/ReshapeRenderer.h"
-#include "Quillmoren/Canvas/TextureRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/RegionRenderer.h"
+#include "Quillmoren/Canvas/Renderers/ReshapeRenderer.h"
+#include "Quillmoren/Canvas/Renderers/TextureRendererNew.h"
 #include "bench/BenchSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The colour adjustment with every slider away from rest, so each part of the
 // colour maths runs: its bake at 1, 4 and 16 megapixels and its preview of a
 // 4000 × 3000 photo into a phone's drawable.
-#include "Quillmoren/Canvas/AdjustRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/AdjustRendererNew.h"
 #include "bench/BenchSupport.h"
 
 namespace {

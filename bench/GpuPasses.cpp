@@ -1,7 +1,7 @@
 // The GPU stand-in's plain passes: a textured quad copied at the same size, a
 // bilinear resample to half of each side, and the canvas's round trip of an
 // image into a texture and back.
-#include "Quillmoren/Canvas/TextureRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/TextureRendererNew.h"
 #include "Quillmoren/Canvas/Utility.h"
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"

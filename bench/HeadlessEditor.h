@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"

@@ -3,7 +3,7 @@
 // screen's shrink to half of each side (bilinear).
 #include <QGuiApplication>
 
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "bench/BenchSupport.h"
 #include "platform/cg/BitmapContext.h"
 

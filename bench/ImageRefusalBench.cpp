@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ImageFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Case {
 };
 
 std::vector<Case> makeCases() {
-    using namespace fixtures;
+    using namespace qmtest;
     const QByteArray jpeg = encode(quadrants(), "jpeg", 90);
     const QByteArray png = encode(quadrants(), "png");
     const QByteArray bmp = encode(quadrants(), "bmp");

@@ -33,11 +33,11 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "bench/BenchSupport.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -241,7 +241,7 @@ void printPickMemory(PixelSize shot) {
         waitpid(child, nullptr, 0);
         return;
     }
-    const fixtures::PeakMemoryGrowth growth;
+    const qmtest::PeakMemoryGrowth growth;
     {
         auto picked = ui::ImageDecoder::decodeFile(path).image;
         auto prepared = WelcomeViewController::preparedPhoto(picked);

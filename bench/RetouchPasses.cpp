@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
-#include "Quillmoren/Canvas/RetouchImageView.h"
-#include "Quillmoren/Canvas/RetouchPathView.h"
-#include "Quillmoren/Canvas/RetouchUtility.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchImageView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchPathView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchUtility.h"
 #include "bench/BenchSupport.h"
 #include "platform/ci/Image.h"
 #include "platform/ns/Console.h"

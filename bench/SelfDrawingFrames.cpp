@@ -3,8 +3,8 @@
 // adjustment frame with every factor away from rest, and a move frame with a
 // change (its pass over the whole photo, then its display). Each is timed to
 // the end of its GPU work and its picture reaching the layer.
-#include "Quillmoren/Canvas/AdjustRenderer.h"
-#include "Quillmoren/Canvas/MoveRenderer.h"
+#include "Quillmoren/Canvas/SelfDrawing/AdjustRenderer.h"
+#include "Quillmoren/Canvas/SelfDrawing/MoveRenderer.h"
 #include "bench/BenchSupport.h"
 #include "platform/ui/Screen.h"
 

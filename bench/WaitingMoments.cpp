@@ -36,12 +36,12 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
+#include "Quillmoren/Services/AdProvider.h"
 #include "bench/BenchSupport.h"
 #include "bench/HeadlessEditor.h"
 #include "platform/ca/MetalLayer.h"
@@ -50,10 +50,10 @@
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 

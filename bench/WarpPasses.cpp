@@ -7,14 +7,14 @@
 // Sizes are those of a 390 × 600-point canvas showing a 4:3 photo: the
 // visible image is 390 × 292.5 points, so a length of p points is
 // p / 292.5 of the image's shorter side, or p / 390 of its width.
-#include "Quillmoren/Canvas/BreastRendererNew.h"
-#include "Quillmoren/Canvas/GrowRendererNew.h"
-#include "Quillmoren/Canvas/HipsRendererNew.h"
-#include "Quillmoren/Canvas/LipsRenderer.h"
-#include "Quillmoren/Canvas/ShrinkRendererNew.h"
-#include "Quillmoren/Canvas/SlimRenderer.h"
-#include "Quillmoren/Canvas/TallRenderer.h"
-#include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/BreastRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/GrowRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/HipsRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/LipsRenderer.h"
+#include "Quillmoren/Canvas/Renderers/ShrinkRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/SlimRenderer.h"
+#include "Quillmoren/Canvas/Renderers/TallRenderer.h"
+#include "Quillmoren/Canvas/Renderers/WaistRendererNew.h"
 #include "Quillmoren/Resources/Shaders/BulgeWarp.h"
 #include "Quillmoren/Resources/Shaders/RegionWarp.h"
 #include "Quillmoren/Resources/Shaders/StretchWarp.h"

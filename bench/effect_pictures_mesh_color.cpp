@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Canvas/AdjustRendererNew.h"
-#include "Quillmoren/Canvas/RegionRenderer.h"
-#include "Quillmoren/Canvas/ReshapeRenderer.h"
+#include "Quillmoren/Canvas/Renderers/AdjustRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/RegionRenderer.h"
+#include "Quillmoren/Canvas/Renderers/ReshapeRenderer.h"
 #include "bench/BenchSupport.h"
 #include "platform/testing/Portrait.h"
 

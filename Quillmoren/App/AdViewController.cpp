@@ -1,7 +1,7 @@
 #include "Quillmoren/App/AdViewController.h"
 
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 
 namespace quillmoren {
 

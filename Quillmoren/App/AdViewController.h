@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Quillmoren/App/EventProvider.h"
-#include "platform/ui/ViewController.h"
+#include "Quillmoren/Services/EventProvider.h"
+#include "platform/ui/Controllers/ViewController.h"
 
 namespace ns {
 class Coder;

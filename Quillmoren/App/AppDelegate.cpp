@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/AppRemoteConfig.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/Date.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/ConsentForm.h"
@@ -38,7 +39,7 @@ bool AppDelegate::applicationDidFinishLaunching(ui::Application&) {
     window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     auto splash = std::make_shared<SplashViewController>(std::make_shared<SplashViewModel>(),
                                                          std::make_shared<SplashViewWireframe>(resolver));
-    splash->delegate = weakSelf();
+    splash->delegate = ns::weakSelf(this);
     window->setRootViewController(std::move(splash));
     window->makeKeyAndVisible();
     return true;
@@ -70,7 +71,7 @@ void AppDelegate::showOnboarding() {
     cover->setImage(splashPicture);
     window->addSubview(cover);
 
-    const auto onboarding = resolver->makeOnboarding(weakSelf());
+    const auto onboarding = resolver->makeOnboarding(ns::weakSelf(this));
     onboarding->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     const std::weak_ptr<ui::ImageView> weakCover = cover;
     welcome->present(onboarding, false, [weakCover] {
@@ -89,7 +90,7 @@ void AppDelegate::onboardingDidFinish(OnboardingViewController& controller) {
     defaults.synchronize();
     // A second request while this dismissal runs does nothing, so the
     // consent step runs once.
-    controller.dismiss(true, [weak = weakSelf()] {
+    controller.dismiss(true, [weak = ns::weakSelf(this)] {
         if (const auto self = weak.lock()) self->startConsentFlow();
     });
 }
@@ -106,7 +107,7 @@ void AppDelegate::startConsentFlow() {
 }
 
 void AppDelegate::requestConsentInfo() {
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     // The timeout only starts the ads SDK early; a late answer still goes on.
     timeoutWorkItem = std::make_shared<ns::WorkItem>([weak] {
         if (const auto self = weak.lock()) self->startAds();
@@ -140,7 +141,7 @@ void AppDelegate::continueAfterConsentInfo() {
 void AppDelegate::presentConsentFormIfRequired() {
     if (!window || !window->rootViewController()) return;
     sdk::ConsentForm::loadAndPresentIfRequired(window->rootViewController(),
-                                               [weak = weakSelf()](std::optional<sdk::Error>) {
+                                               [weak = ns::weakSelf(this)](std::optional<sdk::Error>) {
                                                    const auto self = weak.lock();
                                                    if (!self) return;
                                                    if (self->timeoutWorkItem) self->timeoutWorkItem->cancel();
@@ -151,7 +152,7 @@ void AppDelegate::presentConsentFormIfRequired() {
 void AppDelegate::startAds() {
     auto& ads = sdk::MobileAds::shared();
     ads.requestConfiguration().setTestDeviceIdentifiers({std::string(AdIdentifiers::testDevice)});
-    ads.start([weak = weakSelf()](const sdk::InitializationStatus& status) {
+    ads.start([weak = ns::weakSelf(this)](const sdk::InitializationStatus& status) {
         if (const auto self = weak.lock()) self->didStartAds(status);
     });
 }

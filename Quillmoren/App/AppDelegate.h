@@ -80,7 +80,6 @@ public:
     void didStartAds(const sdk::InitializationStatus& status);
 
 private:
-    std::weak_ptr<AppDelegate> weakSelf() { return weak_from_this(); }
     // A new photo-choice screen, made the window's root with no transition.
     std::shared_ptr<WelcomeViewController> showWelcomeAsRoot();
     // Where a consent-information answer without an error leads.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 
 namespace quillmoren {
 

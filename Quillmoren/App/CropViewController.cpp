@@ -2,17 +2,18 @@
 
 #include "Quillmoren/App/CropCell.h"
 #include "Quillmoren/App/Resolver.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/NotificationCenter.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 
 namespace quillmoren {
 
@@ -38,7 +39,7 @@ void CropViewController::viewDidLoad() {
     setupConstraints();
     // Only this screen's own model counts: another crop flow's changes do not.
     ns::NotificationCenter::defaultCenter().addObserver(
-        sharedSelf<CropViewController>(), quillmoren::didChangeCropFormatNotification, model,
+        ns::sharedSelf(this), quillmoren::didChangeCropFormatNotification, model,
         [this](const ns::Notification& notification) { didChangeCropFormatNotification(notification); });
     // "Free", without telling anyone: nothing was selected before.
     collectionView->selectItem(ui::IndexPath{0, 0}, false);
@@ -49,7 +50,7 @@ void CropViewController::viewDidLoad() {
 
 void CropViewController::setupViews() {
     const auto root = view();
-    const auto me = sharedSelf<CropViewController>();
+    const auto me = ns::sharedSelf(this);
 
     setTitle("Crop");
     auto close = std::make_shared<ui::BarButtonItem>(ui::AssetCatalog::image("cancel-button"),
@@ -153,8 +154,8 @@ void CropViewController::didChangeCropFormatNotification(const ns::Notification&
 // ---- Next and Close ----
 
 void CropViewController::didTapNextButton() {
-    const std::weak_ptr<CropViewController> weakSelf = sharedSelf<CropViewController>();
-    model->adProvider->showInterstitial(sharedSelf<CropViewController>(), [weakSelf](bool) {
+    const std::weak_ptr<CropViewController> weakSelf = ns::sharedSelf(this);
+    model->adProvider->showInterstitial(ns::sharedSelf(this), [weakSelf](bool) {
         if (const auto screen = weakSelf.lock()) screen->proceedToEditor();
     });
 }

@@ -6,7 +6,7 @@
 #include "Quillmoren/App/CropViewControllerDelegate.h"
 #include "Quillmoren/App/CropViewModel.h"
 #include "Quillmoren/App/CropViewWireframe.h"
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ui/CollectionView.h"
 
 namespace ns {

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace quillmoren {
 
+class Resolver;
+
 // The crop screen's navigation object.
-class CropViewWireframe : public Wireframe {
+class CropViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

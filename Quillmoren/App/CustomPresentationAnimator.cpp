@@ -1,7 +1,7 @@
 #include "Quillmoren/App/CustomPresentationAnimator.h"
 
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
 namespace quillmoren {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/ViewControllerTransitioning.h"
+#include "platform/ui/Controllers/ViewControllerTransitioning.h"
 
 namespace quillmoren {
 

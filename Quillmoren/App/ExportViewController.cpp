@@ -1,16 +1,17 @@
 #include "Quillmoren/App/ExportViewController.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Coder.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 #include "platform/ui/StackView.h"
 
 namespace quillmoren {
@@ -70,7 +71,7 @@ std::shared_ptr<ui::Button> ExportViewController::makeButton(const std::string& 
 
 void ExportViewController::setupViews() {
     const auto root = view();
-    const auto me = sharedSelf<ExportViewController>();
+    const auto me = ns::sharedSelf(this);
 
     auto close = std::make_shared<ui::BarButtonItem>(ui::AssetCatalog::image("cancel-button"),
                                                      ui::BarButtonItem::Style::plain, me,
@@ -171,7 +172,7 @@ void ExportViewController::saveImage() {
     saving = std::make_unique<ui::BusyIndicator>(contentView, std::vector<std::shared_ptr<ui::View>>{saveButton});
     // The completion holds the screen weakly: a screen closed before the
     // write ends shows nothing.
-    ui::imageWriteToSavedPhotosAlbum(image, sharedSelf<ExportViewController>(),
+    ui::imageWriteToSavedPhotosAlbum(image, ns::sharedSelf(this),
                                      [](ExportViewController& screen, const std::shared_ptr<ui::Image>& saved,
                                         const std::optional<ui::PhotoAlbumError>& error) {
                                          screen.saving.reset();

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "Quillmoren/App/ExportContentView.h"
-#include "Quillmoren/App/ExportViewControllerDelegate.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
-#include "Quillmoren/App/ViewController.h"
-#include "platform/ui/PhotoAlbum.h"
+#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
+#include "Quillmoren/Screens/ViewController.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
 
 namespace ui {
 class BusyIndicator;

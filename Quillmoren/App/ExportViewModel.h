@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 
 namespace quillmoren {
 

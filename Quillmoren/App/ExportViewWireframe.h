@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace quillmoren {
 
+class Resolver;
+
 // The export screen's navigation object; it navigates nowhere itself.
-class ExportViewWireframe : public Wireframe {
+class ExportViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

@@ -1,7 +1,8 @@
 #include "Quillmoren/App/OnboardContentPage.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -19,7 +20,7 @@ std::shared_ptr<ui::Button> OnboardContentPage::makeContinueButton() {
     auto button = std::make_shared<ui::Button>(ui::Button::ButtonType::system);
     button->layer()->setCornerRadius(continueButtonCornerRadius);
     button->setBackgroundColor(ui::AssetCatalog::color("app_acColor"));
-    button->addTarget(std::static_pointer_cast<OnboardContentPage>(shared_from_this()),
+    button->addTarget(ns::sharedSelf(this),
                       &OnboardContentPage::didTapContinueButton, ui::ControlEvents::touchUpInside);
     button->setTitle("Continue", ui::ControlState::normal);
     button->setTitleColor(ui::Color::white(), ui::ControlState::normal);

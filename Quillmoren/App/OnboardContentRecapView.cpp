@@ -1,7 +1,7 @@
 #include "Quillmoren/App/OnboardContentRecapView.h"
 
 #include "Quillmoren/App/OnboardContentParts.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Coder.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/ImageView.h"

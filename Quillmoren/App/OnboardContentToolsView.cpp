@@ -1,7 +1,7 @@
 #include "Quillmoren/App/OnboardContentToolsView.h"
 
 #include "Quillmoren/App/OnboardContentParts.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

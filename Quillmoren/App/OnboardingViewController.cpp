@@ -1,6 +1,7 @@
 #include "Quillmoren/App/OnboardingViewController.h"
 
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/ScrollView.h"
 
 namespace quillmoren {
@@ -28,7 +29,7 @@ void OnboardingViewController::setupViews() {
     scrollView->setTranslatesAutoresizingMaskIntoConstraints(false);
     view()->addSubview(scrollView);
 
-    const auto self = std::static_pointer_cast<OnboardingViewController>(weak_from_this().lock());
+    const auto self = ns::weakSelf(this).lock();
     auto first = OnboardContentPage::make<OnboardContentViewA>();
     first->delegate = self;
     auto second = OnboardContentPage::make<OnboardContentViewB>();

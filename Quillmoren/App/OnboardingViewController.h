@@ -8,7 +8,7 @@
 #include "Quillmoren/App/OnboardContentViewC.h"
 #include "Quillmoren/App/OnboardingViewModel.h"
 #include "Quillmoren/App/OnboardingViewWireframe.h"
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 
 namespace ui {
 class ScrollView;

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace quillmoren {
 
+class Resolver;
+
 // The onboarding's navigation object; it navigates nowhere itself.
-class OnboardingViewWireframe : public Wireframe {
+class OnboardingViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

@@ -4,16 +4,16 @@
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/CropViewModel.h"
 #include "Quillmoren/App/CropViewWireframe.h"
-#include "Quillmoren/App/EditorViewWireframe.h"
 #include "Quillmoren/App/ExportViewController.h"
 #include "Quillmoren/App/ExportViewModel.h"
 #include "Quillmoren/App/ExportViewWireframe.h"
 #include "Quillmoren/App/OnboardingViewController.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
 
 namespace quillmoren {
 

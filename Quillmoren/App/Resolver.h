@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Editor/EditorResolver.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 
 namespace ui {
 class Image;
@@ -23,10 +24,11 @@ class OnboardingViewController;
 class OnboardingViewControllerDelegate;
 
 // The composition root: owns the long-lived services and builds the screens,
-// each with its model and its wireframe (which holds this resolver).
+// each with its model and its wireframe (which holds this resolver). It sits
+// on top of the program: the editor, below it, reaches it as EditorResolver.
 //
 // Must be owned by a std::shared_ptr: the wireframes it makes hold it.
-class Resolver : public std::enable_shared_from_this<Resolver> {
+class Resolver : public EditorResolver, public std::enable_shared_from_this<Resolver> {
 public:
     Resolver();
     Resolver(const Resolver&) = delete;
@@ -55,7 +57,7 @@ public:
     // A new navigation controller whose root is the export screen on the
     // global history, reporting its close to `delegate` (held weakly).
     std::shared_ptr<ui::NavigationController> makeExport(
-        const std::weak_ptr<ExportViewControllerDelegate>& delegate);
+        const std::weak_ptr<ExportViewControllerDelegate>& delegate) override;
 
     // The look of the crop and export screens' bars: an opaque "app_bgColor"
     // background with a white title, as the scroll-edge, compact and

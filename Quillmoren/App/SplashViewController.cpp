@@ -1,8 +1,9 @@
 #include "Quillmoren/App/SplashViewController.h"
 
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/Clock.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AssetCatalog.h"
@@ -30,7 +31,7 @@ void SplashViewController::viewDidLoad() {
 
 void SplashViewController::scheduleHandOver(bool didPassOnboarding) {
     const std::weak_ptr<SplashViewController> weakSelf =
-        std::static_pointer_cast<SplashViewController>(weak_from_this().lock());
+        ns::weakSelf(this);
     ns::MainQueue::shared().asyncAfter(ns::Clock::now() + handOverDelay, [weakSelf, didPassOnboarding] {
         const auto self = weakSelf.lock();
         if (!self) return;
@@ -69,15 +70,14 @@ void SplashViewController::setupViews() {
 void SplashViewController::setupConstraints() {
     const auto root = view();
     // A column centred on the screen, the name exactly at its centre.
-    for (const auto& constraint : {
-             titleLabel->centerXAnchor().constraint(root->centerXAnchor()),
-             titleLabel->centerYAnchor().constraint(root->centerYAnchor()),
-             imageView->centerXAnchor().constraint(root->centerXAnchor()),
-             imageView->bottomAnchor().constraint(titleLabel->topAnchor(), -spacing),
-             indicatorView->topAnchor().constraint(titleLabel->bottomAnchor(), spacing),
-             indicatorView->centerXAnchor().constraint(root->centerXAnchor()),
-         })
-        constraint->setActive(true);
+    ui::LayoutConstraint::activate({
+        titleLabel->centerXAnchor().constraint(root->centerXAnchor()),
+        titleLabel->centerYAnchor().constraint(root->centerYAnchor()),
+        imageView->centerXAnchor().constraint(root->centerXAnchor()),
+        imageView->bottomAnchor().constraint(titleLabel->topAnchor(), -spacing),
+        indicatorView->topAnchor().constraint(titleLabel->bottomAnchor(), spacing),
+        indicatorView->centerXAnchor().constraint(root->centerXAnchor()),
+    });
 }
 
 }  // namespace quillmoren

@@ -4,7 +4,7 @@
 
 #include "Quillmoren/App/SplashViewModel.h"
 #include "Quillmoren/App/SplashViewWireframe.h"
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ns/MainQueue.h"
 
 namespace ui {

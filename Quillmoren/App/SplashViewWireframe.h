@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace quillmoren {
 
+class Resolver;
+
 // The splash screen's navigation object; it navigates nowhere itself.
-class SplashViewWireframe : public Wireframe {
+class SplashViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

@@ -2,11 +2,12 @@
 
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/Resolver.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
-#include "Quillmoren/Canvas/UprightFit.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/UprightFit.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BusyIndicator.h"
@@ -83,7 +84,7 @@ std::shared_ptr<ui::Label> WelcomeViewController::makeLabel(const std::string& t
 
 void WelcomeViewController::setupViews() {
     const auto root = view();
-    const auto me = sharedSelf<WelcomeViewController>();
+    const auto me = ns::sharedSelf(this);
     root->setBackgroundColor(ui::AssetCatalog::color("app_bgColor"));
     const auto accent = ui::AssetCatalog::color("app_acColor");
 
@@ -139,7 +140,7 @@ void WelcomeViewController::setupConstraints() {
 void WelcomeViewController::openPicker(WelcomePickerMode mode) {
     pickerMode = mode;
     ui::ImpactFeedbackGenerator(ui::ImpactFeedbackGenerator::FeedbackStyle::medium).impactOccurred();
-    const std::weak_ptr<WelcomeViewController> weakSelf = sharedSelf<WelcomeViewController>();
+    const std::weak_ptr<WelcomeViewController> weakSelf = ns::sharedSelf(this);
     ns::MainQueue::shared().async([weakSelf, mode] {
         const auto screen = weakSelf.lock();
         if (!screen) return;
@@ -154,7 +155,7 @@ void WelcomeViewController::openPicker(WelcomePickerMode mode) {
 void WelcomeViewController::presentGalleryPicker() {
     auto picker = std::make_shared<ui::ImagePickerController>();
     picker->setDelegate(
-        std::weak_ptr<ui::ImagePickerControllerDelegate>(sharedSelf<WelcomeViewController>()));
+        std::weak_ptr<ui::ImagePickerControllerDelegate>(ns::sharedSelf(this)));
     picker->setSourceType(ui::ImagePickerController::SourceType::photoLibrary);
     picker->setAllowsEditing(false);
     present(picker, true);
@@ -165,7 +166,7 @@ void WelcomeViewController::presentCameraPicker() {
     if (!ui::ImagePickerController::isCameraDeviceAvailable(ui::ImagePickerController::CameraDevice::front))
         return;
     picker->setDelegate(
-        std::weak_ptr<ui::ImagePickerControllerDelegate>(sharedSelf<WelcomeViewController>()));
+        std::weak_ptr<ui::ImagePickerControllerDelegate>(ns::sharedSelf(this)));
     picker->setSourceType(ui::ImagePickerController::SourceType::camera);
     picker->setAllowsEditing(false);
     picker->setCameraDevice(ui::ImagePickerController::CameraDevice::front);
@@ -212,7 +213,7 @@ void WelcomeViewController::imagePickerController(ui::ImagePickerController& pic
     // follows on the main thread once the photo is ready.
     preparing = std::make_unique<ui::BusyIndicator>(
         imageView, std::vector<std::shared_ptr<ui::View>>{galleryButton, cameraButton});
-    const std::weak_ptr<WelcomeViewController> weakSelf = sharedSelf<WelcomeViewController>();
+    const std::weak_ptr<WelcomeViewController> weakSelf = ns::sharedSelf(this);
     preparationQueue().async([weakSelf, photo] {
         auto prepared = preparedPhoto(photo);
         ns::MainQueue::shared().async([weakSelf, prepared = std::move(prepared)] {
@@ -225,7 +226,7 @@ void WelcomeViewController::photoDidGetPrepared(const std::shared_ptr<ui::Image>
     preparing.reset();
     if (!prepared) return;
     const auto crop = wireframe->resolver->makeCrop(
-        prepared, std::weak_ptr<CropViewControllerDelegate>(sharedSelf<WelcomeViewController>()));
+        prepared, std::weak_ptr<CropViewControllerDelegate>(ns::sharedSelf(this)));
     crop->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     // Goes ahead once the picker's dismissal has ended, if it still runs.
     present(crop, true);

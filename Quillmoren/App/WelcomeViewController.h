@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "Quillmoren/App/CropViewControllerDelegate.h"
-#include "Quillmoren/App/ViewController.h"
 #include "Quillmoren/App/WelcomePickerMode.h"
 #include "Quillmoren/App/WelcomeViewModel.h"
 #include "Quillmoren/App/WelcomeViewWireframe.h"
-#include "platform/ui/ImagePickerController.h"
+#include "Quillmoren/Screens/ViewController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 
 namespace ui {
 class BusyIndicator;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 
 namespace quillmoren {
 

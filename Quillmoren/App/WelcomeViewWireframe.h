@@ -1,11 +1,13 @@
 #pragma once
 
-#include "Quillmoren/App/Wireframe.h"
+#include "Quillmoren/Screens/Wireframe.h"
 
 namespace quillmoren {
 
+class Resolver;
+
 // The photo-choice screen's navigation object.
-class WelcomeViewWireframe : public Wireframe {
+class WelcomeViewWireframe : public Wireframe<Resolver> {
 public:
     using Wireframe::Wireframe;
 };

@@ -10,6 +10,7 @@
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -142,7 +143,7 @@ CanvasView::CanvasView(const ns::Coder& coder) : ui::View(coder) { ns::initCoder
 CanvasView::~CanvasView() { cancelMoveFrame(); }
 
 void CanvasView::setupViews() {
-    const auto self = std::static_pointer_cast<CanvasView>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
 
     scrollView = std::make_shared<ui::ScrollView>();
     scrollView->setDelegate(self);
@@ -265,7 +266,7 @@ std::shared_ptr<mtl::Texture> CanvasView::relevantImageTexture() {
 }
 
 void CanvasView::prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready) {
-    const std::weak_ptr<CanvasView> weak = std::static_pointer_cast<CanvasView>(shared_from_this());
+    const std::weak_ptr<CanvasView> weak = ns::sharedSelf(this);
     conversionQueue().async([weak, image = std::move(image), device = bufferView->device, ready = std::move(ready)] {
         auto texture = image ? Utility::makeTexture(image, device) : nullptr;
         ns::MainQueue::shared().async([weak, image, texture = std::move(texture), ready] {

@@ -1,4 +1,5 @@
 #include "Quillmoren/Controls/CircleForceControl.h"
+#include "platform/ns/SharedSelf.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void CircleForceControl::strokeDidBegin(cg::Point) {
     strength = 0;
     displayLinkStartTime = ca::currentMediaTime();
     stopDisplayLink();
-    displayLink = ca::DisplayLink::make(std::static_pointer_cast<CircleForceControl>(shared_from_this()),
+    displayLink = ca::DisplayLink::make(ns::sharedSelf(this),
                                         &CircleForceControl::calculateStrength);
     displayLink->add();
 }

@@ -1,6 +1,7 @@
 #include "Quillmoren/Editor/AdjustToolbar.h"
 
 #include "Quillmoren/Editor/DoubleSlider.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -60,17 +61,17 @@ void AdjustToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 
 void AdjustToolbar::didTapCancelButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->adjustToolbarDidTapCancel(self<AdjustToolbar>());
+        delegate->adjustToolbarDidTapCancel(ns::sharedSelf(this));
 }
 
 void AdjustToolbar::didTapApplyButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->adjustToolbarDidTapApply(self<AdjustToolbar>());
+        delegate->adjustToolbarDidTapApply(ns::sharedSelf(this));
 }
 
 void AdjustToolbar::valueChanged() {
     if (const auto delegate = this->delegate.lock())
-        delegate->adjustToolbarValueChanged(self<AdjustToolbar>());
+        delegate->adjustToolbarValueChanged(ns::sharedSelf(this));
 }
 
 void AdjustToolbar::editingDidEnd(ToolType type) {

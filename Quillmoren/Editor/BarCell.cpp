@@ -1,6 +1,6 @@
 #include "Quillmoren/Editor/BarCell.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/ToolbarItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -2,6 +2,7 @@
 
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -64,11 +65,11 @@ void BodyToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 }
 
 void BodyToolbar::didTapCancelButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->bodyToolbarDidTapCancel(self<BodyToolbar>());
+    if (const auto delegate = this->delegate.lock()) delegate->bodyToolbarDidTapCancel(ns::sharedSelf(this));
 }
 
 void BodyToolbar::didTapApplyButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->bodyToolbarDidTapApply(self<BodyToolbar>());
+    if (const auto delegate = this->delegate.lock()) delegate->bodyToolbarDidTapApply(ns::sharedSelf(this));
 }
 
 void BodyToolbar::editingDidBegin(ToolType type) {

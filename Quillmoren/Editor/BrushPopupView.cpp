@@ -1,6 +1,6 @@
 #include "Quillmoren/Editor/BrushPopupView.h"
 
-#include "Quillmoren/Canvas/ColorHelpers.h"
+#include "Quillmoren/Canvas/Shared/ColorHelpers.h"
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ui/AssetCatalog.h"

@@ -1,28 +1,29 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
 #include "Quillmoren/Editor/WidthPopupView.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/ca/GradientLayer.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
 #include "platform/ns/NotificationCenter.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/FeedbackGenerator.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsImageContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 
 namespace quillmoren {
 
@@ -58,12 +59,6 @@ ui::Color requiredColor(const std::string& name) {
     return *color;
 }
 
-void setActive(std::initializer_list<std::shared_ptr<ui::LayoutConstraint>> constraints, bool active) {
-    for (const auto& constraint : constraints) {
-        if (constraint) constraint->setActive(active);
-    }
-}
-
 void playSelectionHaptic() {
     ui::SelectionFeedbackGenerator().selectionChanged();
 }
@@ -86,14 +81,6 @@ EditorViewController::EditorViewController(const ns::Coder& coder) : ViewControl
 
 EditorViewController::~EditorViewController() {
     ns::NotificationCenter::defaultCenter().removeObserver(historyModeObserver_);
-}
-
-std::shared_ptr<EditorViewController> EditorViewController::self() {
-    return std::static_pointer_cast<EditorViewController>(shared_from_this());
-}
-
-std::weak_ptr<EditorViewController> EditorViewController::weakSelf() {
-    return self();
 }
 
 void EditorViewController::makeEraseColors() {
@@ -125,7 +112,7 @@ void EditorViewController::viewDidLoad() {
     // The screen cannot name itself to the centre once its destruction has
     // begun, so it registers under a token of its own that its destructor
     // can remove.
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     ns::NotificationCenter::defaultCenter().addObserver(
         historyModeObserver_, quillmoren::didUpdateHistoryModeNotification, model,
         [weak](const ns::Notification& notification) {
@@ -154,7 +141,7 @@ void EditorViewController::didUpdateHistoryModeNotification(const ns::Notificati
 
 void EditorViewController::setupViews() {
     const auto root = view();
-    const auto target = self();
+    const auto target = ns::sharedSelf(this);
 
     exportButtonItem = std::make_shared<ui::BarButtonItem>(ui::BarButtonItem::SystemItem::save, target,
                                                            &EditorViewController::didTapExportButton);
@@ -224,7 +211,7 @@ void EditorViewController::setupEraseButton() {
     eraseButton->layer()->setBorderWidth(1);
     eraseButton->layer()->setCornerRadius(8);
     eraseButton->setClipsToBounds(true);
-    eraseButton->addTarget(self(), &EditorViewController::didTapEraseButton,
+    eraseButton->addTarget(ns::sharedSelf(this), &EditorViewController::didTapEraseButton,
                            ui::ControlEvents::touchUpInside);
     eraseButton->setTitle("ERASE", ui::ControlState::normal);
     eraseButton->titleLabel()->setFont(interSemiBold()->withSize(eraseFontSize));
@@ -338,7 +325,7 @@ void EditorViewController::fadeUndoAndRedo(double alpha) {
 // ---- The bar slides ----
 
 void EditorViewController::animateLayout(std::function<void(EditorViewController&)> then) {
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     ui::View::animate(
         slideStepDuration, [&] { view()->layoutIfNeeded(); },
         [weak, then = std::move(then)](bool) {
@@ -347,29 +334,32 @@ void EditorViewController::animateLayout(std::function<void(EditorViewController
         });
 }
 
+std::vector<std::shared_ptr<ui::LayoutConstraint>> EditorViewController::ridingOnToolbar() const {
+    return {constraintToToolbarForUndoButton, constraintToToolbarForRedoButton, constraintToToolbarForEraseButton,
+            constraintToToolbarForRecoverButton, constraintToToolbarForGradientView};
+}
+
+std::vector<std::shared_ptr<ui::LayoutConstraint>> EditorViewController::ridingOnSubtoolbar() const {
+    return {constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
+            constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
+            constraintToSubtoolbarForGradientView};
+}
+
 void EditorViewController::rideOnSubtoolbar(bool onSubtoolbar) {
     // Both sets may be active between two layouts; each activation settles
     // at the next one.
-    setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
-               constraintToToolbarForEraseButton, constraintToToolbarForRecoverButton,
-               constraintToToolbarForGradientView},
-              !onSubtoolbar);
-    setActive({constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
-               constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
-               constraintToSubtoolbarForGradientView},
-              onSubtoolbar);
+    if (onSubtoolbar) {
+        ui::LayoutConstraint::deactivate(ridingOnToolbar());
+        ui::LayoutConstraint::activate(ridingOnSubtoolbar());
+    } else {
+        ui::LayoutConstraint::activate(ridingOnToolbar());
+        ui::LayoutConstraint::deactivate(ridingOnSubtoolbar());
+    }
 }
 
 void EditorViewController::showSubtoolbar() {
     if (constraintToBottomForToolbar) constraintToBottomForToolbar->setConstant(toolbar->frame().height());
-    setActive({constraintToToolbarForUndoButton, constraintToToolbarForRedoButton,
-               constraintToToolbarForEraseButton, constraintToToolbarForRecoverButton,
-               constraintToToolbarForGradientView},
-              false);
-    setActive({constraintToSubtoolbarForUndoButton, constraintToSubtoolbarForRedoButton,
-               constraintToSubtoolbarForEraseButton, constraintToSubtoolbarForRecoverButton,
-               constraintToSubtoolbarForGradientView},
-              true);
+    rideOnSubtoolbar(true);
     animateLayout([](EditorViewController& editor) {
         if (editor.constraintToBottomForSubtoolbar) editor.constraintToBottomForSubtoolbar->setConstant(0);
         editor.animateLayout();
@@ -463,7 +453,7 @@ void EditorViewController::didTapExportButton() {
 
 void EditorViewController::openExport() {
     if (model->eventProvider) model->eventProvider->logHomeSave();
-    const auto exportController = wireframe ? wireframe->makeExport(weakSelf()) : nullptr;
+    const auto exportController = wireframe ? wireframe->makeExport(ns::weakSelf(this)) : nullptr;
     if (!exportController) return;
     exportController->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     present(exportController, true);

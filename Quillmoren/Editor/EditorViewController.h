@@ -4,18 +4,16 @@
 #include <memory>
 #include <optional>
 
-#include "Quillmoren/App/EditorViewWireframe.h"
-#include "Quillmoren/App/ExportViewControllerDelegate.h"
-#include "Quillmoren/App/ViewController.h"
 #include "Quillmoren/Canvas/CanvasDataSource.h"
 #include "Quillmoren/Canvas/CanvasRenderType.h"
 #include "Quillmoren/Canvas/CanvasViewDelegate.h"
-#include "Quillmoren/Canvas/RetouchCanvasViewDelegate.h"
-#include "Quillmoren/Canvas/RetouchDisplayMode.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasViewDelegate.h"
+#include "Quillmoren/Canvas/Retouch/RetouchDisplayMode.h"
 #include "Quillmoren/Editor/AdjustToolbar.h"
 #include "Quillmoren/Editor/BackgroundToolbar.h"
 #include "Quillmoren/Editor/BodyToolbar.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
+#include "Quillmoren/Editor/EditorViewWireframe.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/FiltersToolbar.h"
 #include "Quillmoren/Editor/FormsToolbar.h"
@@ -23,6 +21,8 @@
 #include "Quillmoren/Editor/RetouchToolbar.h"
 #include "Quillmoren/Editor/TextToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
+#include "Quillmoren/Screens/ExportViewControllerDelegate.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ui/Color.h"
 
 namespace ns {
@@ -306,9 +306,6 @@ private:
     // Runs `change` inside a transaction without implicit animations.
     static void withoutActions(const std::function<void()>& change);
 
-    std::shared_ptr<EditorViewController> self();
-    std::weak_ptr<EditorViewController> weakSelf();
-
     // The group a main-bar item opens, if it is one of the four slider and
     // brush groups.
     const SliderGroup* sliderGroup(ToolType type) const;
@@ -327,6 +324,10 @@ private:
     void fadeUndoAndRedo(double alpha);
     // The buttons and the shade on the open group bar's top, or on the main bar's.
     void rideOnSubtoolbar(bool onSubtoolbar);
+    // The constraints that hold the buttons and the shade on the main bar,
+    // and those that hold them on the open group bar.
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnToolbar() const;
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnSubtoolbar() const;
     // Undo or redo reached `image`: the canvas shows it and every slider
     // rests. False when there was no step to take.
     bool showHistoryStep(const std::shared_ptr<ui::Image>& image);

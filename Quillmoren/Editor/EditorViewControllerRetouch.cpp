@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Quillmoren/Canvas/CanvasView.h"
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/PaddingButton.h"

@@ -2,15 +2,16 @@
 // brush groups.
 #include <vector>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 #include "platform/ui/Window.h"
 
 namespace quillmoren {
@@ -119,7 +120,7 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
 
     // The first tool is chosen as a tap would choose it, before the bar is
     // on screen; a face, body or adjust bar may ask for an interstitial here.
-    const auto target = self();
+    const auto target = ns::sharedSelf(this);
     switch (item->type) {
         case ToolType::manual:
             manualToolbar->delegate = target;
@@ -147,16 +148,14 @@ void EditorViewController::openToolGroup(const std::shared_ptr<ToolbarItem>& ite
     const auto root = view();
     bar->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(bar);
-    bar->leadingAnchor().constraint(root->leadingAnchor())->setActive(true);
-    bar->trailingAnchor().constraint(root->trailingAnchor())->setActive(true);
     constraintToBottomForSubtoolbar =
         bar->bottomAnchor().constraint(root->bottomAnchor(), bar->intrinsicContentSize().height);
-    constraintToBottomForSubtoolbar->setActive(true);
-    for (auto* constraint : {&constraintToSubtoolbarForUndoButton, &constraintToSubtoolbarForRedoButton,
-                             &constraintToSubtoolbarForEraseButton, &constraintToSubtoolbarForRecoverButton,
-                             &constraintToSubtoolbarForGradientView}) {
-        if (*constraint) (*constraint)->setActive(false);
-    }
+    ui::LayoutConstraint::activate({
+        bar->leadingAnchor().constraint(root->leadingAnchor()),
+        bar->trailingAnchor().constraint(root->trailingAnchor()),
+        constraintToBottomForSubtoolbar,
+    });
+    ui::LayoutConstraint::deactivate(ridingOnSubtoolbar());
     constraintToSubtoolbarForUndoButton = undoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
     constraintToSubtoolbarForRedoButton = redoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
     constraintToSubtoolbarForEraseButton = eraseButton->bottomAnchor().constraint(bar->topAnchor(), -8);
@@ -187,7 +186,7 @@ void EditorViewController::applySession(const SliderGroup& group) {
     // The session ends with the tap: a brush stroke still held is cancelled
     // now, not left to end while the picture is converted.
     if (auto* shownIn = view()->window()) shownIn->cancelTouchesIn(*canvasView);
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     canvasView->prepareRelevantImage(model->currentImage(), [weak, group = &group] {
         if (const auto editor = weak.lock()) editor->finishApplying(*group);
     });
@@ -238,12 +237,12 @@ void EditorViewController::adjustToolbarDidTapApply(const std::shared_ptr<Adjust
 void EditorViewController::cancelSession(const SliderGroup& group, const std::shared_ptr<ui::View>& bar) {
     // The completion may run before the request returns (no ad shown), or
     // once a shown ad has closed or failed, when the screen may be gone.
-    const auto weak = weakSelf();
+    const auto weak = ns::weakSelf(this);
     auto discard = [weak, group = &group, bar](bool) {
         if (const auto editor = weak.lock()) editor->discardSession(*group, bar);
     };
     if (model->adProvider) {
-        model->adProvider->showInterstitial(self(), discard);
+        model->adProvider->showInterstitial(ns::sharedSelf(this), discard);
     } else {
         discard(false);
     }

@@ -1,13 +1,14 @@
 // The slider and brush tools: choosing a tool, previewing while a slider
 // moves, committing a step when it is let go, baking a pending preview and
 // putting the sliders back to rest.
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ca/Transaction.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Slider.h"
 
 namespace quillmoren {
@@ -115,7 +116,7 @@ void EditorViewController::selectShapeTool(ToolType type, CanvasRenderType first
 
 void EditorViewController::requestEveryTapInterstitial() {
     if (!AppConfig::shared().shouldShowInterstitialAdForEveryTap || !model->adProvider) return;
-    model->adProvider->showInterstitial(self());
+    model->adProvider->showInterstitial(ns::sharedSelf(this));
 }
 
 void EditorViewController::renderShape(const ShapeTool& tool, bool bake, bool commit) {

@@ -2,6 +2,7 @@
 
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -60,11 +61,11 @@ void FaceToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 }
 
 void FaceToolbar::didTapCancelButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->faceToolbarDidTapCancel(self<FaceToolbar>());
+    if (const auto delegate = this->delegate.lock()) delegate->faceToolbarDidTapCancel(ns::sharedSelf(this));
 }
 
 void FaceToolbar::didTapApplyButton() {
-    if (const auto delegate = this->delegate.lock()) delegate->faceToolbarDidTapApply(self<FaceToolbar>());
+    if (const auto delegate = this->delegate.lock()) delegate->faceToolbarDidTapApply(ns::sharedSelf(this));
 }
 
 void FaceToolbar::editingDidBegin(ToolType type) {

@@ -1,6 +1,7 @@
 #include "Quillmoren/Editor/GroupToolbar.h"
 
 #include "Quillmoren/Editor/SubtoolbarCell.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Screen.h"
 
 namespace quillmoren {
@@ -20,7 +21,7 @@ double GroupToolbar::sideInset(const ui::CollectionViewFlowLayout& layout) const
 
 void GroupToolbar::setupViews() {
     TitledToolbar::setupViews();
-    const auto bar = self<GroupToolbar>();
+    const auto bar = ns::sharedSelf(this);
 
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setMinimumLineSpacing(lineSpacing);

@@ -1,5 +1,6 @@
 #include "Quillmoren/Editor/ManualToolbar.h"
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Slider.h"
 
 namespace quillmoren {
@@ -55,12 +56,12 @@ void ManualToolbar::reportSelection(const std::shared_ptr<ToolbarItem>& item) {
 
 void ManualToolbar::didTapCancelButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->manualToolbarDidTapCancel(self<ManualToolbar>());
+        delegate->manualToolbarDidTapCancel(ns::sharedSelf(this));
 }
 
 void ManualToolbar::didTapApplyButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->manualToolbarDidTapApply(self<ManualToolbar>());
+        delegate->manualToolbarDidTapApply(ns::sharedSelf(this));
 }
 
 void ManualToolbar::touchDown(ToolType type) {

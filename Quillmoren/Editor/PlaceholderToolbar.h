@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Quillmoren/Editor/TitledToolbar.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace quillmoren {
 
@@ -26,7 +27,7 @@ protected:
 private:
     using Operation = void (Delegate::*)(const std::shared_ptr<Bar>&);
     void send(Operation operation) {
-        if (const auto receiver = delegate.lock()) ((*receiver).*operation)(self<Bar>());
+        if (const auto receiver = delegate.lock()) ((*receiver).*operation)(ns::sharedSelf<Bar>(this));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Quillmoren/Editor/RetouchToolbar.h"
 
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -31,7 +32,7 @@ std::shared_ptr<SingleSlider> RetouchToolbar::makeSlider(float minimum, float ma
                                                          Action begin, Action change, Action end) {
     auto slider = std::make_shared<SingleSlider>();
     slider->setHidden(true);
-    const auto bar = self<RetouchToolbar>();
+    const auto bar = ns::sharedSelf(this);
     slider->addTarget(bar, begin, ui::ControlEvents::editingDidBegin);
     slider->addTarget(bar, change, ui::ControlEvents::valueChanged);
     // The end is the finger's release; the slider's own editing did end is not bound.
@@ -136,12 +137,12 @@ void RetouchToolbar::selectTool(std::size_t index) {
 
 void RetouchToolbar::didTapCancelButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->retouchToolbarDidTapCancel(self<RetouchToolbar>());
+        delegate->retouchToolbarDidTapCancel(ns::sharedSelf(this));
 }
 
 void RetouchToolbar::didTapApplyButton() {
     if (const auto delegate = this->delegate.lock())
-        delegate->retouchToolbarDidTapApply(self<RetouchToolbar>());
+        delegate->retouchToolbarDidTapApply(ns::sharedSelf(this));
 }
 
 void RetouchToolbar::widthEditingDidBegin(const SingleSlider& slider) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Quillmoren/Editor/GroupToolbar.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Control.h"
 
 namespace ui {
@@ -44,7 +45,7 @@ protected:
     // Binds `action` of this bar to `events` of `slider`.
     template <class Bar>
     void bind(ui::Control& slider, ui::ControlEvents events, void (Bar::*action)()) {
-        slider.addTarget(self<Bar>(), action, events);
+        slider.addTarget(ns::sharedSelf<Bar>(this), action, events);
     }
     // Binds the three actions of an editing slider: `began` (when given) to
     // editing did begin, `changed` to value changed, `ended` to `endEvents`.

@@ -1,7 +1,8 @@
 #include "Quillmoren/Editor/TitledToolbar.h"
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -32,7 +33,7 @@ cg::Size TitledToolbar::intrinsicContentSize() const {
 
 void TitledToolbar::setupViews() {
     setBackgroundColor(ui::AssetCatalog::color("app_fgColor"));
-    const auto bar = self<TitledToolbar>();
+    const auto bar = ns::sharedSelf(this);
 
     cancelButton = headerButton("cancel-button");
     cancelButton->addTarget(bar, &TitledToolbar::didTapCancelButton, ui::ControlEvents::touchUpInside);

@@ -67,12 +67,6 @@ protected:
     // Places the buttons and the title.
     virtual void setupConstraints();
 
-    // This bar as its own type, for control targets and delegates.
-    template <class Bar>
-    std::shared_ptr<Bar> self() {
-        return std::static_pointer_cast<Bar>(shared_from_this());
-    }
-
 private:
     std::string title_;
 };

@@ -4,6 +4,7 @@
 
 #include "Quillmoren/Editor/ToobarCell.h"
 #include "platform/ns/Coder.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
 
 namespace quillmoren {
@@ -21,7 +22,7 @@ ToolbarItems mainEntries() {
 
 std::shared_ptr<Toolbar> Toolbar::make(const cg::Rect& frame) {
     auto bar = std::make_shared<Toolbar>(Token{}, frame);
-    bar->heightAnchor().constraint(height)->setActive(true);
+    ui::LayoutConstraint::activate({bar->heightAnchor().constraint(height)});
     bar->setupViews();
     bar->setupConstraints();
     return bar;
@@ -43,7 +44,7 @@ void Toolbar::setupViews() {
 
     collectionView = std::make_shared<ui::CollectionView>(cg::Rect::zero(), layout);
     collectionView->setBackgroundColor(ui::Color::clear());
-    const auto self = std::static_pointer_cast<Toolbar>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
     collectionView->setDataSource(self);
     collectionView->setDelegate(self);
     collectionView->setContentInset({0, 16, 0, 16});

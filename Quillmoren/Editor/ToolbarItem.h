@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Editor/ToolType.h"
+#include "Quillmoren/Canvas/ToolType.h"
 
 namespace ui {
 class Image;

@@ -7,6 +7,7 @@
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace ca {
 
@@ -52,10 +53,6 @@ void MetalLayer::boundsDidChange() {
 }
 
 void MetalLayer::contentsScaleDidChange() { boundsDidChange(); }
-
-std::shared_ptr<MetalLayer> MetalLayer::sharedMetalLayer() {
-    return std::static_pointer_cast<MetalLayer>(shared_from_this());
-}
 
 std::shared_ptr<MetalDrawable> MetalLayer::nextDrawable() {
     if (!device_) return nullptr;
@@ -108,7 +105,7 @@ std::shared_ptr<MetalDrawable> MetalLayer::takeFreeDrawable() {
             if (!slot.texture) return nullptr;
         }
         slot.taken = true;
-        return std::make_shared<MetalDrawable>(sharedMetalLayer(), slot.texture, i);
+        return std::make_shared<MetalDrawable>(ns::sharedSelf(this), slot.texture, i);
     }
     return nullptr;
 }
@@ -142,7 +139,7 @@ void MetalLayer::drawablePresented(int slot, const std::shared_ptr<mtl::Texture>
         ++presentCount_;
     }
     drawableFreed_.notify_all();  // the slot shown before is free now
-    ns::MainQueue::shared().async([weak = std::weak_ptr<MetalLayer>(sharedMetalLayer()), image] {
+    ns::MainQueue::shared().async([weak = std::weak_ptr<MetalLayer>(ns::sharedSelf(this)), image] {
         if (auto layer = weak.lock()) layer->setContents(image);
     });
 }

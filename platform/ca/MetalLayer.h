@@ -86,7 +86,6 @@ private:
     void drawableInFlight(int slot);
     std::shared_ptr<MetalDrawable> takeFreeDrawable();
     void drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture);
-    std::shared_ptr<MetalLayer> sharedMetalLayer();
 
     std::shared_ptr<mtl::Device> device_;
     std::function<void(cg::Size)> observer_;

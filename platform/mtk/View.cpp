@@ -6,6 +6,7 @@
 
 #include "platform/ca/DisplayLink.h"
 #include "platform/ca/Transaction.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -63,7 +64,7 @@ void View::registerForCommits(const std::shared_ptr<View>& view) {
 }
 
 void View::didMoveToSuperview() {
-    registerForCommits(std::static_pointer_cast<View>(shared_from_this()));
+    registerForCommits(ns::sharedSelf(this));
     updateLoop();
 }
 
@@ -95,7 +96,7 @@ void View::updateLoop() {
     if (displayLink_) displayLink_->invalidate();
     displayLink_.reset();
     if (!wanted) return;
-    displayLink_ = ca::DisplayLink::make(std::static_pointer_cast<View>(shared_from_this()), &View::displayLinkFired);
+    displayLink_ = ca::DisplayLink::make(ns::sharedSelf(this), &View::displayLinkFired);
     displayLink_->add();
 }
 

@@ -276,6 +276,74 @@ void drawItems(const ItemSet& items, const DrawSetup& setup, const DrawPlan& pla
     drawBands(items, setup, plan, bands, target, clear, scratch);
 }
 
+// Draws a strip made of rows of quads (a mesh, a quad) across each row of
+// quads at once. False, with nothing drawn, for a strip of another shape.
+bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const DrawPlan& plan,
+                     const Target& target, const ClearColor* clear, Scratch& scratch) {
+    auto ribbons = findQuadRibbons(primitives, plan.positions);
+    if (!ribbons) return false;
+    const float* vertices = setup.vertices;
+    const std::uint32_t stride = setup.stride;
+    const std::size_t lo = plan.lo;
+    scratch.ribbons = std::move(*ribbons);
+    const auto& list = scratch.ribbons;
+    auto& rows = scratch.ribbonRows;
+    rows.resize(list.size());
+    const auto count = static_cast<long long>(list.size());
+#pragma omp parallel for schedule(static) num_threads(plan.threads) if (count > 256)
+    for (long long r = 0; r < count; ++r) {
+        const QuadRibbon& ribbon = list[static_cast<std::size_t>(r)];
+        float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+        for (std::uint32_t k = 0; k < 2 * ribbon.pairs; ++k) {
+            const std::int64_t id = static_cast<std::int64_t>(k & 1 ? ribbon.firstB : ribbon.firstA) +
+                                    static_cast<std::int64_t>(k >> 1) * ribbon.stride;
+            const float* p = vertices + static_cast<std::size_t>(id - static_cast<std::int64_t>(lo)) * stride;
+            minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
+            minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
+        }
+        rows[static_cast<std::size_t>(r)] = rowsWithin(plan, minX, maxX, minY, maxY);
+    }
+    drawItems(itemsOf(
+                  list.size(), [&](std::size_t r) { return rows[r]; },
+                  [&](std::size_t r, int rowBegin, int rowEnd, SpanBatch& batch) {
+                      static thread_local RibbonScratch ribbonScratch;
+                      drawRibbonRows(setup, list[r], lo, rowBegin, rowEnd, batch, ribbonScratch);
+                  }),
+              setup, plan, target, clear, scratch);
+    return true;
+}
+
+// Draws the draw's triangles one by one.
+void drawTriangles(const Primitives& primitives, const DrawSetup& setup, const DrawPlan& plan,
+                   const Target& target, const ClearColor* clear, Scratch& scratch) {
+    const float* vertices = setup.vertices;
+    const std::uint32_t stride = setup.stride;
+    const std::size_t lo = plan.lo;
+    auto corners = [&](std::size_t t, std::uint32_t (&corner)[3]) {
+        const std::size_t position = primitives.firstPosition(t);
+        for (int k = 0; k < 3; ++k) corner[k] = static_cast<std::uint32_t>(primitives.id(position + k) - lo);
+    };
+    drawItems(itemsOf(
+                  plan.triangles,
+                  [&](std::size_t t) {
+                      std::uint32_t corner[3];
+                      corners(t, corner);
+                      float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+                      for (auto c : corner) {
+                          const float* p = vertices + static_cast<std::size_t>(c) * stride;
+                          minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
+                          minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
+                      }
+                      return rowsWithin(plan, minX, maxX, minY, maxY);
+                  },
+                  [&](std::size_t t, int rowBegin, int rowEnd, SpanBatch& batch) {
+                      std::uint32_t corner[3];
+                      corners(t, corner);
+                      drawTriangle(setup, corner, rowBegin, rowEnd, batch);
+                  }),
+              setup, plan, target, clear, scratch);
+}
+
 // Runs one draw; when `clear` is given, the draw's bands also clear the
 // attachment. Returns whether it did the clear: a draw skipped early leaves
 // it to the caller.
@@ -300,64 +368,8 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
                           plan.writeX1,
                           ff.takesPixelVaryings()};
     const Primitives primitives(draw);
-    const std::size_t lo = plan.lo;
-
-    // A strip of rows of quads (a mesh, a quad) is drawn across each row of
-    // quads at once.
-    if (primitives.strip()) {
-        if (auto ribbons = findQuadRibbons(primitives, plan.positions)) {
-            scratch.ribbons = std::move(*ribbons);
-            const auto& list = scratch.ribbons;
-            auto& rows = scratch.ribbonRows;
-            rows.resize(list.size());
-            const auto count = static_cast<long long>(list.size());
-#pragma omp parallel for schedule(static) num_threads(plan.threads) if (count > 256)
-            for (long long r = 0; r < count; ++r) {
-                const QuadRibbon& ribbon = list[static_cast<std::size_t>(r)];
-                float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-                for (std::uint32_t k = 0; k < 2 * ribbon.pairs; ++k) {
-                    const std::int64_t id = static_cast<std::int64_t>(k & 1 ? ribbon.firstB : ribbon.firstA) +
-                                            static_cast<std::int64_t>(k >> 1) * ribbon.stride;
-                    const float* p = vertices + static_cast<std::size_t>(id - static_cast<std::int64_t>(lo)) * stride;
-                    minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
-                    minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
-                }
-                rows[static_cast<std::size_t>(r)] = rowsWithin(plan, minX, maxX, minY, maxY);
-            }
-            drawItems(itemsOf(
-                          list.size(), [&](std::size_t r) { return rows[r]; },
-                          [&](std::size_t r, int rowBegin, int rowEnd, SpanBatch& batch) {
-                              static thread_local RibbonScratch ribbonScratch;
-                              drawRibbonRows(setup, list[r], lo, rowBegin, rowEnd, batch, ribbonScratch);
-                          }),
-                      setup, plan, target, clear, scratch);
-            return clear != nullptr;
-        }
-    }
-
-    auto corners = [&](std::size_t t, std::uint32_t (&corner)[3]) {
-        const std::size_t position = primitives.firstPosition(t);
-        for (int k = 0; k < 3; ++k) corner[k] = static_cast<std::uint32_t>(primitives.id(position + k) - lo);
-    };
-    drawItems(itemsOf(
-                  plan.triangles,
-                  [&](std::size_t t) {
-                      std::uint32_t corner[3];
-                      corners(t, corner);
-                      float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-                      for (auto c : corner) {
-                          const float* p = vertices + static_cast<std::size_t>(c) * stride;
-                          minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
-                          minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
-                      }
-                      return rowsWithin(plan, minX, maxX, minY, maxY);
-                  },
-                  [&](std::size_t t, int rowBegin, int rowEnd, SpanBatch& batch) {
-                      std::uint32_t corner[3];
-                      corners(t, corner);
-                      drawTriangle(setup, corner, rowBegin, rowEnd, batch);
-                  }),
-              setup, plan, target, clear, scratch);
+    if (!primitives.strip() || !drawQuadRibbons(primitives, setup, plan, target, clear, scratch))
+        drawTriangles(primitives, setup, plan, target, clear, scratch);
     return clear != nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/ns/MainQueue.h"
 
+#include <set>
+
 namespace ns {
 namespace {
 
@@ -26,33 +28,45 @@ struct PendingWork {
     }
 };
 
-// The holds of tests: while any lives, no block starts.
+// The holds of tests: while any holds every queue, or one names a queue,
+// no block of that queue starts.
 struct Holds {
     std::mutex mutex;
     std::condition_variable released;
-    int count = 0;
+    int everyQueue = 0;
+    std::multiset<const WorkerQueue*> named;
 
     static Holds& shared() {
         static Holds holds;
         return holds;
     }
-    void waitUntilReleased() {
+    void waitUntilReleased(const WorkerQueue* queue) {
         std::unique_lock lock(mutex);
-        released.wait(lock, [this] { return count == 0; });
+        released.wait(lock, [&] { return everyQueue == 0 && !named.contains(queue); });
     }
 };
 
 }  // namespace
 
-WorkerQueue::HoldForTesting::HoldForTesting() {
-    std::lock_guard lock(Holds::shared().mutex);
-    ++Holds::shared().count;
-}
+WorkerQueue::HoldForTesting::HoldForTesting() : HoldForTesting(std::vector<const WorkerQueue*>{}) {}
 
-WorkerQueue::HoldForTesting::~HoldForTesting() {
+WorkerQueue::HoldForTesting::HoldForTesting(std::vector<const WorkerQueue*> queues) : queues_(std::move(queues)) {
     auto& holds = Holds::shared();
     std::lock_guard lock(holds.mutex);
-    if (--holds.count == 0) holds.released.notify_all();
+    if (queues_.empty()) ++holds.everyQueue;
+    for (const auto* queue : queues_) holds.named.insert(queue);
+}
+
+WorkerQueue::HoldForTesting::~HoldForTesting() { release(); }
+
+void WorkerQueue::HoldForTesting::release() {
+    if (released_) return;
+    released_ = true;
+    auto& holds = Holds::shared();
+    std::lock_guard lock(holds.mutex);
+    if (queues_.empty()) --holds.everyQueue;
+    for (const auto* queue : queues_) holds.named.erase(holds.named.find(queue));
+    holds.released.notify_all();
 }
 
 WorkerQueue::WorkerQueue() {
@@ -108,7 +122,7 @@ void WorkerQueue::run() {
         changed_.wait(lock, [this] { return stopping_ || !blocks_.empty(); });
         if (blocks_.empty()) return;
         lock.unlock();
-        Holds::shared().waitUntilReleased();
+        Holds::shared().waitUntilReleased(this);
         lock.lock();
         if (blocks_.empty()) continue;  // dropped meanwhile
         auto block = std::move(blocks_.front());

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ns {
 
@@ -35,16 +36,26 @@ public:
     static void waitForAll();
 
     // ---- For tests ----
-    // While one lives, no block of any worker queue starts (one already
+    // While one lives, no block of the queues it holds starts (one already
     // running finishes): a test looks at the screen while work is under
-    // way, then lets the work go. Waiting for the queues while one lives
-    // would never end.
+    // way, then lets the work go. It holds every worker queue, or only those
+    // it names while the others run. Waiting for the held queues while one
+    // lives would never end.
     class HoldForTesting {
     public:
         HoldForTesting();
+        explicit HoldForTesting(std::vector<const WorkerQueue*> queues);
         ~HoldForTesting();
         HoldForTesting(const HoldForTesting&) = delete;
         HoldForTesting& operator=(const HoldForTesting&) = delete;
+
+        // Lets the queues go before the hold itself goes; a second call
+        // does nothing.
+        void release();
+
+    private:
+        std::vector<const WorkerQueue*> queues_;  // none named: every queue
+        bool released_ = false;
     };
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/sdk/AdScreen.h"
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/sdk/AdUnit.h"
 #include "platform/sdk/FullScreenAd.h"
 #include "platform/sdk/ScreenButton.h"
@@ -95,7 +96,7 @@ void AdScreen::loadView() {
 }
 
 void AdScreen::viewDidLoad() {
-    closeButton_->addTarget(std::static_pointer_cast<AdScreen>(shared_from_this()), &AdScreen::closeTapped,
+    closeButton_->addTarget(ns::sharedSelf(this), &AdScreen::closeTapped,
                             ui::ControlEvents::touchUpInside);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sdk/ConsentFormScreen.h"
 
+#include "platform/ns/SharedSelf.h"
 #include "platform/sdk/ConsentInformation.h"
 #include "platform/sdk/ScreenButton.h"
 #include "platform/ui/Font.h"
@@ -75,7 +76,7 @@ void ConsentFormScreen::loadView() {
 }
 
 void ConsentFormScreen::viewDidLoad() {
-    const auto self = std::static_pointer_cast<ConsentFormScreen>(shared_from_this());
+    const auto self = ns::sharedSelf(this);
     consentButton_->addTarget(self, &ConsentFormScreen::consentTapped, ui::ControlEvents::touchUpInside);
     doNotConsentButton_->addTarget(self, &ConsentFormScreen::doNotConsentTapped, ui::ControlEvents::touchUpInside);
 }

@@ -5,7 +5,7 @@
 #include "platform/ns/Console.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
-#include "platform/ui/LayoutReport.h"
+#include "platform/ui/Layout/LayoutReport.h"
 #include "platform/ui/Screen.h"
 
 namespace qmtest {

@@ -20,9 +20,9 @@
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/Portrait.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/Controllers/ViewController.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace qmtest {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/testing/Harness.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace ui {

@@ -8,9 +8,9 @@
 
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
-#include "platform/ui/PhotoAlbum.h"
-#include "platform/ui/PhotoSettings.h"
-#include "platform/ui/ThumbnailLoader.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
+#include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 namespace qmtest {
 

@@ -6,6 +6,7 @@
 #include "platform/ca/DisplayLink.h"
 #include "platform/ca/ShapeLayer.h"
 #include "platform/ca/Transaction.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace ui {
 namespace {
@@ -72,7 +73,7 @@ void ActivityIndicatorView::startAnimating() {
     if (link_) return;
     startTime_ = ns::Clock::now();
     showStep(0);
-    link_ = ca::DisplayLink::make(std::static_pointer_cast<ActivityIndicatorView>(shared_from_this()),
+    link_ = ca::DisplayLink::make(ns::sharedSelf(this),
                                   &ActivityIndicatorView::tick);
     link_->add();
     if (hidesWhenStopped_) setHidden(false);

@@ -7,6 +7,7 @@
 #include "platform/ca/AnimationScope.h"
 #include "platform/ca/Layer.h"
 #include "platform/ns/MainQueue.h"
+#include "platform/ns/SharedSelf.h"
 
 namespace ui {
 
@@ -376,7 +377,7 @@ void ScrollView::startMotion(const ScrollMotion& motion) {
         moveOffset(motion.offsetAt(0));
         return;
     }
-    const auto self = std::static_pointer_cast<ScrollView>(weak_from_this().lock());
+    const auto self = ns::weakSelf(this).lock();
     if (!self) {  // nothing owns it to animate: go straight to the end
         moveOffset(motion.offsetAt(std::numeric_limits<double>::infinity()));
         return;

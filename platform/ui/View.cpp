@@ -8,11 +8,11 @@
 #include "platform/ns/FatalError.h"
 #include "platform/ns/MainQueue.h"
 #include "platform/ui/ArchiveGeometry.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsImageContext.h"
+#include "platform/ui/Layout/ViewLayout.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/ViewLayout.h"
 #include "platform/ui/Window.h"
 
 namespace ui {

@@ -11,9 +11,9 @@
 #include "platform/ns/Clock.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/EdgeInsets.h"
-#include "platform/ui/LayoutAnchor.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/LayoutGuide.h"
+#include "platform/ui/Layout/LayoutAnchor.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
+#include "platform/ui/Layout/LayoutGuide.h"
 
 namespace ns {
 class Coder;

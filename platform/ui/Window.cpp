@@ -12,12 +12,12 @@
 
 #include "platform/ca/Renderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Controllers/PresentationQueue.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/PresentationQueue.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
 
 namespace ui {
 

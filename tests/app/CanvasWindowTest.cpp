@@ -9,15 +9,15 @@
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillmoren/Canvas/EditorDouble.h"
 
 namespace {
 
-using canvastest::EditorDouble;
+using qmtest::EditorDouble;
 using quillmoren::CanvasView;
 using quillmoren::ToolType;
 

@@ -20,16 +20,16 @@
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/Error.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/ui/Image.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationController.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -64,7 +64,7 @@ protected:
     }
     static QPoint pixel(cg::Point point) { return {static_cast<int>(point.x), static_cast<int>(point.y)}; }
 
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::ScriptedAds ads;
     std::shared_ptr<ui::Image> photo;
     std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();

@@ -11,23 +11,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
 namespace quillmoren {

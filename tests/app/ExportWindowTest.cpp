@@ -24,16 +24,16 @@
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/sdk/AppServices.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -98,7 +98,7 @@ protected:
     }
 
     bool big = false;
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::TemporaryPictures pictures;
     std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();
     std::shared_ptr<EditorStandIn> editor = std::make_shared<EditorStandIn>();

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "Quillmoren/App/AdViewController.h"
-#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/AppDelegate.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/CropViewModel.h"
@@ -40,11 +39,13 @@
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
 #include "Quillmoren/Editor/Toolbar.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AdScreen.h"
 #include "platform/sdk/ConsentFormScreen.h"
 #include "platform/sdk/ScreenButton.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Portrait.h"
 #include "platform/testing/RealWindow.h"
@@ -54,20 +55,19 @@
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PhotoGridView.h"
-#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -186,7 +186,7 @@ protected:
         return files;
     }
 
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::TemporaryPictures pictures;
     qmtest::ScriptedAds ads;
     qmtest::ScriptedConsent consent;

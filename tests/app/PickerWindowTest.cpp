@@ -18,12 +18,12 @@
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/PhotoGridView.h"
-#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/ImagePickerController.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ThumbnailQueueHold.h"
 
@@ -89,7 +89,7 @@ protected:
 TEST_F(PickerWindowTest, TheSheetShowsAtOnceAndItsThumbnailsFillInAsTheyArrive) {
     qmtest::RealWindow real(harness, {390, 844}, root);
     auto picker = std::make_shared<ui::ImagePickerController>();
-    auto hold = std::make_unique<uitest::ThumbnailQueueHold>();
+    auto hold = std::make_unique<qmtest::ThumbnailQueueHold>();
     ASSERT_TRUE(root->present(picker, true));
     real.advance(1.0);
     auto& grid = *dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view()).grid();
@@ -108,7 +108,7 @@ TEST_F(PickerWindowTest, TheSheetShowsAtOnceAndItsThumbnailsFillInAsTheyArrive) 
 
     // Half a screen down with the queue held: the tiles come in empty below
     // those already made.
-    hold = std::make_unique<uitest::ThumbnailQueueHold>();
+    hold = std::make_unique<qmtest::ThumbnailQueueHold>();
     grid.setContentOffset({0, grid.bounds().size.height / 2});
     const std::size_t last = grid.count() - 1;
     std::size_t lastShown = 0;

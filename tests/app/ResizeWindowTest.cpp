@@ -12,10 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
-#include "Quillmoren/App/EventProvider.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/CanvasGeometry.h"
 #include "Quillmoren/Canvas/CanvasView.h"
@@ -23,11 +21,14 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/Error.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
@@ -38,11 +39,10 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/app/PrivatePreferences.h"
 
 namespace quillmoren {
 namespace {
@@ -240,7 +240,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
 }
 
 TEST_F(ResizeWindowTest, TheCropScreenFitsThePhotoAndKeepsTheCutAtEachSize) {
-    PrivatePreferences preferences;
+    qmtest::FreshPreferences preferences;
     qmtest::ScriptedAds ads;
     ads.script(sdk::AdFormat::interstitial).loadError = sdk::Error{"No fill"};
     auto resolver = std::make_shared<Resolver>();

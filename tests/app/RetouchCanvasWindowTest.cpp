@@ -8,12 +8,12 @@
 #include <QPainter>
 #include <cmath>
 
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/ui/Image.h"
 #include "platform/testing/Snapshot.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
 #include "platform/ca/Layer.h"
+#include "platform/ns/SharedSelf.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
@@ -31,7 +32,7 @@ public:
         setBackgroundColor(ui::AssetCatalog::color("app_bgColor"));
         photo->setBackgroundColor(ui::Color::white(0.55, 1));
         addSubview(photo);
-        mainBar->delegate = std::static_pointer_cast<BarHost>(shared_from_this());
+        mainBar->delegate = ns::sharedSelf(this);
         place(mainBar);
     }
 
@@ -44,7 +45,7 @@ public:
         calls.push_back("open " + item->title);
         if (item->type != ToolType::face) return;
         mainBar->removeFromSuperview();
-        faceBar->delegate = std::static_pointer_cast<BarHost>(shared_from_this());
+        faceBar->delegate = ns::sharedSelf(this);
         place(faceBar);
         faceBar->collectionView->selectItem(ui::IndexPath{0, 0}, true);
         faceBar->didSelectItemAt(*faceBar->collectionView, {0, 0});

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/AppRemoteConfig.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 #include "platform/ns/Bundle.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
@@ -19,7 +19,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {

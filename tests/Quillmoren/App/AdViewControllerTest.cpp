@@ -10,7 +10,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // A child that notes the size of its view at its first layout pass.
@@ -89,4 +91,4 @@ TEST_F(AdViewControllerTest, FromAnArchiveItIsBuiltWithoutAChild) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

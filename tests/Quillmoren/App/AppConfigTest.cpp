@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/Date.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"

@@ -11,18 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdIdentifiers.h"
-#include "Quillmoren/App/AdProvider.h"
-#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/OnboardContentToolsView.h"
 #include "Quillmoren/App/OnboardContentViewA.h"
 #include "Quillmoren/App/OnboardingViewController.h"
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/SplashViewController.h"
 #include "Quillmoren/App/WelcomeViewController.h"
+#include "Quillmoren/Services/AdIdentifiers.h"
+#include "Quillmoren/Services/AdProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Date.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/ScriptedConsent.h"
@@ -32,15 +33,16 @@
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using sdk::AdFormat;
@@ -428,4 +430,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsentStepTest, ::testing::ValuesIn(consentCase
                          [](const ::testing::TestParamInfo<ConsentCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

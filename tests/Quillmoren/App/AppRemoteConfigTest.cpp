@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/AppRemoteConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/AppRemoteConfig.h"
 #include "platform/sdk/AppServices.h"
 #include "platform/sdk/LocalRemoteConfig.h"
 #include "platform/testing/Harness.h"

@@ -16,7 +16,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // The crop view as the crop screen lays it out on a phone: 390 × 600 points.
 inline constexpr cg::Rect cropViewFrame{0, 0, 390, 600};
@@ -102,8 +104,7 @@ protected:
     qmtest::TouchInjector fingers{*window};
 };
 
-using qmtest::expectNear;
 // Points shown to two decimals, as the worked figures give them.
 inline constexpr double twoDecimals = 0.005;
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

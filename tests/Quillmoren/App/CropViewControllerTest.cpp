@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "Quillmoren/App/CropCell.h"
-#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ns/NotificationCenter.h"
 #include "platform/sdk/Error.h"
 #include "platform/testing/GeometryChecks.h"
@@ -16,13 +16,15 @@
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/Quillmoren/App/CropTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Counts the crop model's format notifications.
@@ -346,4 +348,4 @@ TEST(CropScreenArchiveTest, BuildingTheCropScreenOrItsCellFromAnArchiveStopsTheP
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

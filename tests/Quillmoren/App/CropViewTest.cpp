@@ -11,12 +11,14 @@
 #include <string>
 
 #include "CropTesting.h"
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/ui/Screen.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using CropViewTest = CropViewFixture;
@@ -291,4 +293,4 @@ TEST(CropViewArchiveTest, TheCropViewAndTheGridAreBuiltInCodeOnly) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -6,10 +6,12 @@
 #include "Quillmoren/App/CustomPresentationAnimator.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // One transition as an animator sees it: a 390 × 844 container, the
@@ -75,4 +77,4 @@ TEST_F(CustomPresentationAnimatorTest, DismissingSlidesThePresentedViewDownByThe
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/sdk/Analytics.h"
 #include "platform/testing/Harness.h"
 

@@ -13,14 +13,16 @@
 #include "platform/testing/Portrait.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/testing/SnapshotPixels.h"
-#include "platform/ui/ActivityViewController.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 namespace fs = std::filesystem;
@@ -438,4 +440,4 @@ TEST(ExportScreenArchiveTest, TheScreenStopsTheProgramButThePreviewIsBuilt) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

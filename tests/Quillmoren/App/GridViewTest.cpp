@@ -8,7 +8,9 @@
 
 #include "CropTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using Zone = GridView::Zone;
@@ -184,4 +186,4 @@ TEST_F(GridViewTest, TheHandleSquaresTakeTouchesInEveryModeAndTheInsideOnlyInAsp
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

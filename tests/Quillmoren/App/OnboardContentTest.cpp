@@ -22,7 +22,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/App/OnboardingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 constexpr double W = 390, H = 844;
@@ -254,4 +256,4 @@ TEST_F(OnboardingTest, PicturesOfTheThreePages) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

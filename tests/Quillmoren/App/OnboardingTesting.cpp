@@ -4,7 +4,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 void OnboardingTest::show() {
     onboarding = makeOnboardingViewController(nullptr, recorder);
@@ -37,4 +39,4 @@ cg::Point OnboardingTest::offset() const {
     return onboarding->scrollView->contentOffset();
 }
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -13,7 +13,9 @@ namespace ui {
 class Button;
 }
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // Counts the onboarding's reports that its last page is done.
 class FinishRecorder : public OnboardingViewControllerDelegate {
@@ -45,4 +47,4 @@ protected:
     std::optional<qmtest::TouchInjector> finger;
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

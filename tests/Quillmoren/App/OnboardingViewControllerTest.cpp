@@ -12,7 +12,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/App/OnboardingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 constexpr double W = 390, H = 844;
@@ -162,4 +164,4 @@ TEST(OnboardingArchiveTest, BuildingTheseScreensAndViewsFromAnArchiveStopsThePro
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

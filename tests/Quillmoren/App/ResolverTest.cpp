@@ -5,18 +5,20 @@
 #include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/CropViewController.h"
 #include "Quillmoren/App/ExportViewController.h"
+#include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "platform/ns/NotificationCenter.h"
-#include "Quillmoren/App/Resolver.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "tests/Quillmoren/App/CropTesting.h"
 #include "tests/Quillmoren/App/OnboardingTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class CropPresenter : public CropViewControllerDelegate {
@@ -131,4 +133,4 @@ TEST_F(ResolverTest, EachEditorStartsANewSessionOnTheGlobalHistoryAlone) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

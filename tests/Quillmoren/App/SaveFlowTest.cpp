@@ -16,7 +16,9 @@
 #include "tests/Quillmoren/App/CropTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class SaveFlowTest : public ScreenFlowTest {
@@ -85,4 +87,4 @@ TEST_F(SaveFlowTest, SaveShowsTheExportScreenFullScreenAndItsCloseBringsBackTheE
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

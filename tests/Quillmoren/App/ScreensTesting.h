@@ -12,6 +12,7 @@
 #include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/App/WelcomeViewController.h"
 #include "platform/sdk/AppServices.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/HapticRecorder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
@@ -19,13 +20,14 @@
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // The phone's window insets: a notch at the top, a home indicator below.
 inline constexpr ui::EdgeInsets phoneInsets{47, 0, 34, 0};
@@ -84,4 +86,4 @@ protected:
     qmtest::TouchInjector finger{*window};
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AppConfig.h"
 #include "Quillmoren/App/SplashViewController.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/GeometryChecks.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
@@ -23,9 +24,10 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewSnapshot.h"
 #include "platform/ui/Window.h"
-#include "tests/Quillmoren/App/FreshPreferences.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Records each hand-over with the time it came and whether the spinner was
@@ -201,4 +203,4 @@ TEST_F(SplashViewControllerTest, ShowsTheNameInSemiboldGreyAndABlackSpinnerOnWhi
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

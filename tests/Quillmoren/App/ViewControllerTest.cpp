@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Quillmoren/App/ViewController.h"
+#include "Quillmoren/Screens/ViewController.h"
 #include "platform/ns/Coder.h"
 
 namespace {

@@ -20,15 +20,17 @@
 #include "platform/ui/AssetCatalog.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CameraScreenView.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PhotoGridView.h"
-#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/CameraScreenView.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // The portrait (512 × 600) as a phone held upright stores it: its pixels
@@ -237,4 +239,4 @@ TEST(WelcomeArchiveTest, BuildingThePhotoChoiceFromAnArchiveStopsTheProgram) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/AdjustRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/AdjustRendererNew.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Quillmoren/Canvas/BreastRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/BreastRendererNew.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Quillmoren/Canvas/GrowRendererNew.h"
-#include "Quillmoren/Canvas/ShrinkRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/GrowRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/ShrinkRendererNew.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

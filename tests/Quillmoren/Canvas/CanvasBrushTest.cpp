@@ -7,10 +7,8 @@
 #include "platform/testing/TextureRefusal.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
-namespace canvastest {
+namespace qmtest {
 namespace {
-
-using qmtest::PassLog;
 
 constexpr double frame = 1.0 / 60;
 // Past the next display frame, wherever the clock lies between two.
@@ -317,4 +315,4 @@ TEST_F(CanvasBrushTest, AStrokeThatCannotDrawChangesNothing) {
 }
 
 }  // namespace
-}  // namespace canvastest
+}  // namespace qmtest

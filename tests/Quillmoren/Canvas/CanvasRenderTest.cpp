@@ -9,10 +9,8 @@
 #include "platform/testing/TextureRefusal.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
-namespace canvastest {
+namespace qmtest {
 namespace {
-
-using qmtest::PassLog;
 
 void expectFloats(const std::vector<float>& actual, const std::vector<double>& expected, double tolerance = 1e-4) {
     ASSERT_GE(actual.size(), expected.size());
@@ -372,4 +370,4 @@ TEST_F(CanvasRenderTest, WithoutADelegateTheReportsAreDropped) {
 }
 
 }  // namespace
-}  // namespace canvastest
+}  // namespace qmtest

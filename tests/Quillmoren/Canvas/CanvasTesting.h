@@ -20,7 +20,7 @@
 #include "platform/ui/Window.h"
 #include "tests/Quillmoren/Canvas/EditorDouble.h"
 
-namespace canvastest {
+namespace qmtest {
 
 inline constexpr cg::Rect canvasFrame{0, 0, 390, 600};
 
@@ -129,4 +129,4 @@ protected:
     qmtest::TouchInjector fingers{*window};
 };
 
-}  // namespace canvastest
+}  // namespace qmtest

@@ -9,7 +9,7 @@
 #include "platform/testing/DrawableHold.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
-namespace canvastest {
+namespace qmtest {
 namespace {
 
 using ui::ControlEvents;
@@ -285,4 +285,4 @@ TEST_F(CanvasViewTest, APictureThatCannotBeConvertedLeavesTheImageViewShowingItA
 }
 
 }  // namespace
-}  // namespace canvastest
+}  // namespace qmtest

@@ -6,7 +6,7 @@
 
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
 
-namespace canvastest {
+namespace qmtest {
 namespace {
 
 void expectNear(const cg::Rect& actual, const cg::Rect& expected, double tolerance = 1e-6) {
@@ -230,4 +230,4 @@ TEST_F(CanvasZoomTest, ABakeThatChangesTheImagesHeightMovesTheRectangleWithThePi
 }
 
 }  // namespace
-}  // namespace canvastest
+}  // namespace qmtest

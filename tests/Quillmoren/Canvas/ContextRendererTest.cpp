@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
-#include "Quillmoren/Canvas/QuadRenderer.h"
+#include "Quillmoren/Canvas/Renderers/QuadRenderer.h"
 #include "platform/ns/Bundle.h"
 #include "platform/testing/Harness.h"
 

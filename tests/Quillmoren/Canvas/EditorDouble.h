@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Quillmoren/Canvas/CanvasView.h"
+#include "Quillmoren/Canvas/ToolType.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
-#include "Quillmoren/Editor/ToolType.h"
 #include "platform/ca/Transaction.h"
 #include "platform/ns/Console.h"
 
-namespace canvastest {
+namespace qmtest {
 
 using quillmoren::AdjustValues;
 using quillmoren::CanvasRenderType;
@@ -235,4 +235,4 @@ private:
     }
 };
 
-}  // namespace canvastest
+}  // namespace qmtest

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Canvas/ImageHelpers.h"
+#include "Quillmoren/Canvas/Shared/ImageHelpers.h"
 #include "platform/testing/PixelFormats.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Quillmoren/Canvas/LipsRenderer.h"
+#include "Quillmoren/Canvas/Renderers/LipsRenderer.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "Quillmoren/Canvas/RegionRenderer.h"
+#include "Quillmoren/Canvas/Renderers/RegionRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "Quillmoren/Canvas/MirrorRenderer.h"
-#include "Quillmoren/Canvas/MoveRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/MirrorRenderer.h"
+#include "Quillmoren/Canvas/Renderers/MoveRendererNew.h"
 #include "tests/Quillmoren/Canvas/PixelFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/ReshapeRenderer.h"
+#include "Quillmoren/Canvas/Renderers/ReshapeRenderer.h"
 
 #include <gtest/gtest.h>
 

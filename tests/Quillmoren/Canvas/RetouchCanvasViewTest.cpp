@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ QColor photoColour(std::size_t x, std::size_t y) {
 }
 
 std::shared_ptr<ui::Image> dottedPhoto(std::size_t width = 780, std::size_t height = 1000) {
-    return ui::Image::make(retouch::painted(width, height, photoColour));
+    return ui::Image::make(qmtest::painted(width, height, photoColour));
 }
 
 class RetouchCanvasViewTest : public qmtest::HarnessTest {
@@ -100,7 +100,7 @@ protected:
     }
 
     std::size_t commandCount() const { return canvas->imageView->commands.size(); }
-    QColor output(int x, int y) const { return retouch::pixel(*canvas->imageView->outputImage->cgImage(), x, y); }
+    QColor output(int x, int y) const { return qmtest::pixel(*canvas->imageView->outputImage->cgImage(), x, y); }
     // Where the replayed commands paint: the box of the command layer's
     // pixels that are not transparent, in photo pixels.
     cg::Rect paintedBox() const {
@@ -315,7 +315,7 @@ TEST_F(RetouchCanvasViewTest, TheLoupeMovesToTheOtherTopCornerWhileTheFingerIsOv
 TEST_F(RetouchCanvasViewTest, AtThePhotosEdgeTheLoupeWindowStopsWhileTheDotFollowsTheFinger) {
     canvas->renderMode = RetouchRenderMode::none;
     const auto whiteAt = [&](int x, int y) {
-        const QColor c = retouch::pixel(*canvas->mirrorContentLayer->contents(), x, y);
+        const QColor c = qmtest::pixel(*canvas->mirrorContentLayer->contents(), x, y);
         return c.red() > 230 && c.green() > 230 && c.blue() > 230;
     };
     // In the middle of the photo the finger is the window's centre.
@@ -328,7 +328,7 @@ TEST_F(RetouchCanvasViewTest, AtThePhotosEdgeTheLoupeWindowStopsWhileTheDotFollo
     // showing the red stripe in its first ten columns, and the dot is drawn
     // five pixels in.
     fingers.move({5, 300});
-    const QColor edge = retouch::pixel(*canvas->mirrorContentLayer->contents(), 3, 30);
+    const QColor edge = qmtest::pixel(*canvas->mirrorContentLayer->contents(), 3, 30);
     EXPECT_GT(edge.red(), 180);
     EXPECT_LT(edge.green(), 80);
     EXPECT_TRUE(whiteAt(5, 70));
@@ -396,13 +396,13 @@ TEST_F(RetouchCanvasViewTest, AnEraseUncoversThePhotoAlongItsStrokePreviewedWhil
     fingers.move({120, 293});
     const auto& mask = canvas->imageView->drawCommandLayer->mask();
     ASSERT_TRUE(mask);
-    EXPECT_EQ(retouch::pixel(*mask->contents(), 200, 486).alpha(), 0);
-    EXPECT_EQ(retouch::pixel(*mask->contents(), 200, 510).alpha(), 255);
+    EXPECT_EQ(qmtest::pixel(*mask->contents(), 200, 486).alpha(), 0);
+    EXPECT_EQ(qmtest::pixel(*mask->contents(), 200, 510).alpha(), 255);
     fingers.up();
     EXPECT_FALSE(canvas->imageView->drawCommandLayer->mask());
     EXPECT_EQ(commandCount(), 2u);
     EXPECT_EQ(editor->calls.size(), 8u);
-    EXPECT_TRUE(retouch::near(output(200, 490), dotColour));
+    EXPECT_TRUE(qmtest::near(output(200, 490), dotColour));
     EXPECT_EQ(output(200, 506), healed);
 }
 
@@ -446,18 +446,18 @@ TEST_F(RetouchCanvasViewTest, CompareShowsThePhotoAloneAndAnUndoMeanwhileKeepsTh
     EXPECT_TRUE(canvas->imageView->drawCommandLayer->isHidden());
     EXPECT_EQ(canvas->imageView->displayMode, RetouchDisplayMode::original);
     const QImage shown = window->snapshot();
-    EXPECT_TRUE(retouch::near(shown.pixelColor(870, 900), dotColour, 4));  // dot B on screen, at scale 3
+    EXPECT_TRUE(qmtest::near(shown.pixelColor(870, 900), dotColour, 4));  // dot B on screen, at scale 3
     EXPECT_EQ(output(580, 500), healedB);
     EXPECT_EQ(commandCount(), 2u);
 
     // The editor's undo while compare is held: only dot B's heal goes.
     step(-1);
     EXPECT_EQ(output(200, 500), healedA);
-    EXPECT_TRUE(retouch::near(output(580, 500), dotColour));
+    EXPECT_TRUE(qmtest::near(output(580, 500), dotColour));
 
     canvas->setDisplayMode(RetouchDisplayMode::current);
     EXPECT_FALSE(canvas->imageView->drawCommandLayer->isHidden());
-    EXPECT_FALSE(retouch::near(window->snapshot().pixelColor(300, 900), dotColour, 4));  // dot A healed on screen
+    EXPECT_FALSE(qmtest::near(window->snapshot().pixelColor(300, 900), dotColour, 4));  // dot A healed on screen
 }
 
 TEST_F(RetouchCanvasViewTest, ANewPhotoStartsAFreshRetouchAndOneOfAnotherSizeIsFittedAnew) {
@@ -476,7 +476,7 @@ TEST_F(RetouchCanvasViewTest, ANewPhotoStartsAFreshRetouchAndOneOfAnotherSizeIsF
     EXPECT_EQ(image.outputImage, second);
     EXPECT_EQ(editor->calls, (std::vector<std::string>{"erase 0"}));
     harness.runUntilIdle();
-    EXPECT_TRUE(retouch::near(window->snapshot().pixelColor(300, 900), dotColour, 4));  // no stale patch
+    EXPECT_TRUE(qmtest::near(window->snapshot().pixelColor(300, 900), dotColour, 4));  // no stale patch
 
     // Another size, while zoomed in: back to zoom 1, then fitted at
     // min(600 / 600, 390 / 600) = 0.65.

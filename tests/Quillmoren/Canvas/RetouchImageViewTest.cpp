@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchImageView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchImageView.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ protected:
     void SetUp() override {
         view = std::make_shared<RetouchImageView>(cg::Rect(0, 0, 100, 100));
         view->delegate = recorder;
-        view->setInputImage(ui::Image::make(retouch::solid(100, 100, 60, 60, 60)));
+        view->setInputImage(ui::Image::make(qmtest::solid(100, 100, 60, 60, 60)));
         view->layoutIfNeeded();
     }
 
     void heal(const cg::Rect& rect, QColor colour = red) {
-        view->addImageCommand(retouch::solid(static_cast<std::size_t>(rect.width()),
+        view->addImageCommand(qmtest::solid(static_cast<std::size_t>(rect.width()),
                                              static_cast<std::size_t>(rect.height()), colour.red(), colour.green(),
                                              colour.blue()),
                               rect);
@@ -59,7 +59,7 @@ protected:
         view->updateOutputImage();
         view->updateHistoryButtons();
     }
-    QColor output(int x, int y) const { return retouch::pixel(*view->outputImage->cgImage(), x, y); }
+    QColor output(int x, int y) const { return qmtest::pixel(*view->outputImage->cgImage(), x, y); }
     bool commandLayerIsClear() const {
         const auto& contents = view->drawCommandLayer->contents();
         if (!contents) return true;
@@ -159,8 +159,8 @@ TEST_F(RetouchImageViewTest, TheDisplayCopyHasTheViewsOnScreenSize) {
     ASSERT_TRUE(view->outputMirrorCGImage);
     EXPECT_EQ(view->outputMirrorCGImage->width(), 50u);
     EXPECT_EQ(view->outputMirrorCGImage->height(), 25u);
-    EXPECT_EQ(retouch::pixel(*view->outputMirrorCGImage, 10, 12), red);
-    EXPECT_EQ(retouch::pixel(*view->outputMirrorCGImage, 40, 12), grey);
+    EXPECT_EQ(qmtest::pixel(*view->outputMirrorCGImage, 10, 12), red);
+    EXPECT_EQ(qmtest::pixel(*view->outputMirrorCGImage, 40, 12), grey);
 }
 
 TEST_F(RetouchImageViewTest, TheErasePreviewShowsThePhotoAlongTheStrokeUntilItsMaskGoes) {
@@ -195,7 +195,7 @@ TEST_F(RetouchImageViewTest, TheOutputKeepsTheRetouchWhileCompareHidesIt) {
 TEST_F(RetouchImageViewTest, ANewPhotoLeavesTheHistoryAndRemovingAllCommandsStartsAfresh) {
     heal({10, 20, 30, 40});
     const auto replayed = view->drawCommandLayer->contents();
-    const auto second = ui::Image::make(retouch::solid(100, 100, 0, 200, 0));
+    const auto second = ui::Image::make(qmtest::solid(100, 100, 0, 200, 0));
     view->setInputImage(second);
     EXPECT_EQ(view->outputImage, second);
     EXPECT_EQ(view->backgroundLayer->contents(), second->cgImage());
@@ -222,7 +222,7 @@ TEST_F(RetouchImageViewTest, ANewPhotoLeavesTheHistoryAndRemovingAllCommandsStar
 TEST_F(RetouchImageViewTest, JoiningASuperviewRendersTheOutputAndLayersFollowTheBounds) {
     heal({10, 20, 30, 40});
     auto parent = std::make_shared<ui::View>(cg::Rect(0, 0, 300, 300));
-    view->setInputImage(ui::Image::make(retouch::solid(100, 100, 60, 60, 60)));
+    view->setInputImage(ui::Image::make(qmtest::solid(100, 100, 60, 60, 60)));
     parent->addSubview(view);
     EXPECT_EQ(output(20, 30), red);  // rendered again, not the photo just set
 

@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchPathView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchPathView.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Quillmoren/Canvas/RetouchUtility.h"
+#include "Quillmoren/Canvas/Retouch/RetouchUtility.h"
 #include "RetouchTestSupport.h"
-#include "platform/ui/GraphicsImageContext.h"
-#include "platform/vimage/Convolution.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/ArchiveGeometry.h"
+#include "platform/ui/GraphicsImageContext.h"
+#include "platform/vimage/Convolution.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::shared_ptr<RetouchPathView> bandView() {
     return view;
 }
 
-int alphaAt(const ui::View& view, int x, int y) { return retouch::pixel(*view.layer()->contents(), x, y).alpha(); }
+int alphaAt(const ui::View& view, int x, int y) { return qmtest::pixel(*view.layer()->contents(), x, y).alpha(); }
 
 bool allClear(const ui::View& view) {
     const auto& contents = view.layer()->contents();
@@ -52,7 +52,7 @@ TEST_F(RetouchPathViewTest, DrawsTheBandSharpAtTheScreensScale) {
     ASSERT_TRUE(view->layer()->contents());
     EXPECT_EQ(view->layer()->contents()->width(), 60u);
     // The band 4 points (12 pixels) wide around y = 5 points, upright.
-    const QColor on = retouch::pixel(*view->layer()->contents(), 30, 15);
+    const QColor on = qmtest::pixel(*view->layer()->contents(), 30, 15);
     EXPECT_EQ(on.red(), 255);
     EXPECT_NEAR(on.alpha(), 179, 1);  // alpha 0.7
     EXPECT_EQ(alphaAt(*view, 30, 22), 0);

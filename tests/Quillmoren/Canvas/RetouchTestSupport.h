@@ -10,7 +10,7 @@
 #include "platform/cg/Image.h"
 #include "platform/cg/qt/QImageBridge.h"
 
-namespace retouch {
+namespace qmtest {
 
 // A w × h opaque bitmap of one colour, RGBA premultiplied last.
 inline std::shared_ptr<const cg::Image> solid(std::size_t w, std::size_t h, int r, int g, int b) {
@@ -45,4 +45,4 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 2) {
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-}  // namespace retouch
+}  // namespace qmtest

@@ -1,4 +1,4 @@
-#include "Quillmoren/Canvas/RetouchUtility.h"
+#include "Quillmoren/Canvas/Retouch/RetouchUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,10 @@ TEST(RetouchStrokeMask, WhiteOnTheStrokeBlackElsewhere) {
     EXPECT_EQ(mask->height(), 20u);
     EXPECT_EQ(mask->bitsPerPixel(), 8u);
     EXPECT_EQ(mask->alphaInfo(), cg::ImageAlphaInfo::none);
-    EXPECT_EQ(retouch::pixel(*mask, 20, 5), QColor(Qt::white));  // top-down, as the path lies
-    EXPECT_EQ(retouch::pixel(*mask, 9, 5), QColor(Qt::white));   // the round cap
-    EXPECT_EQ(retouch::pixel(*mask, 20, 14), QColor(Qt::black));
-    EXPECT_EQ(retouch::pixel(*mask, 35, 5), QColor(Qt::black));
+    EXPECT_EQ(qmtest::pixel(*mask, 20, 5), QColor(Qt::white));  // top-down, as the path lies
+    EXPECT_EQ(qmtest::pixel(*mask, 9, 5), QColor(Qt::white));   // the round cap
+    EXPECT_EQ(qmtest::pixel(*mask, 20, 14), QColor(Qt::black));
+    EXPECT_EQ(qmtest::pixel(*mask, 35, 5), QColor(Qt::black));
 
     cg::Path outside;
     outside.move({100, 100});
@@ -61,8 +61,8 @@ TEST(RetouchStrokeMask, WhiteOnTheStrokeBlackElsewhere) {
 
 TEST_F(RetouchUtilityTest, BlendWithMaskLightensThePhotoByTheOpacityInsideTheMask) {
     // Photo P and effect E over two columns, the mask white over the left one.
-    const auto photo = ci::Image::make(retouch::solid(2, 1, 100, 150, 200));
-    const auto effect = ci::Image::make(retouch::solid(2, 1, 200, 100, 250));
+    const auto photo = ci::Image::make(qmtest::solid(2, 1, 100, 150, 200));
+    const auto effect = ci::Image::make(qmtest::solid(2, 1, 200, 100, 250));
     std::vector<std::uint8_t> maskBytes = {255, 0};
     const auto mask = ci::Image::make(cg::Image::make(2, 1, 8, 8, 2, cg::ColorSpace::deviceGray(), 0, maskBytes));
     struct Case {
@@ -81,8 +81,8 @@ TEST_F(RetouchUtilityTest, BlendWithMaskLightensThePhotoByTheOpacityInsideTheMas
         ASSERT_TRUE(result);
         EXPECT_EQ(harness.lines(), std::vector<std::string>{c.line});
         EXPECT_EQ(result->width(), 2u);
-        EXPECT_TRUE(retouch::near(retouch::pixel(*result, 0, 0), c.inside, 1)) << c.opacity;
-        EXPECT_EQ(retouch::pixel(*result, 1, 0), QColor(100, 150, 200)) << c.opacity;  // outside the mask
+        EXPECT_TRUE(qmtest::near(qmtest::pixel(*result, 0, 0), c.inside, 1)) << c.opacity;
+        EXPECT_EQ(qmtest::pixel(*result, 1, 0), QColor(100, 150, 200)) << c.opacity;  // outside the mask
     }
     EXPECT_FALSE(RetouchUtility::blendWithMask(photo, nullptr, mask, 1));
 }

@@ -3,11 +3,13 @@
 #include <cstring>
 #include <optional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingBindingsTest = SelfDrawingTest;
@@ -133,4 +135,4 @@ TEST_F(SelfDrawingBindingsTest, TheMovePassReadsTheBufferTextureAndAMoveFrameAsk
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <functional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "Quillmoren/Resources/Shaders/MoveWarp.h"
 #include "platform/testing/DrawableHold.h"
 #include "platform/testing/PassLog.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingFramesTest = SelfDrawingTest;
@@ -345,4 +347,4 @@ TEST_F(MoveFrameTest, TheMovedPictureIsTheWarpOfEveryPixel) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

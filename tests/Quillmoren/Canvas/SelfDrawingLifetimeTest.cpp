@@ -1,10 +1,12 @@
 // Frames in flight on a held GPU, and who keeps the renderers alive.
 #include <thread>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using SelfDrawingLifetimeTest = SelfDrawingTest;
@@ -58,4 +60,4 @@ TEST_F(SelfDrawingLifetimeTest, TheControllerHoldsItsRenderersUntilItGoes) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

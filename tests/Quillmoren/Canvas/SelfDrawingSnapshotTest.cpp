@@ -5,7 +5,7 @@
 #include <QImage>
 #include <functional>
 
-#include "Quillmoren/Canvas/CanvasRendererController.h"
+#include "Quillmoren/Canvas/SelfDrawing/CanvasRendererController.h"
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Snapshot.h"
@@ -15,7 +15,9 @@
 #include "platform/ui/Screen.h"
 #include "tests/Quillmoren/Canvas/SelfDrawingTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class SelfDrawingSnapshotTest : public qmtest::HarnessTest {
@@ -95,4 +97,4 @@ TEST_F(SelfDrawingSnapshotTest, OneFrameOfEachKind) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

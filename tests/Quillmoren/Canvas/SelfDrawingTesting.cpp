@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 Bytes noisePicture(std::size_t width, std::size_t height, std::uint32_t seed) {
     Bytes picture(width * height * 4);
@@ -47,4 +49,4 @@ SelfDrawingTest::~SelfDrawingTest() {
     qmtest::finishGpuWork(*device);
 }
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

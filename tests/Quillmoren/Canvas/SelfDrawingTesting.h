@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/Canvas/Renderer.h"
+#include "Quillmoren/Canvas/SelfDrawing/Renderer.h"
 #include "platform/mtk/View.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Textures.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -85,4 +87,4 @@ protected:
     std::shared_ptr<CountingSource> source = std::make_shared<CountingSource>();
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "Quillmoren/Canvas/ColorHelpers.h"
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/ColorHelpers.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "platform/ns/Bundle.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Quillmoren/Canvas/SlimRenderer.h"
+#include "Quillmoren/Canvas/Renderers/SlimRenderer.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Quillmoren/Canvas/SlimRenderer.h"
-#include "Quillmoren/Canvas/TallRenderer.h"
+#include "Quillmoren/Canvas/Renderers/SlimRenderer.h"
+#include "Quillmoren/Canvas/Renderers/TallRenderer.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

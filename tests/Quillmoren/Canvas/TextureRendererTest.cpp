@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "Quillmoren/Canvas/TextureRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/TextureRendererNew.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Textures.h"
 

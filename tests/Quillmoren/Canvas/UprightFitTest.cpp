@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "Quillmoren/Canvas/UprightFit.h"
+#include "Quillmoren/Canvas/Shared/UprightFit.h"
 #include "platform/testing/PixelFormats.h"
 #include "platform/ui/GraphicsImageContext.h"
 

@@ -2,8 +2,8 @@
 
 #include <random>
 
+#include "Quillmoren/Canvas/Renderers/TextureRendererNew.h"
 #include "Quillmoren/Canvas/TextureCache.h"
-#include "Quillmoren/Canvas/TextureRendererNew.h"
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/mtl/Device.h"
 #include "platform/testing/Harness.h"

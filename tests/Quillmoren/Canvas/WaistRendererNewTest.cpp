@@ -2,8 +2,8 @@
 
 #include <numbers>
 
-#include "Quillmoren/Canvas/HipsRendererNew.h"
-#include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/HipsRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/WaistRendererNew.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "Quillmoren/Canvas/BreastRendererNew.h"
-#include "Quillmoren/Canvas/GrowRendererNew.h"
-#include "Quillmoren/Canvas/HipsRendererNew.h"
-#include "Quillmoren/Canvas/LipsRenderer.h"
-#include "Quillmoren/Canvas/ShrinkRendererNew.h"
-#include "Quillmoren/Canvas/SlimRenderer.h"
-#include "Quillmoren/Canvas/TallRenderer.h"
-#include "Quillmoren/Canvas/WaistRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/BreastRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/GrowRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/HipsRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/LipsRenderer.h"
+#include "Quillmoren/Canvas/Renderers/ShrinkRendererNew.h"
+#include "Quillmoren/Canvas/Renderers/SlimRenderer.h"
+#include "Quillmoren/Canvas/Renderers/TallRenderer.h"
+#include "Quillmoren/Canvas/Renderers/WaistRendererNew.h"
 #include "tests/Quillmoren/Canvas/WarpTestSupport.h"
 
 namespace {

@@ -4,7 +4,9 @@
 #include "Quillmoren/Controls/MoveControl.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -166,4 +168,4 @@ TEST_F(CircleForceControlTest, AControlDestroyedWhileHeldInvalidatesItsDisplayLi
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -9,7 +9,9 @@
 #include "platform/ui/AssetCatalog.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -236,4 +238,4 @@ TEST(CircleControlPaths, OutlinesScaleWithTheRadius) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

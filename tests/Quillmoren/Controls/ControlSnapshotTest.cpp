@@ -24,7 +24,9 @@
 #include "platform/testing/SnapshotPixels.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Where a colour shows in a snapshot: on at least `share` of the pixels of
@@ -179,4 +181,4 @@ TEST_F(ControlSnapshotTest, PaintsEveryControlOverAPhoto) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

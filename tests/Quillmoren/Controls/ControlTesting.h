@@ -14,7 +14,9 @@
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Window.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // Stands in for the canvas: a view whose photo lies at `photoFrame` (its
 // whole bounds until a test sets one).
@@ -74,6 +76,4 @@ inline cg::Point centreOf(const cg::Rect& rect) {
     return {rect.midX(), rect.midY()};
 }
 
-using qmtest::expectNear;
-
-}  // namespace quillmoren::testing
+}  // namespace qmtest

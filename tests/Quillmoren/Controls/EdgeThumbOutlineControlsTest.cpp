@@ -10,7 +10,9 @@
 #include "platform/ui/AssetCatalog.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -193,4 +195,4 @@ TEST_F(OlderOutlineTest, HipsKnobResizesBothSidesAboutTheCentre) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

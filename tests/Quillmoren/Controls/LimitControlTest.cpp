@@ -24,7 +24,9 @@
 #include "Quillmoren/Controls/WaistRotationControl.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using LimitRectTest = ControlTest;
@@ -182,4 +184,4 @@ INSTANTIATE_TEST_SUITE_P(Controls, EveryControlTest, ::testing::ValuesIn(everyCo
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

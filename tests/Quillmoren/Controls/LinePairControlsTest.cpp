@@ -8,7 +8,9 @@
 #include "platform/ui/AssetCatalog.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -196,4 +198,4 @@ TEST_F(SlimControlTest, ALineAboveOrBelowTheBandIsNotTaken) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

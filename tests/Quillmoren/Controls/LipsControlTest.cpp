@@ -3,7 +3,9 @@
 #include "Quillmoren/Controls/LipsControl.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -101,4 +103,4 @@ TEST_F(LipsControlTest, ResetBringsBackTheCentredBoxAndPlacingSetsTheCurveOffset
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

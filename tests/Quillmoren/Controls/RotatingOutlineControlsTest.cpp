@@ -9,7 +9,9 @@
 #include "platform/ui/AssetCatalog.h"
 #include "tests/Quillmoren/Controls/ControlTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using ui::ControlEvents;
@@ -198,4 +200,4 @@ TYPED_TEST(EdgeThumbRotatingTest, EdgeThumbsSizeOneDimensionFromTheHandlesDistan
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

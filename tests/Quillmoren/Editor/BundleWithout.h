@@ -11,7 +11,9 @@
 #include "platform/ns/Bundle.h"
 #include "platform/ui/AssetCatalog.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // The bundle's resources with one asset file or one named colour left out,
 // for as long as it lives.
@@ -48,4 +50,4 @@ private:
     QTemporaryDir folder_;
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -3,7 +3,9 @@
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -160,4 +162,4 @@ TEST_F(EditorApplyEventsTest, SeveralToolsLogInFlagOrderAndAnUndoneStepStillCoun
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

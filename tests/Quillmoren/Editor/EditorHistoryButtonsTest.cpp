@@ -4,11 +4,13 @@
 #include "platform/ca/MetalLayer.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorHistoryButtonsTest : public EditorTest {
@@ -243,4 +245,4 @@ TEST_F(EditorHistoryButtonsTest, SaveLogsItsEventPresentsTheExportScreenAndItsCl
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -7,7 +7,9 @@
 #include "platform/ui/Button.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // The two 0.15 s steps of a slide, give or take the clock's rounding.
@@ -105,4 +107,4 @@ TEST_F(EditorLayoutTest, ATapOnTheMainBarWhileItSlidesBackOpensNothing) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -9,7 +9,9 @@
 #include "tests/Quillmoren/Editor/BundleWithout.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorLifetimeTest : public EditorTest {};
@@ -84,4 +86,4 @@ TEST_F(EditorDeathTest, AMissingShadeColourStopsTheProgramWhenTheViewLoads) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

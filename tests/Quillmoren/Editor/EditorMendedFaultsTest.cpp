@@ -2,14 +2,16 @@
 // touches: a compare left switched, an effect applied twice after a reload,
 // a stale image entering a history, a brush stroke outliving its session, and
 // a brush size the slider does not show.
-#include "Quillmoren/App/AppConfig.h"
+#include "Quillmoren/Services/AppConfig.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorMendedFaultsTest : public EditorTest {
@@ -236,4 +238,4 @@ TEST_F(EditorMendedFaultsTest, AnUndoPutsTheMoveBrushBackToTheSizeItsSliderShows
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -19,7 +19,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 class EditorPlaceholderBarsTest : public EditorTest {
@@ -30,11 +32,13 @@ protected:
         const auto root = editor->view();
         bar->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(bar);
-        bar->leadingAnchor().constraint(root->leadingAnchor())->setActive(true);
-        bar->trailingAnchor().constraint(root->trailingAnchor())->setActive(true);
         editor->constraintToBottomForSubtoolbar =
             bar->bottomAnchor().constraint(root->bottomAnchor(), bar->intrinsicContentSize().height);
-        editor->constraintToBottomForSubtoolbar->setActive(true);
+        ui::LayoutConstraint::activate({
+            bar->leadingAnchor().constraint(root->leadingAnchor()),
+            bar->trailingAnchor().constraint(root->trailingAnchor()),
+            editor->constraintToBottomForSubtoolbar,
+        });
         editor->constraintToSubtoolbarForUndoButton = editor->undoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
         editor->constraintToSubtoolbarForRedoButton = editor->redoButton->bottomAnchor().constraint(bar->topAnchor(), -8);
         editor->constraintToSubtoolbarForEraseButton = editor->eraseButton->bottomAnchor().constraint(bar->topAnchor(), -8);
@@ -106,4 +110,4 @@ TEST_F(EditorPlaceholderBarsTest, CancelOrApplySlidesTheBarOutAndTheMainBarBackA
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -1,7 +1,7 @@
 // The retouch session. Nothing a user can tap opens it (the main bar has no
 // Retouch item), so each test opens it as the main bar would, with a
 // retouch item; everything after that goes through real touches.
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "Quillmoren/Editor/WidthPopupView.h"
@@ -9,7 +9,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -245,4 +247,4 @@ TEST_F(EditorRetouchDeathTest, ABrushForAToolThatIsNoRetouchToolStopsTheProgram)
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -12,7 +12,9 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/Quillmoren/Editor/EditorTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -444,4 +446,4 @@ TEST_F(EditorSessionTest, ApplyConvertsItsPictureOffTheMainThreadThenTakesItsSte
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

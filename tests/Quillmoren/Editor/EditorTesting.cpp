@@ -3,19 +3,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Quillmoren/App/AppConfig.h"
-#include "Quillmoren/App/EventProvider.h"
+#include "Quillmoren/Services/AppConfig.h"
+#include "Quillmoren/Services/EventProvider.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/UserDefaults.h"
 #include "platform/sdk/AppServices.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Screen.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 std::shared_ptr<ui::Image> makePhoto(std::size_t width, std::size_t height) {
     std::vector<std::uint8_t> bytes(width * height * 4);
@@ -54,10 +56,6 @@ std::ostream& operator<<(std::ostream& out, const EditorState& s) {
 }
 
 EditorTest::EditorTest() {
-    // Preferences of the test's own: the pacing time starts unset.
-    if (const char* home = std::getenv("XDG_CONFIG_HOME")) savedConfigHome = home;
-    setenv("XDG_CONFIG_HOME", preferences.path().toUtf8().constData(), 1);
-    ns::UserDefaults::resetStandard();
     sdk::AppServices::configure();
     sdk::Analytics::setShared(analytics);
     // Points are pixels: the canvas's drawables stay small.
@@ -69,12 +67,6 @@ EditorTest::~EditorTest() {
     for (auto& reference : referenceWindows_) reference.reset();
     AppConfig::shared().shouldShowInterstitialAdForEveryTap = false;
     sdk::Analytics::setShared(nullptr);
-    ns::UserDefaults::resetStandard();
-    if (savedConfigHome) {
-        setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 void EditorTest::makeEditor(AdState adState, bool everyTap) {
@@ -372,4 +364,4 @@ std::shared_ptr<ui::Image> EditorTest::commitOf(CanvasView& canvas) {
     return catcher->image;
 }
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

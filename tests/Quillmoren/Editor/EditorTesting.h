@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,13 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdProvider.h"
 #include "Quillmoren/Canvas/CanvasView.h"
-#include "Quillmoren/Canvas/RetouchCanvasView.h"
+#include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/PaddingButton.h"
+#include "Quillmoren/Services/AdProvider.h"
 #include "platform/sdk/Analytics.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/HapticRecorder.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/ScriptedAds.h"
@@ -32,7 +32,9 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 // One BGRA pixel.
 struct Bgra {
@@ -191,8 +193,8 @@ protected:
     // What `canvas` commits, through a delegate of the test's.
     static std::shared_ptr<ui::Image> commitOf(CanvasView& canvas);
 
-    QTemporaryDir preferences;
-    std::optional<std::string> savedConfigHome;
+    // Preferences of the test's own: the pacing time starts unset.
+    FreshPreferences preferences;
     qmtest::ScriptedAds ads;
     qmtest::HapticRecorder haptics;
     std::shared_ptr<sdk::LocalAnalytics> analytics = std::make_shared<sdk::LocalAnalytics>();
@@ -210,4 +212,4 @@ private:
     std::vector<std::shared_ptr<ui::Window>> referenceWindows_;
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

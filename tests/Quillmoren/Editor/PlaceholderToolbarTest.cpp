@@ -14,7 +14,9 @@
 #include "platform/ui/Label.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // Records the operations of the four placeholder bars' delegates.
@@ -121,4 +123,4 @@ TEST_F(PlaceholderToolbarTest, Snapshot) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

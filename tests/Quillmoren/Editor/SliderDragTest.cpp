@@ -8,7 +8,9 @@
 #include "platform/ca/Layer.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // One slider of one bar and what it sends.
@@ -278,4 +280,4 @@ TEST_F(SliderDragTest, APressOnTheTrackAwayFromTheThumbSendsNothingAndMovesNothi
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -1,7 +1,7 @@
 // The brush popups, the gradient view and the padded button.
 #include <gtest/gtest.h>
 
-#include "Quillmoren/Canvas/SharedFonts.h"
+#include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/GradientView.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/PaddingButton.h"

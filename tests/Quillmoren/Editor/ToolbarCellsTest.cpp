@@ -20,7 +20,9 @@
 #include "tests/Quillmoren/Editor/BundleWithout.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // A strip of 12 tools of 61 × 49, every third without an icon.
@@ -141,4 +143,4 @@ TEST_F(ToolbarCellsTest, BarsAndCellsCannotBeBuiltFromAnArchive) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -12,7 +12,9 @@
 #include "platform/ui/Label.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 struct Built {
@@ -162,4 +164,4 @@ TEST_F(ToolbarLayoutTest, GroupBarsPlaceTheirButtonsTitleStripAndSlidersAt390) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -14,7 +14,9 @@
 #include "platform/ui/Slider.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 // One of the four slider bars, seen the same way whatever its kind.
@@ -244,4 +246,4 @@ TEST_F(ToolbarSelectionTest, CancelAndApplyGoToTheDelegateWithTheBarAndNowhereWi
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

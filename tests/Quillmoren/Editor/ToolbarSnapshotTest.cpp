@@ -23,7 +23,9 @@
 #include "platform/ui/Slider.h"
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 namespace {
 
 constexpr double scale = 3;
@@ -261,4 +263,4 @@ TEST_F(ToolbarSnapshotTest, TheShadeAboveTheMainBar) {
 }
 
 }  // namespace
-}  // namespace quillmoren::testing
+}  // namespace qmtest

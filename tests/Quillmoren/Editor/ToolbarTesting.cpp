@@ -1,6 +1,8 @@
 #include "tests/Quillmoren/Editor/ToolbarTesting.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 std::string toolName(ToolType type) {
     switch (type) {
@@ -91,4 +93,4 @@ void ToolbarTest::tapCell(ui::CollectionView& strip, std::size_t index) {
     finger->tap({cell.midX(), cell.midY()});
 }
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

@@ -19,7 +19,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
-namespace quillmoren::testing {
+namespace qmtest {
+
+using namespace quillmoren;
 
 std::string toolName(ToolType type);
 
@@ -205,4 +207,4 @@ protected:
     std::optional<qmtest::TouchInjector> finger;
 };
 
-}  // namespace quillmoren::testing
+}  // namespace qmtest

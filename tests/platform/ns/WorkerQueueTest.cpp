@@ -88,4 +88,20 @@ TEST_F(WorkerQueueTest, AHoldKeepsEveryQueueFromStartingUntilItGoes) {
     EXPECT_EQ(ran, 2);
 }
 
+TEST_F(WorkerQueueTest, AHoldNamingQueuesKeepsOnlyThoseUntilReleased) {
+    ns::WorkerQueue held, free;
+    std::atomic<int> heldRan{0}, freeRan{0};
+    ns::WorkerQueue::HoldForTesting hold({&held});
+    held.async([&] { ++heldRan; });
+    free.async([&] { ++freeRan; });
+    free.waitUntilIdle();
+    EXPECT_EQ(freeRan, 1);
+    EXPECT_EQ(heldRan, 0);
+
+    hold.release();
+    hold.release();
+    harness.finishBackgroundWork();
+    EXPECT_EQ(heldRan, 1);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/Photos/ActivityViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Pasteboard.h"
+#include "platform/ui/Photos/Pasteboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using uitest::Log;
+using qmtest::Log;
 
 // A 300 × 200 picture: orange with a dark square in the middle.
 std::shared_ptr<ui::Image> picture() {
@@ -60,7 +60,7 @@ protected:
     std::shared_ptr<ui::Image> image = picture();
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<uitest::RecordingController> root = std::make_shared<uitest::RecordingController>("root", log);
+    std::shared_ptr<qmtest::RecordingController> root = std::make_shared<qmtest::RecordingController>("root", log);
 };
 
 TEST_F(ActivityViewControllerTest, CopyAndSaveImageActOnTheImageAndCloseDismissesTheSheet) {

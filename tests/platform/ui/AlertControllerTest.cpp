@@ -1,4 +1,4 @@
-#include "platform/ui/AlertController.h"
+#include "platform/ui/Controllers/AlertController.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using uitest::Log;
+using qmtest::Log;
 using Style = ui::AlertAction::Style;
 
 class AlertControllerTest : public qmtest::HarnessTest {
@@ -35,7 +35,7 @@ protected:
 
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<uitest::RecordingController> root = std::make_shared<uitest::RecordingController>("root", log);
+    std::shared_ptr<qmtest::RecordingController> root = std::make_shared<qmtest::RecordingController>("root", log);
 };
 
 TEST_F(AlertControllerTest, ATappedActionDismissesTheAlertAndThenRunsItsHandler) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 
 class AppearanceTest : public qmtest::HarnessTest {
 protected:

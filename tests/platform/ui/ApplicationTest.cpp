@@ -10,8 +10,8 @@
 
 #include "platform/ns/MainQueue.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "platform/testing/Harness.h"
 #include "platform/ui/ArchiveGeometry.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
 
 namespace {
 

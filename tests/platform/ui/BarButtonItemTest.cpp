@@ -1,11 +1,11 @@
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ViewController.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 
 TEST(ContainedAppearanceTest, AChildAppearsOnceLoadedAndAgainAfterEachOfThreeDismissals) {
     qmtest::Harness harness;

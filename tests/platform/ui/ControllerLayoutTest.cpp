@@ -8,10 +8,10 @@
 
 namespace {
 
-using uitest::Log;
+using qmtest::Log;
 
 // Writes the layout callbacks around its root view's own layout pass.
-class LayoutRecordingController : public uitest::RecordingController {
+class LayoutRecordingController : public qmtest::RecordingController {
 public:
     using RecordingController::RecordingController;
     void viewWillLayoutSubviews() override { log->push_back("will-layout"); }
@@ -45,7 +45,7 @@ TEST_F(ControllerLayoutTest, TheControllerHearsOfEachLayoutPassOfItsRootViewArou
 
 TEST_F(ControllerLayoutTest, AViewThatIsNoLongerTheRootTellsTheControllerNothing) {
     auto old = root->view();
-    auto replacement = std::make_shared<uitest::LoggingView>("replacement", log);
+    auto replacement = std::make_shared<qmtest::LoggingView>("replacement", log);
     root->setView(replacement);
     auto host = std::make_shared<ui::View>(cg::Rect{0, 0, 100, 100});
     host->addSubview(old);

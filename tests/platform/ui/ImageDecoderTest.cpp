@@ -8,13 +8,13 @@
 #include <string>
 
 #include "ImageFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 
 using Orientation = ui::Image::Orientation;
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 const std::filesystem::path dataFolder = std::filesystem::path(__FILE__).parent_path() / "../../data";
 

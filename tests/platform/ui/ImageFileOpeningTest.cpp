@@ -17,12 +17,12 @@
 
 #include "ImageFixtures.h"
 #include "PeakMemory.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 // The decode of `path` on a thread of its own, given a second to finish: a
 // decode that blocks fails the test instead of hanging it (its thread is

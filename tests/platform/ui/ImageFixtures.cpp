@@ -4,7 +4,7 @@
 #include <QImageWriter>
 #include <cstdio>
 
-namespace fixtures {
+namespace qmtest {
 
 QImage quadrants() {
     QImage image(32, 16, QImage::Format_RGB32);
@@ -152,4 +152,4 @@ QByteArray rgbTiff(int width, int height, const QByteArray& rgb, long declaredSt
     return out + rgb;
 }
 
-}  // namespace fixtures
+}  // namespace qmtest

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fixtures {
+namespace qmtest {
 
 // 32 × 16 pixels: red, green / blue, white quadrants.
 QImage quadrants();
@@ -47,4 +47,4 @@ QByteArray runLengthBmp(int width, int height, const QByteArray& runs);
 // `declaredStripBytes` (the pixels' size when negative).
 QByteArray rgbTiff(int width, int height, const QByteArray& rgb, long declaredStripBytes = -1);
 
-}  // namespace fixtures
+}  // namespace qmtest

@@ -18,11 +18,11 @@
 
 #include "ImageFixtures.h"
 #include "ImageMutator.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 
-using namespace fixtures;
+using namespace qmtest;
 
 struct Seed {
     std::string name;

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <cstdint>
 
-namespace fixtures {
+namespace qmtest {
 
 // Makes damaged copies of a file for the decoder's mutation run: a few
 // random edits each (bit flips, sizes and lengths overwritten with the
@@ -85,4 +85,4 @@ private:
     std::uint64_t state_;
 };
 
-}  // namespace fixtures
+}  // namespace qmtest

@@ -1,4 +1,4 @@
-#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +23,20 @@
 #include "platform/testing/Transitions.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CameraScreenView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PhotoGridView.h"
-#include "platform/ui/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/CameraScreenView.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ThumbnailCache.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using uitest::Log;
+using qmtest::Log;
 using Source = ui::ImagePickerController::SourceType;
 using Device = ui::ImagePickerController::CameraDevice;
 
@@ -68,7 +68,7 @@ protected:
     static QByteArray colouredPng(QColor colour, int width = 60, int height = 40) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(colour);
-        return fixtures::encode(image, "png");
+        return qmtest::encode(image, "png");
     }
     std::shared_ptr<ui::ImagePickerController> present(Source source, ui::ModalPresentationStyle style) {
         auto picker = std::make_shared<ui::ImagePickerController>();
@@ -88,11 +88,11 @@ protected:
     std::shared_ptr<Log> log = std::make_shared<Log>();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(log);
     std::shared_ptr<ui::Window> window = std::make_shared<ui::Window>();
-    std::shared_ptr<uitest::RecordingController> root = std::make_shared<uitest::RecordingController>("root", log);
+    std::shared_ptr<qmtest::RecordingController> root = std::make_shared<qmtest::RecordingController>("root", log);
 };
 
 TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileThatNoLongerDecodesIsMarked) {
-    write("new.jpg", fixtures::jpegWithOrientation(fixtures::encode(fixtures::quadrants(), "jpeg"), 6), 0);
+    write("new.jpg", qmtest::jpegWithOrientation(qmtest::encode(qmtest::quadrants(), "jpeg"), 6), 0);
     const std::string spoilt = write("Quillmoren/saved.png", colouredPng(Qt::red), 10);
     write("old.png", colouredPng(Qt::blue), 20);
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
@@ -205,7 +205,7 @@ TEST_F(ImagePickerControllerTest, TheSheetShowsAtOnceAndItsThumbnailsFillInFromT
     write("broken.jpg", QByteArray("not a photo"), 10);
     std::shared_ptr<ui::ImagePickerController> picker;
     {
-        uitest::ThumbnailQueueHold hold;
+        qmtest::ThumbnailQueueHold hold;
         picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
         harness.runUntilIdle();
         auto& grid = *library(*picker).grid();
@@ -250,7 +250,7 @@ TEST_F(ImagePickerControllerTest, ClosingTheSheetDropsItsPendingThumbnailsAndLea
     for (int i = 0; i < 8; ++i) write("p" + std::to_string(i) + ".png", colouredPng(Qt::darkCyan), i);
     std::weak_ptr<ui::View> sheet;
     {
-        uitest::ThumbnailQueueHold hold;
+        qmtest::ThumbnailQueueHold hold;
         auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
         sheet = picker->view();
         picker->dismiss(true);
@@ -273,7 +273,7 @@ TEST_F(ImagePickerControllerTest, TheFrontCameraShowsItsShotAndTheShutterHandsIt
     without->dismiss(false);
     qmtest::finishTransitions(harness, *window);
 
-    pictures.setFrontCamera(write("camera.jpg", fixtures::encode(fixtures::quadrants(), "jpeg"), 0));
+    pictures.setFrontCamera(write("camera.jpg", qmtest::encode(qmtest::quadrants(), "jpeg"), 0));
     EXPECT_TRUE(ui::ImagePickerController::isCameraDeviceAvailable(Device::front));
     EXPECT_FALSE(ui::ImagePickerController::isCameraDeviceAvailable(Device::rear));
     log->clear();

@@ -14,13 +14,13 @@
 
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
-#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 
 namespace {
 
 using Orientation = ui::Image::Orientation;
 using ui::ImageDecoder;
-using namespace fixtures;
+using namespace qmtest;
 
 // Qt's reader on the bytes, the orientation left unapplied, as premultiplied
 // B, G, R, A: how the decoder read JPEG files before.

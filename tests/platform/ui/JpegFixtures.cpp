@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-namespace fixtures {
+namespace qmtest {
 
 QByteArray writeJpeg(const QImage& image, const JpegKind& kind) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
@@ -80,4 +80,4 @@ QImage photoLike(int width, int height, int noise) {
     return image;
 }
 
-}  // namespace fixtures
+}  // namespace qmtest

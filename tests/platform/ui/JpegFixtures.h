@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace fixtures {
+namespace qmtest {
 
 struct JpegKind {
     // 1: grey; 3: YCbCr; 4: CMYK, its inks stored inverted as Adobe does.
@@ -27,4 +27,4 @@ QByteArray writeJpeg(const QImage& image, const JpegKind& kind);
 // decoder shows in the pixels (edge blocks, chroma upsampling, rounding).
 QImage photoLike(int width, int height, int noise = 24);
 
-}  // namespace fixtures
+}  // namespace qmtest

@@ -1,4 +1,4 @@
-#include "platform/ui/LayoutSolver.h"
+#include "platform/ui/Layout/LayoutSolver.h"
 
 #include <gtest/gtest.h>
 

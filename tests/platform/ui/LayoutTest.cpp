@@ -9,7 +9,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutGuide.h"
+#include "platform/ui/Layout/LayoutGuide.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"

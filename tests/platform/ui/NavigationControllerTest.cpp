@@ -9,21 +9,21 @@
 #include "platform/testing/SnapshotPixels.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/testing/Transitions.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/AssetCatalog.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/AlertController.h"
+#include "platform/ui/Controllers/BarButtonItem.h"
+#include "platform/ui/Controllers/NavigationBar.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LayoutConstraint.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/Layout/LayoutConstraint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 constexpr double pushTime = ui::NavigationController::transitionDuration;
 
 class NavigationControllerTest : public qmtest::HarnessTest {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace fixtures {
+namespace qmtest {
 
 class PeakMemoryGrowth {
 public:
@@ -34,4 +34,4 @@ private:
     std::int64_t start_ = 0;
 };
 
-}  // namespace fixtures
+}  // namespace qmtest

@@ -16,8 +16,8 @@
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/PhotoAlbum.h"
-#include "platform/ui/PhotoSettings.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
+#include "platform/ui/Photos/PhotoSettings.h"
 
 namespace {
 

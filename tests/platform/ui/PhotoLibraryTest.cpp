@@ -9,14 +9,14 @@
 
 #include "ImageFixtures.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/Camera.h"
-#include "platform/ui/PhotoLibrary.h"
+#include "platform/ui/Photos/Camera.h"
+#include "platform/ui/Photos/PhotoLibrary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Orientation = ui::Image::Orientation;
-using namespace fixtures;
+using namespace qmtest;
 
 // The orientation each EXIF value (1…8) stands for.
 constexpr Orientation exifOrientations[] = {Orientation::up,           Orientation::upMirrored,

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/PhotoSettings.h"
+#include "platform/ui/Photos/PhotoSettings.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/testing/Portrait.h"
-#include "platform/ui/PngEncoder.h"
+#include "platform/ui/ImageFiles/PngEncoder.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "platform/testing/TouchInjector.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/PresentationContainerView.h"
+#include "platform/ui/Controllers/PresentationContainerView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace {
 
-using uitest::Log;
-using uitest::RecordingController;
+using qmtest::Log;
+using qmtest::RecordingController;
 using Style = ui::ModalPresentationStyle;
 constexpr double duration = ui::ViewController::transitionDuration;
 

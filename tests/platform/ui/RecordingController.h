@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/Controllers/ViewController.h"
 
-namespace uitest {
+namespace qmtest {
 
 using Log = std::vector<std::string>;
 
@@ -55,4 +55,4 @@ private:
     std::shared_ptr<Log> log_;
 };
 
-}  // namespace uitest
+}  // namespace qmtest

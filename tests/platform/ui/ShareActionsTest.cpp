@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "platform/cg/qt/QImageBridge.h"
-#include "platform/ui/Pasteboard.h"
-#include "platform/ui/ShareActions.h"
+#include "platform/ui/Photos/Pasteboard.h"
+#include "platform/ui/Photos/ShareActions.h"
 
 namespace {
 

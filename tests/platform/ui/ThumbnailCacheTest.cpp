@@ -1,4 +1,4 @@
-#include "platform/ui/ThumbnailCache.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 
 #include "ImageFixtures.h"
 #include "platform/testing/TemporaryPictures.h"
-#include "platform/ui/PhotoSettings.h"
+#include "platform/ui/Photos/PhotoSettings.h"
 
 namespace {
 
@@ -151,8 +151,8 @@ TEST(ThumbnailCacheNames, TheFolderIsTheUsersCacheFolders) {
 
 TEST_F(ThumbnailCacheTest, MakesAnUprightThumbnailAndStoresItWholeAsTheDesktopDoes) {
     // Stored 320 × 160 with red at the top left, shown turned right.
-    const QImage stored = fixtures::quadrants().scaled(320, 160);
-    const std::string photo = write("photo.jpg", fixtures::jpegWithOrientation(fixtures::encode(stored, "jpeg"), 6));
+    const QImage stored = qmtest::quadrants().scaled(320, 160);
+    const std::string photo = write("photo.jpg", qmtest::jpegWithOrientation(qmtest::encode(stored, "jpeg"), 6));
 
     const auto made = cache.thumbnail(photo, ThumbnailCache::normal);
     ASSERT_TRUE(made) << made.error;

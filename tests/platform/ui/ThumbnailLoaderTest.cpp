@@ -1,4 +1,4 @@
-#include "platform/ui/ThumbnailLoader.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Hold = uitest::ThumbnailQueueHold;
+using Hold = qmtest::ThumbnailQueueHold;
 
 class ThumbnailLoaderTest : public qmtest::HarnessTest {
 protected:

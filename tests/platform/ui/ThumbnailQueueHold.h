@@ -1,34 +1,26 @@
 #pragma once
 
-#include <future>
+#include <vector>
 
 #include "platform/ns/WorkerQueue.h"
-#include "platform/ui/ThumbnailLoader.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
-namespace uitest {
+namespace qmtest {
 
-// Holds every thumbnail queue until released (at the latest when it goes),
-// so that a test sees what is asked for before any of it is made.
-class ThumbnailQueueHold {
+// Holds every thumbnail lane until released (at the latest when it goes),
+// so that a test sees what is asked for before any of it is made; the
+// picker's other background work runs on.
+class ThumbnailQueueHold : public ns::WorkerQueue::HoldForTesting {
 public:
-    ThumbnailQueueHold() {
-        for (std::size_t lane = 0; lane < ui::ThumbnailLoader::maxLanes; ++lane)
-            ui::ThumbnailLoader::queue(lane).async([released = released_] { released.wait(); });
-    }
-    ~ThumbnailQueueHold() { release(); }
-    ThumbnailQueueHold(const ThumbnailQueueHold&) = delete;
-    ThumbnailQueueHold& operator=(const ThumbnailQueueHold&) = delete;
-
-    void release() {
-        if (!released_.valid() || done_) return;
-        done_ = true;
-        release_.set_value();
-    }
+    ThumbnailQueueHold() : HoldForTesting(lanes()) {}
 
 private:
-    std::promise<void> release_;
-    std::shared_future<void> released_ = release_.get_future().share();
-    bool done_ = false;
+    static std::vector<const ns::WorkerQueue*> lanes() {
+        std::vector<const ns::WorkerQueue*> queues;
+        for (std::size_t lane = 0; lane < ui::ThumbnailLoader::maxLanes; ++lane)
+            queues.push_back(&ui::ThumbnailLoader::queue(lane));
+        return queues;
+    }
 };
 
-}  // namespace uitest
+}  // namespace qmtest

@@ -12,10 +12,10 @@
 
 #include "platform/testing/Harness.h"
 #include "platform/testing/TouchInjector.h"
+#include "platform/ui/Controllers/ViewController.h"
 #include "platform/ui/Event.h"
-#include "platform/ui/ScrollView.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/ScrollView.h"
 
 namespace {
 

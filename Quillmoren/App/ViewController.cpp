@@ -1,9 +1,0 @@
-#include "Quillmoren/App/ViewController.h"
-
-namespace quillmoren {
-
-ViewController::ViewController(const ns::Coder& coder) : ui::ViewController(coder) {
-    ns::initCoderNotImplemented();
-}
-
-}  // namespace quillmoren

@@ -1,0 +1,240 @@
+#include "platform/ui/ImageFiles/PngEncoder.h"
+
+#include <omp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+namespace ui {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// zlib's lazy matcher with short hash chains: on photos a few percent
+// larger than level 6, in a third of the time.
+constexpr int kLevel = 4;
+// Deflate's window: each band is primed with this much of what precedes it.
+constexpr std::size_t kWindow = 32 * 1024;
+constexpr std::size_t kSmallestBand = 256 * 1024;
+constexpr std::size_t kLargestBand = 4 * 1024 * 1024;
+
+enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
+
+// One row of the file's samples (R, G, B and, when kept, A) from the pixels.
+void rowSamples(const PngPixels& pixels, std::size_t y, std::uint8_t* to) {
+    const std::uint8_t* from = pixels.data + y * pixels.bytesPerRow;
+    if (pixels.keepAlpha) {
+        for (std::size_t x = 0; x < pixels.width; ++x) {
+            to[x * 4] = from[x * 4 + 2];
+            to[x * 4 + 1] = from[x * 4 + 1];
+            to[x * 4 + 2] = from[x * 4];
+            to[x * 4 + 3] = from[x * 4 + 3];
+        }
+    } else {
+        for (std::size_t x = 0; x < pixels.width; ++x) {
+            to[x * 3] = from[x * 4 + 2];
+            to[x * 3 + 1] = from[x * 4 + 1];
+            to[x * 3 + 2] = from[x * 4];
+        }
+    }
+}
+
+// How far a filtered byte is from zero, as libpng weighs its choice.
+inline unsigned weight(std::uint8_t v) { return v < 128 ? v : 256u - v; }
+
+unsigned weightOf(const std::uint8_t* bytes, std::size_t n) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += weight(bytes[i]);
+    return sum;
+}
+
+inline std::uint8_t paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Filters one row (`cur`, with `prev` the row above it, zeros for the first)
+// the four ways, keeps the one whose bytes weigh least (the first of equals,
+// in filter order, as libpng does) and writes its type byte and bytes.
+void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::size_t bpp,
+               std::array<Bytes, 5>& scratch, std::uint8_t* out) {
+    std::uint8_t* s = scratch[sub].data();
+    std::uint8_t* u = scratch[up].data();
+    std::uint8_t* a = scratch[average].data();
+    std::uint8_t* p = scratch[paeth].data();
+    for (std::size_t i = 0; i < bpp; ++i) {
+        s[i] = cur[i];
+        u[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
+        a[i] = static_cast<std::uint8_t>(cur[i] - (prev[i] >> 1));
+        p[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
+    }
+    for (std::size_t i = bpp; i < n; ++i) {
+        const int left = cur[i - bpp], above = prev[i], corner = prev[i - bpp];
+        s[i] = static_cast<std::uint8_t>(cur[i] - left);
+        u[i] = static_cast<std::uint8_t>(cur[i] - above);
+        a[i] = static_cast<std::uint8_t>(cur[i] - ((left + above) >> 1));
+        p[i] = static_cast<std::uint8_t>(cur[i] - paethPredictor(left, above, corner));
+    }
+    const std::uint8_t* chosen = cur;
+    std::uint8_t type = none;
+    unsigned least = weightOf(cur, n);
+    for (std::uint8_t f : {sub, up, average, paeth}) {
+        const unsigned w = weightOf(scratch[f].data(), n);
+        if (w < least) least = w, type = f, chosen = scratch[f].data();
+    }
+    out[0] = type;
+    std::memcpy(out + 1, chosen, n);
+}
+
+// Every row with its filter type byte before it.
+Bytes filteredRows(const PngPixels& pixels) {
+    const std::size_t bpp = pixels.keepAlpha ? 4 : 3, n = pixels.width * bpp, height = pixels.height;
+    Bytes filtered(height * (n + 1));
+    const auto rows = static_cast<long long>(height);
+#pragma omp parallel
+    {
+        std::array<Bytes, 5> scratch;
+        for (auto& buffer : scratch) buffer.resize(n);
+        Bytes cur(n), prev(n);
+        long long last = -2;
+#pragma omp for schedule(static)
+        for (long long y = 0; y < rows; ++y) {
+            // Each thread's rows run in order: the row above is the last one
+            // made, except at the start of its share.
+            if (y == last + 1) {
+                std::swap(cur, prev);
+            } else if (y > 0) {
+                rowSamples(pixels, static_cast<std::size_t>(y - 1), prev.data());
+            } else {
+                std::fill(prev.begin(), prev.end(), 0);
+            }
+            rowSamples(pixels, static_cast<std::size_t>(y), cur.data());
+            filterRow(cur.data(), prev.data(), n, bpp, scratch, &filtered[static_cast<std::size_t>(y) * (n + 1)]);
+            last = y;
+        }
+    }
+    return filtered;
+}
+
+// One band of the filtered bytes as raw deflate data, primed with what
+// precedes it; a band that is not the last ends on a byte boundary (an empty
+// stored block) without closing the stream. Empty on failure.
+Bytes deflateBand(std::span<const std::uint8_t> all, std::size_t begin, std::size_t end, bool lastBand) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return {};
+    Bytes out;
+    bool ok = true;
+    if (begin > 0) {
+        const std::size_t primed = std::min(kWindow, begin);
+        ok = deflateSetDictionary(&stream, all.data() + begin - primed, static_cast<uInt>(primed)) == Z_OK;
+    }
+    if (ok) {
+        out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 64);
+        stream.next_in = const_cast<Bytef*>(all.data() + begin);
+        stream.avail_in = static_cast<uInt>(end - begin);
+        std::size_t produced = 0;
+        for (;;) {
+            stream.next_out = out.data() + produced;
+            stream.avail_out = static_cast<uInt>(out.size() - produced);
+            const int result = deflate(&stream, lastBand ? Z_FINISH : Z_SYNC_FLUSH);
+            produced = out.size() - stream.avail_out;
+            if (lastBand ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0))
+                break;
+            if (result != Z_OK && result != Z_BUF_ERROR) {
+                ok = false;
+                break;
+            }
+            out.resize(out.size() * 2);
+        }
+        out.resize(produced);
+    }
+    deflateEnd(&stream);
+    return ok ? out : Bytes{};
+}
+
+void appendBigEndian(Bytes& to, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) to.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A chunk of `type` whose data is the pieces one after another.
+void appendChunk(Bytes& file, const char* type, std::initializer_list<std::span<const std::uint8_t>> pieces) {
+    std::size_t length = 0;
+    for (const auto& piece : pieces) length += piece.size();
+    appendBigEndian(file, static_cast<std::uint32_t>(length));
+    const auto* name = reinterpret_cast<const std::uint8_t*>(type);
+    file.insert(file.end(), name, name + 4);
+    uLong crc = crc32(0, name, 4);
+    for (const auto& piece : pieces) {
+        // zlib takes a null buffer as a request for the initial value.
+        if (piece.empty()) continue;
+        file.insert(file.end(), piece.begin(), piece.end());
+        crc = crc32_z(crc, piece.data(), piece.size());
+    }
+    appendBigEndian(file, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
+    if (pixels.width == 0 || pixels.height == 0 || !pixels.data || pixels.width > 0x7FFFFFFF ||
+        pixels.height > 0x7FFFFFFF || pixels.bytesPerRow < pixels.width * 4)
+        return {};
+    const Bytes filtered = filteredRows(pixels);
+
+    // Bands small enough to share out evenly, large enough that priming
+    // costs little.
+    const std::size_t total = filtered.size();
+    const std::size_t wanted = total / (static_cast<std::size_t>(omp_get_max_threads()) * 4);
+    const std::size_t bandSize = std::clamp(wanted, kSmallestBand, kLargestBand);
+    const std::size_t bandCount = std::max<std::size_t>(1, (total + bandSize - 1) / bandSize);
+    std::vector<Bytes> bands(bandCount);
+    std::vector<uLong> checksums(bandCount);
+    const std::span<const std::uint8_t> all(filtered);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long long b = 0; b < static_cast<long long>(bandCount); ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        const std::size_t begin = i * bandSize, end = std::min(total, begin + bandSize);
+        bands[i] = deflateBand(all, begin, end, i + 1 == bandCount);
+        checksums[i] = adler32_z(1, filtered.data() + begin, end - begin);
+    }
+    uLong adler = 1;
+    for (std::size_t i = 0; i < bandCount; ++i) {
+        if (bands[i].empty()) return {};
+        const std::size_t length = std::min(total, (i + 1) * bandSize) - i * bandSize;
+        adler = adler32_combine(adler, checksums[i], static_cast<z_off_t>(length));
+    }
+
+    std::size_t size = 8 + 25 + 12;
+    for (const auto& band : bands) size += band.size() + 12;
+    Bytes file;
+    file.reserve(size + 6);
+    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    file.insert(file.end(), std::begin(signature), std::end(signature));
+    Bytes header;
+    appendBigEndian(header, static_cast<std::uint32_t>(pixels.width));
+    appendBigEndian(header, static_cast<std::uint32_t>(pixels.height));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(pixels.keepAlpha ? 6 : 2), 0, 0, 0});
+    appendChunk(file, "IHDR", {header});
+    // The zlib stream: its header (deflate, 32 KiB window, a fast level, as
+    // zlib marks levels 2 to 5) before the first band, the combined Adler-32
+    // after the last.
+    static constexpr std::uint8_t zlibHeader[] = {0x78, 0x5E};
+    static_assert((0x78 * 256 + 0x5E) % 31 == 0, "a zlib header's check bits");
+    Bytes trailer;
+    appendBigEndian(trailer, static_cast<std::uint32_t>(adler));
+    for (std::size_t i = 0; i < bandCount; ++i) {
+        const std::span<const std::uint8_t> before = i == 0 ? std::span<const std::uint8_t>(zlibHeader)
+                                                            : std::span<const std::uint8_t>();
+        const std::span<const std::uint8_t> after = i + 1 == bandCount ? std::span<const std::uint8_t>(trailer)
+                                                                       : std::span<const std::uint8_t>();
+        appendChunk(file, "IDAT", {before, bands[i], after});
+    }
+    appendChunk(file, "IEND", {});
+    return file;
+}
+
+}  // namespace ui

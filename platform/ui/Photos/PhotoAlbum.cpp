@@ -1,0 +1,120 @@
+#include "platform/ui/Photos/PhotoAlbum.h"
+
+#include <QImage>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/ns/Clock.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
+#include "platform/ui/ImageFiles/NewFileWriter.h"
+#include "platform/ui/ImageFiles/PngEncoder.h"
+#include "platform/ui/Photos/PhotoSettings.h"
+
+namespace ui {
+namespace {
+
+// The album's writes, one after another on a thread of their own; every
+// write asked for finishes before the process ends.
+ns::WorkerQueue& writeQueue() {
+    static ns::WorkerQueue queue;
+    return queue;
+}
+
+// "Quillmoren-" and the local date and time of the virtual or real clock.
+std::string baseName() {
+    const auto seconds = static_cast<std::time_t>(ns::Clock::now());
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string("Quillmoren-") + stamp;
+}
+
+bool isOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_ARGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255) return false;
+    }
+    return true;
+}
+
+// The bitmap as PNG bytes, with an alpha channel only where a pixel is not
+// opaque; empty when it cannot be encoded.
+std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
+    QImage image = cg::toQImage(bitmap);
+    if (image.isNull()) return {};
+    const bool opaque = isOpaque(image);
+    // B, G, R, A in memory, alpha straight (255 throughout when opaque).
+    image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    return encodePng({static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
+                      image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque});
+}
+
+std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base) {
+    const auto png = encodedPng(bitmap);
+    if (png.empty())
+        return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
+    auto nameAt = [&](int n) {
+        std::string name = base;
+        if (n > 1) name.append("-").append(std::to_string(n));
+        return name.append(".png");
+    };
+    const auto outcome = NewFileWriter::write(folder, nameAt, png);
+    if (!outcome.error.empty())
+        return PhotoAlbumError{PhotoAlbumError::kindOf(outcome.errorNumber, outcome.inFolder), folder,
+                               "The photo cannot be saved. " + outcome.error};
+    return std::nullopt;
+}
+
+}  // namespace
+
+PhotoAlbumError::Kind PhotoAlbumError::kindOf(int errorNumber, bool inFolder) {
+    switch (errorNumber) {
+        case EPERM:
+            return Kind::accessDenied;
+        case ENOSPC:
+        case EDQUOT:
+            return Kind::noSpace;
+        case EROFS:
+        case EACCES:
+            return Kind::folderNotWritable;
+        default:
+            return inFolder ? Kind::folderNotWritable : Kind::fileNotWritten;
+    }
+}
+
+std::string PhotoAlbum::folder() {
+    // Without a Pictures folder (no home folder) there is no album: writes
+    // fail rather than land in the root folder.
+    const std::string pictures = PhotoSettings::picturesFolder();
+    return pictures.empty() ? std::string() : pictures + "/" + folderName;
+}
+
+void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
+    // The name and the folder are taken now, on the calling thread; turning
+    // the photo upright, encoding and writing run on the write thread.
+    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion)]() mutable {
+        const std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
+        std::optional<PhotoAlbumError> error;
+        if (!upright) {
+            error = PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
+        } else {
+            error = save(*upright, folder, base);
+        }
+        ns::MainQueue::shared().async([completion = std::move(completion), error = std::move(error)] {
+            if (completion) completion(error);
+        });
+    });
+}
+
+void PhotoAlbum::waitForWrites() { writeQueue().waitUntilIdle(); }
+
+}  // namespace ui

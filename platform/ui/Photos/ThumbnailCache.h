@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/ImageFiles/ImageDecoder.h"
+
+namespace ui {
+
+// The desktop's shared thumbnail cache (the freedesktop.org convention), so
+// that thumbnails a file manager made are used here and ours serve it in
+// turn. A size folder below the cache's folder holds one PNG per photo,
+// named by the MD5 of the photo's file URI, upright, fitting the size's
+// square, and carrying its photo's URI ("Thumb::URI"), modification time in
+// whole seconds ("Thumb::MTime") and byte size ("Thumb::Size").
+//
+// An entry is trusted only when it decodes, fits its square and names the
+// photo as it is now; a stale or broken one is ignored and replaced. Entries
+// are written whole under a temporary name in their folder and then renamed,
+// folders made 0700 and files 0600, so another reader never sees half a
+// file. Every function may run on any thread.
+class ThumbnailCache {
+public:
+    // A size of the cache: its folder's name and the side of the square its
+    // thumbnails fit into.
+    struct Size {
+        const char* folder;
+        std::uint32_t edge;
+    };
+    static constexpr Size normal{"normal", 128};
+    static constexpr Size large{"large", 256};
+    static constexpr Size xLarge{"x-large", 512};
+    static constexpr Size xxLarge{"xx-large", 1024};
+
+    // The smallest size whose square covers a tile `tilePixels` pixels
+    // square, else the largest.
+    static Size sizeForTile(double tilePixels);
+
+    // The file URI of an absolute path: "file://" and the path with every
+    // byte but letters, digits and "-._~!$&'()*+,/:=@" percent-encoded
+    // (upper-case hex), as the convention names entries.
+    static std::string fileURI(const std::string& absolutePath);
+
+    // `folder`: the cache's folder (PhotoSettings::thumbnailsFolder).
+    explicit ThumbnailCache(std::string folder) : folder_(std::move(folder)) {}
+
+    const std::string& folder() const { return folder_; }
+    // Where the entry of the photo at `uri` of that size lives.
+    std::string entryPath(const std::string& uri, Size size) const;
+
+    // The photo's thumbnail, upright (orientation up), fitting the size's
+    // square (never enlarged): a valid entry of that size or a larger one
+    // when there is one, else the photo decoded at a thumbnail's size
+    // (ImageDecoder::decodeThumbnailFile) and stored as that size's entry.
+    // A photo that is not a regular file or does not decode gives the
+    // decoder's error, and nothing is stored. Without a cache folder, or
+    // when the entry cannot be written, the thumbnail is still given.
+    ImageDecodeResult thumbnail(const std::string& path, Size size) const;
+
+private:
+    std::string folder_;
+};
+
+}  // namespace ui

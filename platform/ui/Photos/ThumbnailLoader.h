@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/ImageFiles/ImageDecoder.h"
+
+namespace ns {
+class WorkerQueue;
+}
+
+namespace ui {
+
+// Makes thumbnails off the main thread, taking them in the order they were
+// asked for, and hands each back on the main thread. Up to `lanes` are made
+// at once, each on a serial worker queue of its own (a photo's decode runs
+// on one core). A request withdrawn before its turn is never made. When the
+// loader goes, the requests not yet started are dropped and nothing more is
+// handed back; those being made finish on their queues and are let go.
+class ThumbnailLoader {
+public:
+    static constexpr std::size_t maxLanes = 4;
+
+    // Makes one thumbnail; runs on a lane's queue.
+    using Make = std::function<ImageDecodeResult()>;
+    // Takes a thumbnail made, with the index it was asked for; runs on the
+    // main thread.
+    using Delivered = std::function<void(std::size_t index, const ImageDecodeResult& result)>;
+
+    // Half the cores this process may run on, from 1 to maxLanes: the other
+    // half stay for the main thread and the screen's own passes.
+    static std::size_t defaultLanes();
+
+    // `lanes` is kept between 1 and maxLanes.
+    explicit ThumbnailLoader(Delivered delivered, std::size_t lanes = defaultLanes());
+    ~ThumbnailLoader();
+    ThumbnailLoader(const ThumbnailLoader&) = delete;
+    ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
+
+    // Asks for the thumbnail `make` makes, after those asked for before. An
+    // index already waiting keeps its place.
+    void request(std::size_t index, Make make);
+    // Drops the request for `index` unless its making has started.
+    void withdraw(std::size_t index);
+
+    // The serial queue of lane `lane` (below maxLanes), shared by every
+    // loader.
+    static ns::WorkerQueue& queue(std::size_t lane);
+
+private:
+    struct State;
+    static void drain(const std::shared_ptr<State>& state, std::size_t lane);
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace ui
