@@ -44,17 +44,16 @@ std::unique_ptr<TiledPixels> TiledPixels::make(const std::uint8_t* pixels, std::
     table->stride_ = stride;
     table->columns_ = (stride + tileRowBytes - 1) / tileRowBytes;
     const std::size_t count = table->columns_ * ((height + tileRows - 1) / tileRows);
-    std::vector<char> made;
     try {
         table->tiles_.resize(count);
-        made.resize(count);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
     const bool sharing = previous && previous->height_ == height && previous->stride_ == stride;
     std::atomic<bool> failed{false};
+    std::size_t made = 0;
     const auto tiles = static_cast<long>(count);
-#pragma omp parallel for schedule(dynamic, 16) if (tiles >= parallelTiles)
+#pragma omp parallel for schedule(dynamic, 16) reduction(+ : made) if (tiles >= parallelTiles)
     for (long t = 0; t < tiles; ++t) {
         const auto i = static_cast<std::size_t>(t);
         const Place at = table->place(i);
@@ -65,18 +64,13 @@ std::unique_ptr<TiledPixels> TiledPixels::make(const std::uint8_t* pixels, std::
         }
         try {
             table->tiles_[i] = std::make_shared<PixelTile>(owner, source, stride, at.rowBytes, at.rows);
-            made[i] = 1;
+            ++made;
         } catch (const std::bad_alloc&) {
             failed.store(true, std::memory_order_relaxed);
         }
     }
     if (failed.load()) return nullptr;
-    try {
-        for (std::size_t i = 0; i < count; ++i)
-            if (made[i]) table->own_.push_back(i);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    table->ownTiles_ = made;
     return table;
 }
 

@@ -52,7 +52,7 @@ public:
 
     std::size_t tileCount() const { return tiles_.size(); }
     // The tiles this picture made (not shared from the one it follows).
-    std::size_t ownTileCount() const { return own_.size(); }
+    std::size_t ownTileCount() const { return ownTiles_; }
     const PixelTile& tile(std::size_t index) const { return *tiles_[index]; }
 
     // Guards the contiguous pixels of the picture that holds the table.
@@ -73,7 +73,7 @@ private:
 
     std::size_t height_ = 0, stride_ = 0, columns_ = 0;
     std::vector<std::shared_ptr<PixelTile>> tiles_;
-    std::vector<std::size_t> own_;
+    std::size_t ownTiles_ = 0;
     bool warm_ = false;
     mutable std::mutex pixelsMutex_;
 };
