@@ -20,7 +20,6 @@ struct BusyIndicator::State {
     };
 
     std::weak_ptr<View> host;
-    Color color;
     std::vector<Blocked> blocked;
     ns::WorkItemPtr showing;
     std::shared_ptr<View> badge;
@@ -44,7 +43,7 @@ struct BusyIndicator::State {
         badge->setAutoresizingMask(AutoresizingMask::flexibleLeftMargin | AutoresizingMask::flexibleRightMargin |
                                    AutoresizingMask::flexibleTopMargin | AutoresizingMask::flexibleBottomMargin);
         indicator = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::medium);
-        indicator->setColor(color);
+        indicator->setColor(Color::white());
         const cg::Size side = indicator->intrinsicContentSize();
         indicator->setFrame({(badgeSide - side.width) / 2, (badgeSide - side.height) / 2, side.width, side.height});
         badge->addSubview(indicator);
@@ -75,11 +74,9 @@ struct BusyIndicator::State {
     }
 };
 
-BusyIndicator::BusyIndicator(const std::shared_ptr<View>& host, const std::vector<std::shared_ptr<View>>& blocked,
-                             Color color)
+BusyIndicator::BusyIndicator(const std::shared_ptr<View>& host, const std::vector<std::shared_ptr<View>>& blocked)
     : state_(std::make_shared<State>()) {
     state_->host = host;
-    state_->color = color;
     for (const auto& view : blocked) {
         if (!view) continue;
         State::Blocked entry{view, true, view->isUserInteractionEnabled(), view->alpha()};

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/ns/Clock.h"
-#include "platform/ui/Color.h"
 
 namespace ui {
 
@@ -15,7 +14,7 @@ class View;
 // screen stays live. From the moment it is made, the views it blocks take no
 // taps: a control is disabled (it takes the touch and sends nothing), any
 // other view lets touches through to what lies beneath. Once the work has
-// lasted `delay` on the clock, those views dim and an activity indicator
+// lasted `delay` on the clock, those views dim and a white activity indicator
 // turns in the middle of `host`, on a dark rounded badge. Ending it (end(), or letting it go) takes
 // the indicator away and puts the views back as they were.
 //
@@ -29,8 +28,7 @@ public:
     // look shows.
     static constexpr double dimmedAlpha = 0.4;
 
-    BusyIndicator(const std::shared_ptr<View>& host, const std::vector<std::shared_ptr<View>>& blocked,
-                  Color color = Color::white());
+    BusyIndicator(const std::shared_ptr<View>& host, const std::vector<std::shared_ptr<View>>& blocked);
     ~BusyIndicator();
     BusyIndicator(const BusyIndicator&) = delete;
     BusyIndicator& operator=(const BusyIndicator&) = delete;
