@@ -43,6 +43,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/Quillmoren/Editor/SliderPoint.h"
 #include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
@@ -107,13 +108,7 @@ protected:
     }
 
     static void dragSlider(qmtest::RealWindow& real, DoubleSlider& slider, float value) {
-        const auto at = [&](float v) {
-            const cg::Rect b = slider.bounds();
-            const double t =
-                (double(v) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-            return slider.convertTo(cg::Point{b.minX() + b.width() * t, b.midY()}, nullptr);
-        };
-        real.drag(at(slider.value), at(value));
+        real.drag(qmtest::sliderPoint(slider, slider.value), qmtest::sliderPoint(slider, value));
     }
 
     // The window resized, once the relaid layers' implicit animations have
