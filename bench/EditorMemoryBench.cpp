@@ -186,7 +186,7 @@ private:
         tap(*bar.collectionView->cellForItem({0, index}));
         settle();
     }
-    void tap(const ui::View& view) { app_.tap(view); }
+    void tap(const ui::View& view) { app_.fingers.tap(view); }
     void drag(DoubleSlider& slider, float value) {
         app_.fingers.drag(qmbench::HeadlessEditor::sliderPoint(slider, slider.value),
                           qmbench::HeadlessEditor::sliderPoint(slider, value), 3);

@@ -35,12 +35,6 @@ public:
         window->makeKeyAndVisible();
     }
 
-    // A finger taps the middle of `view`.
-    void tap(const ui::View& view) {
-        const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-        fingers.tap({r.midX(), r.midY()});
-    }
-
     // Where a finger stands to set `slider` to `value`, in the window.
     static cg::Point sliderPoint(const quillmoren::DoubleSlider& slider, float value) {
         const cg::Rect b = slider.bounds();

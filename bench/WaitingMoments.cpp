@@ -206,7 +206,7 @@ public:
         settle();
 
         start = Clock::now();
-        app_.tap(*app_.editor->faceToolbar->applyButton);
+        app_.fingers.tap(*app_.editor->faceToolbar->applyButton);
         timing.applyTap = millisecondsSince(start);
         app_.harness.finishBackgroundWork();
         timing.apply = millisecondsSince(start);
@@ -286,7 +286,7 @@ public:
 private:
     static cg::Point at(const DoubleSlider& slider, float value) { return qmbench::HeadlessEditor::sliderPoint(slider, value); }
     void tap(const ui::View& view, bool settleAfter = true) {
-        app_.tap(view);
+        app_.fingers.tap(view);
         if (settleAfter) settle();
     }
     void paintWindow() {

@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/app/WindowSteps.h"
 #include "tests/Quillmoren/Canvas/EditorDouble.h"
 
 namespace {
@@ -41,13 +42,7 @@ protected:
         EXPECT_FALSE(qmtest::writeSnapshot(image, "canvas-window-" + name).empty()) << name;
     }
 
-    // Lets every GPU frame reach its layer and the window paint it.
-    void show(qmtest::RealWindow& real) {
-        auto commandBuffer = canvas->context->commandQueue->makeCommandBuffer();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
-        real.waitForPaint();
-    }
+    void show(qmtest::RealWindow& real) { qmtest::showCanvas(real, *canvas); }
 
     std::shared_ptr<ui::Image> photo;
     std::shared_ptr<ui::View> host = std::make_shared<ui::View>();

@@ -30,6 +30,7 @@
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
@@ -143,10 +144,7 @@ TEST_F(CropWindowTest, AHandleDragAZoomAPanAndNextThroughTheXServer) {
     EXPECT_NEAR(cut->size().width, grid.width() / 2 * photo->size().width / area.width(), 2);
     EXPECT_NEAR(cut->size().height, grid.height() / 2 * photo->size().height / area.height(), 2);
     // The editor's first frame reaches its canvas, then the window paints it.
-    auto frame = editor->canvasView->context->commandQueue->makeCommandBuffer();
-    frame->commit();
-    frame->waitUntilCompleted();
-    real.waitForPaint();
+    qmtest::showCanvas(real, *editor->canvasView);
     const QImage shown = real.grab();
     write(shown, "4-editor");
     EXPECT_LT(qmtest::regionDifference(shown, shown.rect(), real.window().snapshot(), shown.rect()), 1.0);

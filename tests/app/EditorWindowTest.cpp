@@ -29,6 +29,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
@@ -63,11 +64,6 @@ QRect rectOf(const ui::View& view) {
     return QRect(int(r.minX()), int(r.minY()), int(r.width()), int(r.height()));
 }
 
-cg::Point centreOf(const ui::View& view) {
-    const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-    return {r.midX(), r.midY()};
-}
-
 class EditorWindowTest : public qmtest::HarnessTest {
 protected:
     void SetUp() override {
@@ -93,18 +89,7 @@ protected:
             std::make_shared<EditorViewController>(model, std::make_shared<EditorViewWireframe>(nullptr));
     }
 
-    // Lets every GPU frame reach its layer and the window paint it.
-    void show(qmtest::RealWindow& real) {
-        auto commandBuffer = editor->canvasView->context->commandQueue->makeCommandBuffer();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
-        real.waitForPaint();
-    }
-
-    void click(qmtest::RealWindow& real, const ui::View& view) {
-        real.press(centreOf(view));
-        real.release(centreOf(view));
-    }
+    void show(qmtest::RealWindow& real) { qmtest::showCanvas(real, *editor->canvasView); }
 
     std::shared_ptr<ui::Image> photo;
     // Where the eye control is dragged to before the slider is used.
@@ -119,11 +104,11 @@ TEST_F(EditorWindowTest, TheEyeSliderHeldAt1_3PreviewsTheEyeAboveTheFaceBar) {
     qmtest::RealWindow real(harness, windowSize, editor);
     show(real);
 
-    click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));  // Face
+    qmtest::click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));  // Face
     real.advance(0.5);
     auto& bar = *editor->faceToolbar;
     ASSERT_EQ(bar.superview(), editor->view().get());
-    click(real, *bar.collectionView->cellForItem({0, 2}));  // Eye
+    qmtest::click(real, *bar.collectionView->cellForItem({0, 2}));  // Eye
     real.advance(0.5);
     ASSERT_EQ(editor->canvasView->renderType, CanvasRenderType::eye);
     // The control dragged by its body onto the spot to enlarge.

@@ -34,6 +34,7 @@
 #include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
@@ -87,15 +88,6 @@ protected:
         const auto entries = fs::directory_iterator(pictures.albumPath());
         return std::size_t(std::distance(fs::begin(entries), fs::end(entries)));
     }
-    static cg::Point centreOf(const ui::View& view) {
-        const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-        return {r.midX(), r.midY()};
-    }
-    void click(qmtest::RealWindow& real, const ui::View& view) {
-        const cg::Point at = centreOf(view);
-        real.press(at);
-        real.release(at);
-    }
 
     bool big = false;
     qmtest::FreshPreferences preferences;
@@ -114,7 +106,7 @@ TEST_F(ExportWindowTest, FiveQuickClicksOnSaveGiveOneFileAndOneAlertAndAfterOkTh
     {
         std::optional<ns::WorkerQueue::HoldForTesting> held;
         if (!big) held.emplace();
-        for (int i = 0; i < 5; ++i) click(real, *screen->saveButton);
+        for (int i = 0; i < 5; ++i) qmtest::click(real, *screen->saveButton);
         real.advance(ui::BusyIndicator::delay);
         ASSERT_TRUE(screen->saving) << "the write is under way";
         EXPECT_TRUE(screen->saving->isShowing());
@@ -129,11 +121,11 @@ TEST_F(ExportWindowTest, FiveQuickClicksOnSaveGiveOneFileAndOneAlertAndAfterOkTh
     EXPECT_EQ(alert()->title(), "Success");
     EXPECT_TRUE(screen->saveButton->isEnabled());
     write(real.grab(), "2-one-alert");
-    click(real, *alert()->actionButtons().at(0));
+    qmtest::click(real, *alert()->actionButtons().at(0));
     real.advance(1);
     EXPECT_FALSE(alert()) << "one write, one alert";
 
-    click(real, *screen->saveButton);
+    qmtest::click(real, *screen->saveButton);
     qmtest::TemporaryPictures::finishWrites();
     real.advance(1);
     EXPECT_EQ(albumFiles(), 2u);

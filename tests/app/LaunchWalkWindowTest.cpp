@@ -68,6 +68,7 @@
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
@@ -142,18 +143,9 @@ protected:
     }
     ui::Window& window() { return real->window(); }
     // A click on the middle of `view`, through the X server.
-    void click(const ui::View& view) {
-        const cg::Rect r = view.convertTo(view.bounds(), nullptr);
-        real->press({r.midX(), r.midY()});
-        real->release({r.midX(), r.midY()});
-    }
+    void click(const ui::View& view) { qmtest::click(*real, view); }
     // Lets the editor's canvas frame reach its layer, then the window paint.
-    void showCanvas(EditorViewController& editor) {
-        auto frame = editor.canvasView->context->commandQueue->makeCommandBuffer();
-        frame->commit();
-        frame->waitUntilCompleted();
-        real->waitForPaint();
-    }
+    void showCanvas(EditorViewController& editor) { qmtest::showCanvas(*real, *editor.canvasView); }
     // Writes what the window shows now, as the X server holds it.
     QImage picture(const std::string& name) {
         real->waitForPaint();

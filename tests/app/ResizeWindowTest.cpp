@@ -43,6 +43,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/Quillmoren/Editor/SliderPoint.h"
+#include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
@@ -105,26 +107,8 @@ protected:
         sdk::AppServices::configure();
     }
 
-    // Lets every GPU frame of the canvas reach its layer and the window paint it.
-    static void show(qmtest::RealWindow& real, EditorViewController& editor) {
-        auto commandBuffer = editor.canvasView->context->commandQueue->makeCommandBuffer();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
-        real.waitForPaint();
-    }
-    static void click(qmtest::RealWindow& real, const ui::View& view) {
-        const cg::Rect r = inWindow(view, view.bounds());
-        real.press({r.midX(), r.midY()});
-        real.release({r.midX(), r.midY()});
-    }
     static void dragSlider(qmtest::RealWindow& real, DoubleSlider& slider, float value) {
-        const auto at = [&](float v) {
-            const cg::Rect b = slider.bounds();
-            const double t =
-                (double(v) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-            return slider.convertTo(cg::Point{b.minX() + b.width() * t, b.midY()}, nullptr);
-        };
-        real.drag(at(slider.value), at(value));
+        real.drag(qmtest::sliderPoint(slider, slider.value), qmtest::sliderPoint(slider, value));
     }
 
     // The window resized, once the relaid layers' implicit animations have
@@ -134,7 +118,7 @@ protected:
                          const std::string& name) {
         real.resize(size);
         real.advance(0.5);
-        show(real, editor);
+        qmtest::showCanvas(real, *editor.canvasView);
         const QImage shown = real.grab();
         EXPECT_FALSE(qmtest::writeSnapshot(shown, name + sizeName(size)).empty());
         EXPECT_EQ(shown.size(), QSize(int(size.width), int(size.height)));
@@ -189,14 +173,14 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
     auto editor =
         std::make_shared<EditorViewController>(model, std::make_shared<EditorViewWireframe>(nullptr));
     qmtest::RealWindow real(harness, portraitWindow, editor);
-    show(real, *editor);
+    qmtest::showCanvas(real, *editor->canvasView);
 
     // An edit applied: the head enlarged, then Apply.
-    click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));  // Face
+    qmtest::click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));  // Face
     real.advance(0.5);
     dragSlider(real, *editor->faceToolbar->headSlider, 1.3f);
     real.advance(0.2);
-    click(real, *editor->faceToolbar->applyButton);
+    qmtest::click(real, *editor->faceToolbar->applyButton);
     harness.finishBackgroundWork();  // the picture converted for the canvas
     real.advance(1);
     ASSERT_EQ(global->history.size(), 2u);
@@ -212,7 +196,7 @@ TEST_F(ResizeWindowTest, TheEditorShowsThePhotoOnceFittedToEachSize) {
 
     // The face group open, the head control shown over a released step that
     // is still a preview on the canvas.
-    click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));
+    qmtest::click(real, *editor->toolbar->collectionView->cellForItem({0, 1}));
     real.advance(0.5);
     dragSlider(real, *editor->faceToolbar->headSlider, 1.2f);
     real.advance(0.2);

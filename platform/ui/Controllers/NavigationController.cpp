@@ -214,10 +214,9 @@ void NavigationController::updateBar() {
     const auto top = topViewController();
     if (const auto owner = barOwner_.lock(); owner && owner != top) owner->navigationItem().setItemsDidChange({});
     barOwner_ = top;
+    const auto weak = ns::weakSelf(this);
     NavigationBar::Content content;
     if (top) {
-        std::weak_ptr<NavigationController> weak =
-            ns::weakSelf(this);
         top->navigationItem().setItemsDidChange([weak] {
             if (const auto self = weak.lock()) self->updateBar();
         });
@@ -227,7 +226,6 @@ void NavigationController::updateBar() {
         if (stack_.size() > 1) content.backTitle = stack_[stack_.size() - 2]->title();
     }
     bar_->setContent(std::move(content));
-    std::weak_ptr<NavigationController> weak = ns::weakSelf(this);
     bar_->setBackAction([weak] {
         if (const auto self = weak.lock()) self->popViewController(true);
     });

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageView.h"
 #include "tests/Quillmoren/App/CropTesting.h"
 #include "tests/Quillmoren/App/ScreensTesting.h"
+#include "tests/Quillmoren/Editor/SliderPoint.h"
 
 namespace qmtest {
 
@@ -25,13 +26,7 @@ class SaveFlowTest : public ScreenFlowTest {
 protected:
     // Drags `slider` from its value to `value` and lets go.
     void slide(DoubleSlider& slider, float value) {
-        const auto at = [&](float v) {
-            const cg::Rect b = slider.bounds();
-            const double t =
-                (double(v) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-            return slider.convertTo(cg::Point{b.minX() + b.width() * t, b.midY()}, nullptr);
-        };
-        finger.drag(at(slider.value), at(value));
+        finger.drag(sliderPoint(slider, slider.value), sliderPoint(slider, value));
         settle();
     }
 };

@@ -14,6 +14,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Controllers/BarButtonItem.h"
 #include "platform/ui/Screen.h"
+#include "tests/Quillmoren/Editor/SliderPoint.h"
 
 namespace qmtest {
 
@@ -264,10 +265,7 @@ void EditorTest::tapCancel(GroupToolbar& bar) {
 }
 
 cg::Point EditorTest::pointFor(const DoubleSlider& slider, float value) {
-    const cg::Rect b = slider.bounds();
-    const double t =
-        (double(value) - slider.minimumValue) / (double(slider.maximumValue) - slider.minimumValue);
-    return slider.convertTo(cg::Point{b.minX() + b.width() * t, b.midY()}, nullptr);
+    return sliderPoint(slider, value);
 }
 
 cg::Point EditorTest::pointFor(const ui::Slider& slider, float value) {
