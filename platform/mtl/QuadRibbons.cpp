@@ -23,26 +23,6 @@ inline void divideDown(std::int64_t n, std::int64_t m, double inverse, std::int6
     quotient = q;
     remainder = r;
 }
-inline void divideDown(std::int64_t n, std::int64_t m, std::int64_t& quotient, std::int64_t& remainder) {
-    divideDown(n, m, 1.0 / static_cast<double>(m), quotient, remainder);
-}
-
-// The columns where an edge holds on the row whose centres lie at Y, solved
-// as the triangle path solves them.
-void boundByEdge(const TriangleEdge& e, std::int64_t Y, std::int64_t& left, std::int64_t& right) {
-    const std::int64_t k = e.dx * (Y - e.ay) + e.dy * e.ax;
-    std::int64_t q, r;
-    if (e.dy == 0) {
-        if (!(k > 0 || (e.inclusive && k == 0))) left = right;
-    } else if (e.dy > 0) {
-        divideDown(k - (kSub / 2) * e.dy, kSub * e.dy, q, r);
-        right = std::min(right, e.inclusive ? q + 1 : q + (r != 0));
-    } else {
-        const std::int64_t ne = -e.dy;
-        divideDown(-k - (kSub / 2) * ne, kSub * ne, q, r);
-        left = std::max(left, e.inclusive ? q + (r != 0) : q + 1);
-    }
-}
 
 // Snaps the ribbon's corners; false when one cannot be drawn this way (not
 // finite, or beyond the guard band).
