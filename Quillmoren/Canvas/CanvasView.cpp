@@ -431,8 +431,7 @@ void CanvasView::valueChangedForMoveControl() {
     // Finger events can come faster than frames: the steps in between only
     // move the grid, and one render draws them all.
     if (moveFrame_) return;
-    moveFrame_ = ca::DisplayLink::make(std::static_pointer_cast<CanvasView>(shared_from_this()),
-                                       &CanvasView::displayMoveFrame);
+    moveFrame_ = ca::DisplayLink::make(ns::sharedSelf(this), &CanvasView::displayMoveFrame);
     moveFrame_->add();
 }
 

@@ -23,26 +23,6 @@ inline void divideDown(std::int64_t n, std::int64_t m, double inverse, std::int6
     quotient = q;
     remainder = r;
 }
-inline void divideDown(std::int64_t n, std::int64_t m, std::int64_t& quotient, std::int64_t& remainder) {
-    divideDown(n, m, 1.0 / static_cast<double>(m), quotient, remainder);
-}
-
-// The columns where an edge holds on the row whose centres lie at Y, solved
-// as the triangle path solves them.
-void boundByEdge(const TriangleEdge& e, std::int64_t Y, std::int64_t& left, std::int64_t& right) {
-    const std::int64_t k = e.dx * (Y - e.ay) + e.dy * e.ax;
-    std::int64_t q, r;
-    if (e.dy == 0) {
-        if (!(k > 0 || (e.inclusive && k == 0))) left = right;
-    } else if (e.dy > 0) {
-        divideDown(k - (kSub / 2) * e.dy, kSub * e.dy, q, r);
-        right = std::min(right, e.inclusive ? q + 1 : q + (r != 0));
-    } else {
-        const std::int64_t ne = -e.dy;
-        divideDown(-k - (kSub / 2) * ne, kSub * ne, q, r);
-        left = std::max(left, e.inclusive ? q + (r != 0) : q + 1);
-    }
-}
 
 // Snaps the ribbon's corners; false when one cannot be drawn this way (not
 // finite, or beyond the guard band).
@@ -50,9 +30,8 @@ bool snapCorners(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t first
     const std::uint32_t count = 2 * ribbon.pairs;
     corners.resize(count);
     for (std::uint32_t k = 0; k < count; ++k) {
-        const std::int64_t id = static_cast<std::int64_t>(k & 1 ? ribbon.firstB : ribbon.firstA) +
-                                static_cast<std::int64_t>(k >> 1) * ribbon.stride;
-        const float* v = d.vertices + static_cast<std::size_t>(id - static_cast<std::int64_t>(firstShaded)) * d.stride;
+        const float* v =
+            d.vertices + static_cast<std::size_t>(ribbon.id(k) - static_cast<std::int64_t>(firstShaded)) * d.stride;
         if (!(std::fabs(v[0]) <= kGuardBand) || !(std::fabs(v[1]) <= kGuardBand)) return false;
         corners[k] = {snap(v[0]), snap(v[1]), v};
     }
@@ -173,24 +152,20 @@ void drawEachTriangle(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t 
                       int rowEnd, SpanBatch& batch) {
     for (std::size_t t = 0; t + 2 < 2 * std::size_t{ribbon.pairs}; ++t) {
         std::uint32_t corner[3];
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::size_t position = t + k;
-            const std::int64_t id = static_cast<std::int64_t>(position & 1 ? ribbon.firstB : ribbon.firstA) +
-                                    static_cast<std::int64_t>(position >> 1) * ribbon.stride;
-            corner[k] = static_cast<std::uint32_t>(id - static_cast<std::int64_t>(firstShaded));
-        }
+        for (std::size_t k = 0; k < 3; ++k)
+            corner[k] = static_cast<std::uint32_t>(ribbon.id(t + k) - static_cast<std::int64_t>(firstShaded));
         drawTriangle(d, corner, rowBegin, rowEnd, batch);
     }
 }
 
 }  // namespace
 
-std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primitives, std::size_t positions) {
+bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::vector<QuadRibbon>& ribbons) {
     // Longer rows of quads are cut in pieces (each starting on the last pair
     // of the one before), which bounds the memory a piece's set-up takes.
     constexpr std::uint32_t kMostPairs = 257;
-    std::vector<QuadRibbon> ribbons;
-    if (positions < 3) return ribbons;
+    ribbons.clear();
+    if (positions < 3) return true;
     auto id = [&](std::size_t position) { return static_cast<std::int64_t>(primitives.id(position)); };
     const std::size_t triangles = positions - 2;
     for (std::size_t t = 0; t < triangles;) {
@@ -199,9 +174,9 @@ std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primiti
             ++t;  // a join: no area
             continue;
         }
-        if (t + 3 >= positions) return std::nullopt;
+        if (t + 3 >= positions) return false;
         const std::int64_t stride = c - a;
-        if (id(t + 3) - b != stride) return std::nullopt;
+        if (id(t + 3) - b != stride) return false;
         std::uint32_t pairs = 2;
         while (pairs < kMostPairs && t + 2 * std::size_t{pairs} + 1 < positions &&
                id(t + 2 * std::size_t{pairs}) == a + pairs * stride &&
@@ -211,7 +186,7 @@ std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primiti
         ribbons.push_back({t, pairs, static_cast<std::size_t>(a), static_cast<std::size_t>(b), stride});
         t += 2 * std::size_t{pairs} - 2;
     }
-    return ribbons;
+    return true;
 }
 
 void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, int rowBegin, int rowEnd,

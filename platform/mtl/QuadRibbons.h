@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/mtl/TriangleRaster.h"
@@ -23,12 +22,17 @@ struct QuadRibbon {
     std::uint32_t pairs;           // corner pairs: quads + 1, at least 2
     std::size_t firstA, firstB;    // the ids at the first two positions
     std::int64_t stride;           // from one pair's ids to the next's
+
+    // The vertex id at corner k of the ribbon (k < 2 × pairs).
+    std::int64_t id(std::size_t k) const {
+        return static_cast<std::int64_t>(k & 1 ? firstB : firstA) + static_cast<std::int64_t>(k >> 1) * stride;
+    }
 };
 
-// The ribbons of a strip of `positions` positions, in draw order, when every
-// triangle outside them has a repeated corner (the joins between rows, which
-// draw nothing); nothing otherwise.
-std::optional<std::vector<QuadRibbon>> findQuadRibbons(const Primitives& primitives, std::size_t positions);
+// Lays out in `ribbons` the ribbons of a strip of `positions` positions, in
+// draw order; true when every triangle outside them has a repeated corner
+// (the joins between rows, which draw nothing), false otherwise.
+bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::vector<QuadRibbon>& ribbons);
 
 // The set-up of one ribbon, kept by the thread that draws it: grown, never
 // shrunk, so drawing allocates nothing once a ribbon as long has been drawn.

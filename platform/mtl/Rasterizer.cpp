@@ -280,12 +280,10 @@ void drawItems(const ItemSet& items, const DrawSetup& setup, const DrawPlan& pla
 // quads at once. False, with nothing drawn, for a strip of another shape.
 bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const DrawPlan& plan,
                      const Target& target, const ClearColor* clear, Scratch& scratch) {
-    auto ribbons = findQuadRibbons(primitives, plan.positions);
-    if (!ribbons) return false;
+    if (!findQuadRibbons(primitives, plan.positions, scratch.ribbons)) return false;
     const float* vertices = setup.vertices;
     const std::uint32_t stride = setup.stride;
     const std::size_t lo = plan.lo;
-    scratch.ribbons = std::move(*ribbons);
     const auto& list = scratch.ribbons;
     auto& rows = scratch.ribbonRows;
     rows.resize(list.size());
@@ -295,9 +293,7 @@ bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const
         const QuadRibbon& ribbon = list[static_cast<std::size_t>(r)];
         float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
         for (std::uint32_t k = 0; k < 2 * ribbon.pairs; ++k) {
-            const std::int64_t id = static_cast<std::int64_t>(k & 1 ? ribbon.firstB : ribbon.firstA) +
-                                    static_cast<std::int64_t>(k >> 1) * ribbon.stride;
-            const float* p = vertices + static_cast<std::size_t>(id - static_cast<std::int64_t>(lo)) * stride;
+            const float* p = vertices + static_cast<std::size_t>(ribbon.id(k) - static_cast<std::int64_t>(lo)) * stride;
             minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
             minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
         }

@@ -80,18 +80,7 @@ void fillTriangle(const DrawSetup& d, const Planes& planes, const std::int64_t (
         const std::int64_t cy = static_cast<std::int64_t>(py) * kSub + kSub / 2;
         std::int64_t left = c0, right = c1;  // [left, right)
         for (const Edge& e : edges) {
-            // E(X) at X = 256 px + 128, solved for the pixels where it holds.
-            const std::int64_t k = e.dx * (cy - e.ay) + e.dy * e.ax;
-            if (e.dy == 0) {
-                if (!(k > 0 || (e.inclusive && k == 0))) left = right;
-            } else if (e.dy > 0) {
-                const std::int64_t m = k - (kSub / 2) * e.dy, div = kSub * e.dy;
-                right = std::min(right, e.inclusive ? floorDiv(m, div) + 1 : ceilDiv(m, div));
-            } else {
-                const std::int64_t ne = -e.dy;
-                const std::int64_t m = -k - (kSub / 2) * ne, div = kSub * ne;
-                left = std::max(left, e.inclusive ? ceilDiv(m, div) : floorDiv(m, div) + 1);
-            }
+            boundByEdge(e, cy, left, right);
             if (left >= right) break;
         }
         if (left < right) emitCovered(d, planes, py, static_cast<int>(left), static_cast<int>(right), batch);

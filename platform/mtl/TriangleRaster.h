@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,25 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
 inline std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {  // b > 0
     const std::int64_t q = a / b;
     return (a % b != 0 && a > 0) ? q + 1 : q;
+}
+
+// Narrows [left, right) to the columns whose centres on the row at Y (snapped)
+// an edge holds for: E(X) at X = 256 px + 128, solved. The edge gives its
+// snapped start (ax, ay), its direction (dx, dy) and whether centres on it
+// count (inclusive).
+template <class SnappedEdge>
+inline void boundByEdge(const SnappedEdge& e, std::int64_t Y, std::int64_t& left, std::int64_t& right) {
+    const std::int64_t k = e.dx * (Y - e.ay) + e.dy * e.ax;
+    if (e.dy == 0) {
+        if (!(k > 0 || (e.inclusive && k == 0))) left = right;
+    } else if (e.dy > 0) {
+        const std::int64_t m = k - (kSub / 2) * e.dy, div = kSub * e.dy;
+        right = std::min(right, e.inclusive ? floorDiv(m, div) + 1 : ceilDiv(m, div));
+    } else {
+        const std::int64_t ne = -e.dy;
+        const std::int64_t m = -k - (kSub / 2) * ne, div = kSub * ne;
+        left = std::max(left, e.inclusive ? ceilDiv(m, div) : floorDiv(m, div) + 1);
+    }
 }
 
 // Everything a band needs to draw one draw call's triangles.

@@ -79,15 +79,19 @@ inline Corner cornerOf(std::uint32_t columns, std::uint32_t rows, std::uint32_t 
 // Where the corner of grid column `column` (counted over all stripes) and row
 // `row` was built, and where it samples the source: the grid's construction,
 // its reset and the rectangles of cells as built compute them alike, to the bit.
+// Both start from the corner in source pixels, the last column and row on the
+// source's edge.
+inline float2 sourcePoint(const Geometry& g, std::uint32_t column, std::uint32_t row) {
+    return {column == g.columns ? g.size.x : static_cast<float>(column) * g.cell,
+            row == g.rows ? g.size.y : static_cast<float>(row) * g.cell};
+}
 inline float2 builtCorner(const Geometry& g, std::uint32_t column, std::uint32_t row) {
-    const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
-    const float y = row == g.rows ? g.size.y : static_cast<float>(row) * g.cell;
-    return {g.offset.x + g.scale.x * x, g.offset.y + g.scale.y * y};
+    const float2 p = sourcePoint(g, column, row);
+    return {g.offset.x + g.scale.x * p.x, g.offset.y + g.scale.y * p.y};
 }
 inline float2 builtTexCoord(const Geometry& g, std::uint32_t column, std::uint32_t row) {
-    const float x = column == g.columns ? g.size.x : static_cast<float>(column) * g.cell;
-    const float y = row == g.rows ? g.size.y : static_cast<float>(row) * g.cell;
-    return {x / g.size.x, 1.0f - y / g.size.y};
+    const float2 p = sourcePoint(g, column, row);
+    return {p.x / g.size.x, 1.0f - p.y / g.size.y};
 }
 // Where vertex i was built.
 inline float2 builtPosition(const Geometry& g, std::uint32_t i) {
