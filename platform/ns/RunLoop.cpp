@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/ns/MainQueue.h"
@@ -11,7 +12,9 @@ namespace ns {
 namespace {
 
 // Runs due main-queue blocks from Qt's event loop and keeps one timer set for
-// the next deadline. Wake-ups from other threads arrive as queued calls.
+// the next deadline. Wake-ups from other threads arrive as queued calls, one
+// at a time: a wake while one is on its way adds nothing, the pump it brings
+// running every block added before it starts.
 class MainQueuePump : public QObject {
 public:
     MainQueuePump() {
@@ -20,9 +23,11 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
     }
     void wake() {
+        if (woken_.exchange(true)) return;
         QMetaObject::invokeMethod(this, [this] { pump(); }, Qt::QueuedConnection);
     }
     void pump() {
+        woken_.store(false);
         MainQueue::shared().runDue();
         if (auto next = MainQueue::shared().nextDeadline()) {
             const double wait = std::max(0.0, *next - Clock::now());
@@ -32,6 +37,7 @@ public:
 
 private:
     QTimer timer_;
+    std::atomic<bool> woken_{false};  // a queued pump is on its way
 };
 
 }  // namespace
@@ -41,6 +47,8 @@ int RunLoop::runMain() {
     MainQueue::shared().setWakeHandler([&pump] { pump.wake(); });
     pump.wake();
     const int status = QCoreApplication::exec();
+    // From here no thread wakes the pump (this waits for a wake under way),
+    // and the wakes it queued go with it.
     MainQueue::shared().setWakeHandler({});
     return status;
 }
