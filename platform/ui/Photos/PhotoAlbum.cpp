@@ -79,12 +79,12 @@ std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& 
 PhotoAlbumError::Kind PhotoAlbumError::kindOf(int errorNumber, bool inFolder) {
     switch (errorNumber) {
         case EPERM:
+        case EACCES:
             return Kind::accessDenied;
         case ENOSPC:
         case EDQUOT:
             return Kind::noSpace;
         case EROFS:
-        case EACCES:
             return Kind::folderNotWritable;
         default:
             return inFolder ? Kind::folderNotWritable : Kind::fileNotWritten;

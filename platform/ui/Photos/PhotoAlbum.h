@@ -12,12 +12,13 @@ namespace ui {
 // Why a photo was not saved.
 struct PhotoAlbumError {
     enum class Kind {
-        // The system does not permit the program to write there (EPERM).
+        // The system does not permit the program to write there (EPERM,
+        // EACCES).
         accessDenied,
         // The disk, or the user's share of it, is full.
         noSpace,
-        // The album's folder cannot be made or written: read-only, not a
-        // folder, or no Pictures folder at all.
+        // The album's folder cannot be made or written: on a read-only
+        // disk, not a folder, or no Pictures folder at all.
         folderNotWritable,
         // The file could not be written for another reason: the photo's
         // pixels could not be had or encoded, or the disk failed.

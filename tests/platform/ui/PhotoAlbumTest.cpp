@@ -135,7 +135,8 @@ TEST(PhotoAlbumErrorTest, TheSystemsErrorsMapToWhatTheUserIsTold) {
     for (const Case& c : {
              Case{EPERM, true, Kind::accessDenied},       Case{EPERM, false, Kind::accessDenied},
              Case{ENOSPC, true, Kind::noSpace},           Case{ENOSPC, false, Kind::noSpace},
-             Case{EDQUOT, false, Kind::noSpace},          Case{EACCES, true, Kind::folderNotWritable},
+             Case{EDQUOT, false, Kind::noSpace},          Case{EACCES, true, Kind::accessDenied},
+             Case{EACCES, false, Kind::accessDenied},
              Case{EROFS, true, Kind::folderNotWritable},  Case{EROFS, false, Kind::folderNotWritable},
              Case{ENOTDIR, true, Kind::folderNotWritable}, Case{EEXIST, true, Kind::folderNotWritable},
              Case{0, true, Kind::folderNotWritable},      Case{EIO, false, Kind::fileNotWritten},
