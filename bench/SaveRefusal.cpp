@@ -68,8 +68,8 @@ class Mount {
 public:
     Mount(const std::string& folder, unsigned long flags, const std::string& options) : folder_(folder) {
         fs::create_directories(folder);
-        mounted = ::mount("quillmoren-bench", folder.c_str(), "tmpfs", flags | MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                          options.c_str()) == 0;
+        mounted = ::mount("quillmoren-bench", folder.c_str(), "tmpfs",
+                          flags | MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0;
     }
     ~Mount() {
         if (mounted) ::umount2(folder_.c_str(), MNT_DETACH);
@@ -89,7 +89,8 @@ public:
         auto history = std::make_shared<HistoryProvider>();
         history->add(committedPhoto());
         screen_ = std::make_shared<ExportViewController>(
-            std::make_shared<ExportViewModel>(history, std::make_shared<EventProvider>(), std::make_shared<AdProvider>()),
+            std::make_shared<ExportViewModel>(history, std::make_shared<EventProvider>(),
+                                              std::make_shared<AdProvider>()),
             std::make_shared<ExportViewWireframe>(nullptr));
         window_->setRootViewController(std::make_shared<ui::NavigationController>(screen_));
         window_->makeKeyAndVisible();
@@ -150,8 +151,8 @@ void printLoad(const char* when) {
 }
 
 void printRow(const char* moment, double ms, double anchorMs, bool asExpected, const std::string& note) {
-    std::printf("%-28s %8.1f ms  %-24s %8.1f ms  × %7.4f  %s%s\n", moment, ms, "save that succeeds", anchorMs,
-                ms / anchorMs, note.c_str(), asExpected ? "" : "  (NOT REFUSED AS EXPECTED)");
+    std::printf("%-28s %8.1f ms  %-24s %8.1f ms  × %7.4f  %s%s\n", moment, ms, "save that succeeds",
+                anchorMs, ms / anchorMs, note.c_str(), asExpected ? "" : "  (NOT REFUSED AS EXPECTED)");
 }
 
 }  // namespace
@@ -160,8 +161,8 @@ int main(int argc, char** argv) {
     const auto app = qmbench::prepareHeadless(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
     const auto size = qmbench::ofMegapixels(16);
-    std::printf("SaveRefusal: %zu × %zu photo, Save tap until the alert, median of %d\n", size.width, size.height,
-                kRepetitions);
+    std::printf("SaveRefusal: %zu × %zu photo, Save tap until the alert, median of %d\n", size.width,
+                size.height, kRepetitions);
     printLoad("before");
 
     ExportScreen screen;
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
         if (readOnly.mounted) {
             bool refused = false;
             const double ms = screen.medianSave(ExportViewController::warningTitle, refused);
-            printRow("refused: read-only folder", ms, anchor, refused, "a read-only file system; aim ≤ 100 ms");
+            printRow("refused: read-only folder", ms, anchor, refused,
+                     "a read-only file system; aim ≤ 100 ms");
         } else if (::geteuid() != 0) {
             ::chmod(album.c_str(), 0555);
             bool refused = false;
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
         bool refused = false;
         const double ms = screen.medianSave(ExportViewController::warningTitle, refused);
         printRow("refused: full disk", ms, anchor, refused,
-                 full.mounted ? "a file system of 1 MB; aim ≤ 100 ms" : "1 MB of room told; aim ≤ 100 ms");
+                 full.mounted ? "a file system of 1 MB; aim ≤ 100 ms"
+                              : "1 MB of room told; aim ≤ 100 ms");
     }
     printLoad("after");
     return 0;

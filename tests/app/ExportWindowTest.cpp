@@ -74,8 +74,8 @@ class ReadOnlyAlbum {
 public:
     explicit ReadOnlyAlbum(const std::string& folder) : folder_(folder) {
         fs::create_directories(folder);
-        if (::mount("quillmoren-read-only", folder.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
-                    "size=64k") == 0) {
+        if (::mount("quillmoren-read-only", folder.c_str(), "tmpfs",
+                    MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k") == 0) {
             mounted_ = true;
             message = "The folder " + folder + " cannot be written, so your photo was not saved.";
         } else if (::geteuid() != 0) {

@@ -201,7 +201,8 @@ void NewFileWriter::open(std::uint64_t sizeBound, Temporary temporary) {
     }
     if (const auto room = roomFor(file_); room && *room < sizeBound) {
         refusal_ = failure("The disk of " + folder_ + " has " + std::to_string(*room) +
-                               " bytes free, fewer than the file may take (" + std::to_string(sizeBound) + ")",
+                               " bytes free, fewer than the file may take (" + std::to_string(sizeBound) +
+                               ")",
                            ENOSPC, true);
     }
 }
@@ -236,8 +237,8 @@ NewFileWriter::Outcome NewFileWriter::write(const std::function<std::string(int)
 
     for (int n = 1; n <= maxNames; ++n) {
         const std::string name = nameAt(n);
-        const int error =
-            unnamed_ ? linkUnnamed(file_, directory_, name) : renameWithoutReplacing(directory_, temporaryName_, name);
+        const int error = unnamed_ ? linkUnnamed(file_, directory_, name)
+                                   : renameWithoutReplacing(directory_, temporaryName_, name);
         if (error == EEXIST) continue;
         if (error) return fail("The file cannot be named " + name, error);
         temporaryName_.clear();

@@ -63,7 +63,8 @@ std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
 std::uint64_t pngBoundOf(const cg::Image& bitmap) {
     using Alpha = cg::ImageAlphaInfo;
     const Alpha alpha = bitmap.alphaInfo();
-    const bool mayKeepAlpha = alpha != Alpha::none && alpha != Alpha::noneSkipFirst && alpha != Alpha::noneSkipLast;
+    const bool mayKeepAlpha =
+        alpha != Alpha::none && alpha != Alpha::noneSkipFirst && alpha != Alpha::noneSkipLast;
     return pngSizeBound(bitmap.width(), bitmap.height(), mayKeepAlpha);
 }
 
@@ -75,7 +76,8 @@ PhotoAlbumError errorOf(const NewFileWriter::Outcome& outcome, const std::string
 std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const std::string& folder,
                                     const std::string& base) {
     const auto stored = photo ? photo->cgImage() : nullptr;
-    if (!stored) return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
+    if (!stored)
+        return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
     // A folder that cannot be written, or a disk without room for the file,
     // is told at once, before the photo is read or encoded.
     NewFileWriter file(folder, pngBoundOf(*stored));

@@ -147,7 +147,8 @@ TEST(PngEncoderTest, NoFileOutgrowsItsBoundWhichIsItsRawPixelsAndLittleMore) {
     };
     for (const Case& c : {Case{1, 1, false}, Case{3, 2, true}, Case{257, 3, false}, Case{900, 700, false},
                           Case{700, 900, true}}) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + (c.keepAlpha ? " with alpha" : ""));
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.keepAlpha ? " with alpha" : ""));
         std::mt19937 random(5);
         Bytes noise(c.width * c.height * 4);
         for (auto& byte : noise) byte = std::uint8_t(random());
