@@ -10,7 +10,10 @@
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/ImageFiles/NewFileWriter.h"
 #include "platform/ui/ImageFiles/PngEncoder.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
@@ -58,7 +61,8 @@ std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
                       image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque});
 }
 
-std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base) {
+std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base,
+                                    std::string& saved) {
     const auto png = encodedPng(bitmap);
     if (png.empty())
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
@@ -71,6 +75,7 @@ std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& 
     if (!outcome.error.empty())
         return PhotoAlbumError{PhotoAlbumError::kindOf(outcome.errorNumber, outcome.inFolder), folder,
                                "The photo cannot be saved. " + outcome.error};
+    saved = outcome.path;
     return std::nullopt;
 }
 
@@ -101,17 +106,23 @@ std::string PhotoAlbum::folder() {
 void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
     // The name and the folder are taken now, on the calling thread; turning
     // the photo upright, encoding and writing run on the write thread.
-    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion)]() mutable {
+    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion),
+                        thumbnails = ThumbnailCache(PhotoSettings::thumbnailsFolder()),
+                        thumbnailSize = PhotoLibraryScreenView::thumbnailSize(Screen::main().bounds().size.width)]() mutable {
         const std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
         std::optional<PhotoAlbumError> error;
+        std::string saved;
         if (!upright) {
             error = PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
         } else {
-            error = save(*upright, folder, base);
+            error = save(*upright, folder, base, saved);
         }
         ns::MainQueue::shared().async([completion = std::move(completion), error = std::move(error)] {
             if (completion) completion(error);
         });
+        // The saved file's thumbnail from the pixels at hand, once it has its
+        // name: the picker then never decodes the whole file for it.
+        if (!saved.empty()) thumbnails.store(saved, *upright, thumbnailSize);
     });
 }
 

@@ -20,8 +20,12 @@
 
 #include "ImageFixtures.h"
 #include "platform/cg/qt/QImageBridge.h"
+#include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -355,6 +359,28 @@ TEST_F(ThumbnailCacheTest, APhotoAtHandIsStoredAsItsEntryAndServesWithoutDecodin
     EXPECT_FALSE(cache.store(pictures.path() + "/missing.png", *upright, ThumbnailCache::large));
     EXPECT_FALSE(ThumbnailCache("").store(photo, *upright, ThumbnailCache::large));
     EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), 1u);
+}
+
+TEST_F(ThumbnailCacheTest, ASavedResultHasItsEntryWrittenWithItAtThePickersSize) {
+    qmtest::Harness harness;
+    const auto size = ui::PhotoLibraryScreenView::thumbnailSize(ui::Screen::main().bounds().size.width);
+    bool saved = false;
+    ui::PhotoAlbum::write(ui::Image::make(cg::imageFromQImage(filled(Qt::magenta, 1600, 1200))),
+                          [&](const std::optional<ui::PhotoAlbumError>& error) { saved = !error; });
+    qmtest::TemporaryPictures::finishWrites();
+    ASSERT_TRUE(saved);
+    const std::vector<std::string> album = filesBelow(pictures.albumPath());
+    ASSERT_EQ(album.size(), 1u);
+    const std::string result = pictures.albumPath() + "/" + album[0];
+    const QImage entry(QString::fromStdString(entryOf(result, size)), "png");
+    ASSERT_FALSE(entry.isNull()) << "an entry of " << size.folder;
+    EXPECT_EQ(entry.size(), QSize(int(size.edge), int(size.edge) * 3 / 4));
+    EXPECT_EQ(entry.pixelColor(10, 10), QColor(Qt::magenta));
+    EXPECT_EQ(entry.text("Thumb::URI").toStdString(), ThumbnailCache::fileURI(result));
+    EXPECT_EQ(entry.text("Thumb::Size").toLongLong(), qint64(fs::file_size(result)));
+    const auto thumbnail = cache.thumbnail(result, size);
+    ASSERT_TRUE(thumbnail) << thumbnail.error;
+    EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), 1u) << "the entry served: none made again";
 }
 
 TEST_F(ThumbnailCacheTest, AStaleOrBrokenEntryIsIgnoredAndReplaced) {
