@@ -109,6 +109,7 @@ std::vector<std::string> makePhotos(const std::string& folder) {
 struct Moments {
     double shown = 0, visible = 0, listed = 0;
     std::int64_t peakMegabytes = 0;
+    std::size_t photos = 0;
 };
 
 class Run {
@@ -142,6 +143,7 @@ public:
         harness_.runUntilIdle();
         moments.listed = millisecondsSince(start);
         moments.peakMegabytes = growth.megabytes();
+        moments.photos = grid(*picker).count();
         close(picker);
         return moments;
     }
@@ -218,13 +220,19 @@ std::vector<std::string> saveTwoResults() {
     return saved;
 }
 
-// Folders with many names: one photo's hard links, in one folder or one in
-// each of `depth` nested folders.
+// Folders with many names: one photo's hard links (a copy of it for each
+// 50,000, below the file system's limit), in one folder or one in each of
+// `depth` nested folders.
 void linkMany(const std::string& photo, const std::string& folder, int names) {
     fs::create_directories(folder);
-    for (int i = 0; i < names; ++i) fs::create_hard_link(photo, folder + "/n" + std::to_string(i) + ".jpg");
+    std::string original;
+    for (int i = 0; i < names; ++i) {
+        if (i % 50000 == 0) fs::copy_file(photo, original = folder + "/.original" + std::to_string(i) + ".jpg");
+        fs::create_hard_link(original, folder + "/n" + std::to_string(i) + ".jpg");
+    }
 }
 void linkNested(const std::string& photo, const std::string& folder, int depth) {
+    fs::create_directories(folder);
     std::string here = folder;
     for (int i = 0; i < depth; ++i) {
         here += "/d";
@@ -329,9 +337,12 @@ void hostileFolders(const std::string& folder) {
         c.make(pictures);
         ui::PhotoSettings::setPicturesFolder(pictures);
         Run run;
+        // The first run's memory (a later one reuses what it freed), the
+        // second's times (the first lays out the sheet's fonts).
+        const Moments first = run.listFolder();
         const Moments moments = run.listFolder();
-        std::printf("%-28s %10.1f %10.1f %10lld\n", c.label, moments.shown, moments.listed,
-                    static_cast<long long>(moments.peakMegabytes));
+        std::printf("%-28s %10.1f %10.1f %10lld %8zu\n", c.label, moments.shown, moments.listed,
+                    static_cast<long long>(first.peakMegabytes), moments.photos);
     }
 }
 
