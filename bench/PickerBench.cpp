@@ -23,10 +23,11 @@
 //
 // Then the hostile folders and cache entries, each beside an ordinary one:
 // the sheet over 100,000 files in one folder and over 1500 nested folders
-// (the tap to the sheet shown, to every name listed, and the peak memory
-// growth), and a thumbnail asked of the cache when its entry has 100 MB or
-// 250 MB of text (valid or stale), is a named pipe or a link to a valid
-// entry elsewhere, or its size folder is a link. Run:
+// (the tap to the sheet shown, to every name listed, the peak memory
+// growth, and the longest turn of the main queue meanwhile), and a
+// thumbnail asked of the cache when its entry has 100 MB or 250 MB of text
+// (valid or stale), is a named pipe or a link to a valid entry elsewhere,
+// or its size folder is a link. Run:
 // build-release/bench/bench_PickerBench [SCALE] (SCALE: that screen only,
 // and no hostile rows).
 #include <QBuffer>
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +112,7 @@ struct Moments {
     double shown = 0, visible = 0, listed = 0;
     std::int64_t peakMegabytes = 0;
     std::size_t photos = 0;
+    double longestTurn = 0;  // of the main queue, in milliseconds
 };
 
 class Run {
@@ -139,8 +142,20 @@ public:
         const qmtest::PeakMemoryGrowth growth;
         const auto start = Clock::now();
         auto picker = present(moments, start);
-        ui::PhotoListing::queue().waitUntilIdle();
-        harness_.runUntilIdle();
+        // The main queue runs as the batches arrive, each turn timed.
+        std::atomic<bool> walked{false};
+        std::thread watcher([&] {
+            ui::PhotoListing::queue().waitUntilIdle();
+            walked = true;
+        });
+        for (bool last = false; !last;) {
+            last = walked;
+            const auto turn = Clock::now();
+            harness_.runUntilIdle();
+            moments.longestTurn = std::max(moments.longestTurn, millisecondsSince(turn));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        watcher.join();
         moments.listed = millisecondsSince(start);
         moments.peakMegabytes = growth.megabytes();
         moments.photos = grid(*picker).count();
@@ -331,7 +346,8 @@ void hostileFolders(const std::string& folder) {
         {"100,000 files in one folder", [&](const std::string& f) { linkMany(photo, f, 100000); }},
         {"1500 nested folders", [&](const std::string& f) { linkNested(photo, f, 1500); }},
     };
-    std::printf("\n%-28s %10s %10s %10s %8s\n", "Pictures folder", "shown ms", "listed ms", "+MB peak", "photos");
+    std::printf("\n%-28s %10s %10s %10s %8s %12s\n", "Pictures folder", "shown ms", "listed ms", "+MB peak", "photos",
+                "longest turn");
     for (const Case& c : cases) {
         const std::string pictures = folder + "/" + std::to_string(&c - cases);
         c.make(pictures);
@@ -341,8 +357,8 @@ void hostileFolders(const std::string& folder) {
         // second's times (the first lays out the sheet's fonts).
         const Moments first = run.listFolder();
         const Moments moments = run.listFolder();
-        std::printf("%-28s %10.1f %10.1f %10lld %8zu\n", c.label, moments.shown, moments.listed,
-                    static_cast<long long>(first.peakMegabytes), moments.photos);
+        std::printf("%-28s %10.1f %10.1f %10lld %8zu %9.1f ms\n", c.label, moments.shown, moments.listed,
+                    static_cast<long long>(first.peakMegabytes), moments.photos, moments.longestTurn);
     }
 }
 

@@ -69,26 +69,32 @@ void PhotoLibraryScreenView::setUp() {
 }
 
 PhotoLibraryScreenView::~PhotoLibraryScreenView() {
-    if (retry_) retry_->cancel();
+    if (adding_) adding_->cancel();
 }
 
 void PhotoLibraryScreenView::found(PhotoListing::Batch batch) {
     waiting_.insert(waiting_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-    addFound();
+    // In a later turn: the batches that have come by then join the grid at
+    // once, each merge costing one pass over the photos.
+    addFoundAfter(0);
+}
+
+void PhotoLibraryScreenView::addFoundAfter(ns::TimeInterval delay) {
+    if (adding_) return;
+    std::weak_ptr<PhotoLibraryScreenView> weak = ns::sharedSelf(this);
+    adding_ = std::make_shared<ns::WorkItem>([weak] {
+        if (const auto self = weak.lock()) {
+            self->adding_.reset();
+            self->addFound();
+        }
+    });
+    ns::MainQueue::shared().asyncAfter(ns::Clock::now() + delay, adding_);
 }
 
 void PhotoLibraryScreenView::addFound() {
     if (waiting_.empty()) return;
     if (!grid_->isStill()) {
-        if (retry_) return;
-        std::weak_ptr<PhotoLibraryScreenView> weak = ns::sharedSelf(this);
-        retry_ = std::make_shared<ns::WorkItem>([weak] {
-            if (const auto self = weak.lock()) {
-                self->retry_.reset();
-                self->addFound();
-            }
-        });
-        ns::MainQueue::shared().asyncAfter(ns::Clock::now() + PhotoGridView::stillTime, retry_);
+        addFoundAfter(PhotoGridView::stillTime);
         return;
     }
     const PhotoGridView::Span shown = grid_->indicesInView();

@@ -62,6 +62,8 @@ private:
     // Adds the photos found to the grid if it is still, else tries again
     // once it has had time to come to rest.
     void addFound();
+    // Runs addFound after `delay`, unless it is already due to run.
+    void addFoundAfter(ns::TimeInterval delay);
     void fill(PhotoTile& tile, std::size_t index);
     void shownChanged();
     void thumbnailArrived(std::size_t id, const ImageDecodeResult& thumbnail);
@@ -73,7 +75,7 @@ private:
     std::unique_ptr<PhotoListing> listing_;
     // Found and not yet in the grid.
     PhotoListing::Batch waiting_;
-    ns::WorkItemPtr retry_;
+    ns::WorkItemPtr adding_;
     bool listingDone_ = false;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<View> separator_;
