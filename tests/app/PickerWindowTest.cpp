@@ -142,8 +142,9 @@ TEST_F(PickerWindowTest, TheSheetShowsAtOnceFillsInAndAfterIdlingScrollsWithoutE
         ASSERT_TRUE(grid.tileAt(index)) << index;
         EXPECT_TRUE(grid.tileAt(index)->imageView()->image()) << index;
         const cg::Rect tile = grid.tileAt(index)->convertTo(grid.tileAt(index)->bounds(), nullptr);
-        if (tile.minY() >= area.minY() && tile.maxY() <= area.maxY())
+        if (tile.minY() >= area.minY() && tile.maxY() <= area.maxY()) {
             EXPECT_TRUE(near(scrolled.pixelColor(middleOf(grid, index)), colourOf(numberAt(index)))) << index;
+        }
     }
     thumbnails.reset();
     harness.finishBackgroundWork();
