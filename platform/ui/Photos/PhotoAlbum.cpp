@@ -10,7 +10,10 @@
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/ImageFiles/NewFileWriter.h"
 #include "platform/ui/ImageFiles/PngEncoder.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
@@ -73,8 +76,11 @@ PhotoAlbumError errorOf(const NewFileWriter::Outcome& outcome, const std::string
             "The photo cannot be saved. " + outcome.error};
 }
 
+// Saves the photo as a new file in the folder; on success `saved` names the
+// file and `upright` holds the pixels that were written.
 std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const std::string& folder,
-                                    const std::string& base) {
+                                    const std::string& base, std::string& saved,
+                                    std::shared_ptr<const cg::Image>& upright) {
     const auto stored = photo ? photo->cgImage() : nullptr;
     if (!stored)
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
@@ -83,7 +89,7 @@ std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const s
     NewFileWriter file(folder, pngBoundOf(*stored));
     if (const auto& refusal = file.refusal()) return errorOf(*refusal, folder);
 
-    const std::shared_ptr<const cg::Image> upright = photo->uprightBitmap();
+    upright = photo->uprightBitmap();
     const auto png = upright ? encodedPng(*upright) : std::vector<std::uint8_t>();
     if (png.empty())
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
@@ -94,7 +100,7 @@ std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const s
     };
     const auto written = file.write(nameAt, png);
     if (!written.error.empty()) return errorOf(written, folder);
-    // The new file is whole and named: written.path.
+    saved = written.path;
     return std::nullopt;
 }
 
@@ -126,11 +132,18 @@ void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completio
     // The name and the folder are taken now, on the calling thread; checking
     // the folder, turning the photo upright, encoding and writing run on the
     // write thread.
-    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion)]() mutable {
-        std::optional<PhotoAlbumError> error = save(image, folder, base);
+    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion),
+                        thumbnails = ThumbnailCache(PhotoSettings::thumbnailsFolder()),
+                        thumbnailSize = PhotoLibraryScreenView::thumbnailSize(Screen::main().bounds().size.width)]() mutable {
+        std::string saved;
+        std::shared_ptr<const cg::Image> upright;
+        std::optional<PhotoAlbumError> error = save(image, folder, base, saved, upright);
         ns::MainQueue::shared().async([completion = std::move(completion), error = std::move(error)] {
             if (completion) completion(error);
         });
+        // The saved file's thumbnail from the pixels at hand, once it has its
+        // name: the picker then never decodes the whole file for it.
+        if (!saved.empty()) thumbnails.store(saved, *upright, thumbnailSize);
     });
 }
 

@@ -67,9 +67,9 @@ void ThumbnailLoader::request(std::size_t index, Make make) {
     queue(lane).async([state = state_, lane] { drain(state, lane); });
 }
 
-void ThumbnailLoader::withdraw(std::size_t index) {
+bool ThumbnailLoader::withdraw(std::size_t index) {
     std::lock_guard lock(state_->mutex);
-    std::erase_if(state_->waiting, [&](const State::Request& r) { return r.index == index; });
+    return std::erase_if(state_->waiting, [&](const State::Request& r) { return r.index == index; }) > 0;
 }
 
 // A lane's one block makes waiting requests in turn until none is left, so

@@ -41,8 +41,9 @@ public:
     // Asks for the thumbnail `make` makes, after those asked for before. An
     // index already waiting keeps its place.
     void request(std::size_t index, Make make);
-    // Drops the request for `index` unless its making has started.
-    void withdraw(std::size_t index);
+    // Drops the request for `index` unless its making has started; whether
+    // it dropped one (if not, a request made is handed back).
+    bool withdraw(std::size_t index);
 
     // The serial queue of lane `lane` (below maxLanes), shared by every
     // loader.
