@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/ui/ImageFiles/ByteView.h"
@@ -43,9 +44,11 @@ bool isKeptMetadata(std::string_view type) {
            type == "sPLT" || type == "pCAL" || type == "sCAL";
 }
 
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string chunkName(std::string_view type) {
     for (char c : type)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return "a chunk";
+        if (!isLetter(c)) return "a chunk";
     return "a " + std::string(type) + " chunk";
 }
 
@@ -54,7 +57,7 @@ constexpr double maxDeflateRatio = 1032;
 
 }  // namespace
 
-ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes) {
+ImageFileSurvey surveyPng(ByteWindow& bytes) {
     const ByteView file(bytes);
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "png"};
     if (!file.has(8, 8 + 13 + 4)) return survey.truncated("it ends inside its header");
@@ -75,8 +78,12 @@ ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes) {
         if (!file.has(pos, 8)) return survey.truncated("it ends before its end chunk");
         const std::uint32_t length = file.be32(pos);
         const auto typeBytes = file.slice(pos + 4, 4);
-        const std::string_view chunkType(reinterpret_cast<const char*>(typeBytes.data()), 4);
+        const std::string chunkType(typeBytes.begin(), typeBytes.end());
         if (length > 0x7FFFFFFF) return survey.damaged(chunkName(chunkType) + " has an invalid length");
+        // Decoders stop at a type that is not four letters; so does the walk,
+        // which would otherwise step through a run of zeros 12 bytes at a time.
+        if (!std::all_of(chunkType.begin(), chunkType.end(), isLetter))
+            return survey.damaged("a chunk has an invalid type");
         if (!file.has(pos + 8, std::uint64_t{length} + 4))
             return survey.truncated(chunkName(chunkType) + " claims " + std::to_string(length) +
                                     " bytes, past the end of the file");
@@ -84,7 +91,7 @@ ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes) {
         if (chunkType == "IDAT") imageData += length;
         if (isKeptMetadata(chunkType)) survey.metadataBytes += length;
         if (chunkType == "eXIf" && !survey.orientation)
-            survey.orientation = exifOrientation(file.slice(pos + 8, length));
+            survey.orientation = exifOrientation(file.slice(pos + 8, std::min<std::uint64_t>(length, ByteWindow::capacity)));
         pos += 12 + std::uint64_t{length};
     }
     // Each row is a filter byte and its packed pixels; interlacing only adds.
