@@ -8,7 +8,9 @@
 // First table, one thread: each file's thumbnail, its time (median of
 // three) and its multiple of the anchor, a 16 MP baseline JPEG's thumbnail
 // in the same run; the memory it asked of the budget; the growth of the
-// process's peak resident size.
+// process's peak resident size. A second anchor: taking 256 MiB of fresh
+// memory and writing it once (what large decodes pay first, and much of
+// what they cost on a virtual machine whose page faults are slow).
 //
 // Second table, a ThumbnailLoader of four lanes fed a folder, heavy files
 // first and a normal photo (the 16 MP JPEG) last: when the normal photo's
@@ -146,26 +148,27 @@ Files makeFiles(Folder& folder) {
         for (int i = 0; i < 8; ++i) files.progressive100.push_back(folder.link(scans, "scans100-" + std::to_string(i) + ".jpg"));
     }
     // Headers that lead into the hole, and a BMP of 8000 × 8000 whose rows it holds.
-    const QByteArray png = encode(quadrants(), "png");
-    QByteArray webp = encode(quadrants(), "webp", 100).left(25);
-    webp.replace(4, 4, littleEndian32(holeFileBytes - 9)).replace(16, 4, littleEndian32(holeFileBytes - 21));
-    files.holeRefusals = {folder.sparse("hole.png", png.left(33)),
-                          folder.sparse("hole.gif", gif(4, 4, {0, 1, 2, 3}, 4, 4).left(25)),
-                          folder.sparse("hole.tif", encode(quadrants(), "tiff", 100, 1).left(33)),
-                          folder.sparse("hole.webp", webp)};
-    QByteArray bmp = encode(QImage(8, 8, QImage::Format_RGB32), "bmp").left(54);
-    bmp.replace(18, 4, littleEndian32(8000)).replace(22, 4, littleEndian32(8000));
-    for (int i = 0; i < 4; ++i) files.holeBmps.push_back(folder.sparse("hole" + std::to_string(i) + ".bmp", bmp));
-    for (const auto& [name, path] : std::vector<File>{{"PNG header", files.holeRefusals[0]},
-                                                      {"GIF header", files.holeRefusals[1]},
-                                                      {"TIFF header", files.holeRefusals[2]},
-                                                      {"WebP header", files.holeRefusals[3]},
-                                                      {"BMP of 8000 x 8000", files.holeBmps[0]}})
-        files.single.push_back({"1 GiB hole behind a " + name, path});
+    for (const auto& [format, header] : headersIntoAHole(holeFileBytes)) {
+        files.holeRefusals.push_back(folder.sparse("hole-" + format, header));
+        files.single.push_back({"1 GiB hole behind a " + format + " header", files.holeRefusals.back()});
+    }
+    for (int i = 0; i < 4; ++i)
+        files.holeBmps.push_back(folder.sparse("hole" + std::to_string(i) + ".bmp", bmpHeader(8000, 8000)));
+    files.single.push_back({"1 GiB hole holding a BMP of 8000 x 8000", files.holeBmps[0]});
     return files;
 }
 
+// Milliseconds to take 256 MiB of fresh memory and write it once: what a
+// decode of that size pays the system before it decodes anything.
+double firstTouchMilliseconds() {
+    const auto start = Clock::now();
+    std::vector<std::uint8_t> fresh(256 * megabyte);
+    benchmark::DoNotOptimize(fresh.data());
+    return millisecondsSince(start);
+}
+
 void printSingleFiles(const Files& files) {
+    std::printf("\n%-42s %9.1f ms\n", "second anchor: first touch of 256 MiB", firstTouchMilliseconds());
     std::printf("\n%-42s %9s %9s %10s %9s  %s\n", "thumbnail of one file", "ms", "x anchor", "asked MB", "peak +MB",
                 "outcome");
     double anchor = 0;

@@ -37,36 +37,32 @@ std::uint64_t bytesPerPixel(QImage::Format format) {
     return (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8;
 }
 
-// Bytes a pixel of the copy smooth scaling converts a picture of the format
-// to first (none where it scales the format as it is).
-std::uint64_t smoothScalingCopyBytes(QImage::Format format) {
-    switch (format) {
-        case QImage::Format_RGB32:
-        case QImage::Format_ARGB32_Premultiplied:
-        case QImage::Format_RGBX8888:
-        case QImage::Format_RGBA8888_Premultiplied:
-        case QImage::Format_RGBX64:
-        case QImage::Format_RGBA64_Premultiplied:
-            return 0;
-        case QImage::Format_RGBA64:
-        case QImage::Format_Grayscale16:
-            return 8;
-        default:
-            return 4;
-    }
+// The format smooth scaling works in that is nearest to the picture's: it
+// is converted to that before it is scaled.
+QImage::Format scalingFormat(const QImage& picture) {
+    const bool alpha = picture.hasAlphaChannel();
+    if (picture.depth() > 32) return alpha ? QImage::Format_RGBA64_Premultiplied : QImage::Format_RGBX64;
+    return alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// Bytes a pixel of the copy that converting a picture of `format` to its
+// scaling format makes: none where Qt converts in place (the same depth).
+std::uint64_t scalingCopyBytes(QImage::Format format) {
+    const std::uint64_t from = bytesPerPixel(format), to = from > 4 ? 8 : 4;
+    return from == to ? 0 : to;
 }
 
 // The most memory Qt's reader and the scaling take for the file: the
-// picture the reader makes (in `format` where it says which, at 4 bytes a
-// pixel otherwise), a second one where the reader keeps one (GIF's for
+// picture the reader makes (in `format` where it says which; otherwise, as
+// GIF's reader does, at 4 bytes a pixel, which scale as they are), a second one where the reader keeps one (GIF's for
 // frame disposal, WebP's lossless decoder's own), the WebP reader's copy of
-// the whole file, and a thumbnail's scaling copy.
+// the whole file, and a thumbnail's copy in the format it is scaled in.
 std::uint64_t qtDecodeBytes(const ImageFileSurvey& survey, QImage::Format format, bool thumbnail) {
     const std::uint64_t pixels = survey.width * survey.height;
     std::uint64_t perPixel = isRealFormat(format) ? bytesPerPixel(format) : 4;
     const bool gif = std::strcmp(survey.format, "gif") == 0, webp = std::strcmp(survey.format, "webp") == 0;
     if (gif || webp) perPixel += 4;
-    if (thumbnail) perPixel += isRealFormat(format) ? smoothScalingCopyBytes(format) : 4;
+    if (thumbnail && isRealFormat(format)) perPixel += scalingCopyBytes(format);
     return pixels * perPixel + (webp ? survey.declaredBytes : 0) + 4 * 1024 * 1024;
 }
 
@@ -108,6 +104,7 @@ ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey,
 
     if (request.isThumbnail()) {
         const auto size = request.outputSize({survey.width, survey.height});
+        decoded.convertTo(scalingFormat(decoded));  // in place at the same depth: no copy
         decoded = decoded.scaled(static_cast<int>(size.width), static_cast<int>(size.height), Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
     }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -111,38 +112,26 @@ TEST(ImageFileOpeningTest, AFileOfTheLargestSizeTakenStillOpens) {
 TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole) {
     QTemporaryDir folder;
     constexpr std::uint64_t size = ImageDecoder::maxFileBytes - 1;
-    const QByteArray png = encode(quadrants(), "png");
-    const QByteArray tiff = encode(quadrants(), "tiff", 100, 1);
-    // A lossless WebP whose RIFF and image chunk claim the whole file.
-    const QByteArray webp = encode(quadrants(), "webp", 100).left(25).replace(4, 4, littleEndian32(size - 9)).replace(
-        16, 4, littleEndian32(size - 21));
-    struct Case {
-        std::string name;
-        QByteArray header;
-        std::string refusal;
+    const std::map<std::string, std::string> refusals{
+        {"PNG", "The image file is damaged: a chunk has an invalid type."},
+        {"GIF", "The image file is damaged: it holds a block of an unknown kind."},
+        {"TIFF", "The image file is damaged: its first directory cannot be read."},
+        {"WebP", "The image file is damaged: its image data (1073741802 bytes) is more than 32 × 16 pixels"},
     };
-    const std::vector<Case> cases{
-        {"PNG", png.left(33), "The image file is damaged: a chunk has an invalid type."},
-        {"GIF", gif(4, 4, {0, 1, 2, 3}, 4, 4).left(25), "The image file is damaged: it holds a block of an unknown kind."},
-        {"TIFF", tiff.left(33), "The image file is damaged: its first directory cannot be read."},
-        {"WebP", webp, "The image file is damaged: its image data (1073741802 bytes) is more than 32 × 16 pixels"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& [format, header] : headersIntoAHole(size)) {
         for (const bool thumbnail : {false, true}) {
-            SCOPED_TRACE(c.name + (thumbnail ? " (thumbnail)" : ""));
-            const std::string path = sparseFile(folder, "big", c.header, size);
+            SCOPED_TRACE(format + (thumbnail ? " (thumbnail)" : ""));
+            const std::string path = sparseFile(folder, "big", header, size);
             const PeakMemoryGrowth growth;
             const auto result = decodeWithin(path, thumbnail);
             EXPECT_FALSE(result);
-            EXPECT_NE(result.error.find(c.refusal), std::string::npos) << result.error;
+            EXPECT_NE(result.error.find(refusals.at(format)), std::string::npos) << result.error;
             EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
         }
     }
 
     // An uncompressed BMP of 8000 × 8000 whose rows the hole holds.
-    QByteArray bmp = encode(QImage(8, 8, QImage::Format_RGB32), "bmp").left(54);
-    bmp.replace(18, 4, littleEndian32(8000)).replace(22, 4, littleEndian32(8000));
-    const std::string path = sparseFile(folder, "black.bmp", bmp, size);
+    const std::string path = sparseFile(folder, "black.bmp", bmpHeader(8000, 8000), size);
     constexpr std::int64_t pixelMegabytes = 8000 * 8000 * 4 / (1024 * 1024);
     for (const bool thumbnail : {false, true}) {
         SCOPED_TRACE(thumbnail ? "thumbnail" : "whole");
