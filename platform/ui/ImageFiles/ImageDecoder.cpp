@@ -92,6 +92,7 @@ ImageDecodeResult decodeJpegAsAsked(ByteWindow& file, const ImageFileSurvey& sur
     const auto wanted = request.outputSize({survey.width, survey.height});
     const unsigned reduction = jpegReductionKeeping(survey.width, survey.height, wanted.width, wanted.height);
     std::optional<MemoryBudget::Hold> hold;
+    // Smooth scaling to the tile's size: the picture it makes, and its own rows.
     const std::uint64_t scaling = request.isThumbnail() ? wanted.width * wanted.height * 4 * 2 : 0;
     if (auto instead = request.reserve(jpegDecodeBytes(layout, survey.width, survey.height, reduction) + scaling, hold))
         return std::move(*instead);
@@ -123,21 +124,22 @@ ImageDecodeResult surveyAndDecode(ByteWindow& window, std::span<const std::uint8
     return decodeWithQt(*device, survey, request);
 }
 
+// Enough of a file to tell its format, or a format Qt knows and we do not.
+constexpr std::size_t headerBytes = 4096;
+
 ImageDecodeResult decodeInMemory(const QByteArray& bytes) {
     const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                             static_cast<std::size_t>(bytes.size()));
     ByteWindow window(all);
+    const auto header = all.first(std::min(all.size(), headerBytes));
     const auto openDevice = [&](std::uint64_t end) {
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes.left(static_cast<qsizetype>(end)));
         buffer->open(QIODevice::ReadOnly);
         return buffer;
     };
-    return surveyAndDecode(window, all, openDevice, DecodeRequest{});
+    return surveyAndDecode(window, header, openDevice, DecodeRequest{});
 }
-
-// Enough of a file to tell its format, or a format Qt knows and we do not.
-constexpr std::size_t headerBytes = 4096;
 
 // The file at `path`: refused before its structure is read when it is not a
 // regular file, not an image of ours by its first bytes, or larger than any

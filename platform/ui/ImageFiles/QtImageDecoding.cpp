@@ -54,9 +54,10 @@ std::uint64_t scalingCopyBytes(QImage::Format format) {
 
 // The most memory Qt's reader and the scaling take for the file: the
 // picture the reader makes (in `format` where it says which; otherwise, as
-// GIF's reader does, at 4 bytes a pixel, which scale as they are), a second one where the reader keeps one (GIF's for
-// frame disposal, WebP's lossless decoder's own), the WebP reader's copy of
-// the whole file, and a thumbnail's copy in the format it is scaled in.
+// GIF's reader does, at 4 bytes a pixel, which scale as they are), a second
+// one where the reader keeps one (GIF's for frame disposal, WebP's lossless
+// decoder's own), the WebP reader's copy of the whole file, and a
+// thumbnail's copy in the format it is scaled in.
 std::uint64_t qtDecodeBytes(const ImageFileSurvey& survey, QImage::Format format, bool thumbnail) {
     const std::uint64_t pixels = survey.width * survey.height;
     std::uint64_t perPixel = isRealFormat(format) ? bytesPerPixel(format) : 4;

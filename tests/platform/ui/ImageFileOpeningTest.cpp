@@ -130,6 +130,23 @@ TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole
         }
     }
 
+    // A PNG header claiming 10000 × 10000 pixels whose image data is the
+    // hole: enough bytes for them, but not a compressed stream.
+    const QByteArray claiming = pngClaiming(10000, 10000, {}).left(33) + bigEndian(size - 57) + "IDAT";
+    const std::string zeros = sparseFile(folder, "zeros.png", claiming, size - 12);
+    {
+        QFile file(QString::fromStdString(zeros));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(pngChunk("IEND", {}));
+    }
+    for (const bool thumbnail : {false, true}) {
+        SCOPED_TRACE(thumbnail ? "PNG of zeros (thumbnail)" : "PNG of zeros");
+        const PeakMemoryGrowth growth;
+        const auto result = decodeWithin(zeros, thumbnail);
+        EXPECT_EQ(result.error, "The image file is damaged: its image data does not start a zlib stream.");
+        EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
+    }
+
     // An uncompressed BMP of 8000 × 8000 whose rows the hole holds.
     const std::string path = sparseFile(folder, "black.bmp", bmpHeader(8000, 8000), size);
     constexpr std::int64_t pixelMegabytes = 8000 * 8000 * 4 / (1024 * 1024);
