@@ -177,10 +177,12 @@ void printHoleFiles() {
     std::vector<std::pair<std::string, std::string>> files{{"honest 2000 x 2000 PNG (anchor)", anchor}};
     for (const auto& [format, header] : qmtest::headersIntoAHole(size))
         files.push_back({"1 GiB hole behind a " + format + " header", write("hole-" + format, header, size)});
-    files.push_back({"1 GiB hole holding a BMP of 8000 x 8000", write("hole.bmp", qmtest::bmpHeader(8000, 8000), size)});
+    files.push_back(
+        {"1 GiB hole holding a BMP of 8000 x 8000", write("hole.bmp", qmtest::bmpHeader(8000, 8000), size)});
 
     double anchorMs = 0;
-    std::printf("\n%-40s %10s %10s %10s  %s\n", "file opened by path", "ms", "x anchor", "peak +MB", "outcome");
+    std::printf("\n%-40s %10s %10s %10s  %s\n", "file opened by path", "ms", "x anchor", "peak +MB",
+                "outcome");
     for (const auto& [name, path] : files) {
         // A child starts as large as this process is: the base is taken afresh.
         const double base = openInAChild("").peakMegabytes;

@@ -120,20 +120,25 @@ Files makeFiles(Folder& folder) {
         const QImage deep = photo.convertToFormat(QImage::Format_RGBA64);
         files.normal = folder.write("normal16.jpg", writeJpeg(photo, {}));
         std::vector<int> indices(static_cast<std::size_t>(photo.width()) * photo.height());
-        for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>((i / 97 + i / 4608 / 61) % 4);
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<int>((i / 97 + i / 4608 / 61) % 4);
         files.single = {
             {"16 MP baseline JPEG (anchor)", files.normal},
-            {"16 MP progressive JPEG", folder.write("progressive16.jpg", writeJpeg(photo, {.progressive = true}))},
+            {"16 MP progressive JPEG",
+             folder.write("progressive16.jpg", writeJpeg(photo, {.progressive = true}))},
             {"16 MP progressive JPEG, 99 scans",
              folder.write("scans16.jpg", writeJpeg(photo, {.progressive = true, .scans = 99}))},
             {"16 MP arithmetic progressive, 99 scans",
-             folder.write("arith16.jpg", writeJpeg(photo, {.progressive = true, .scans = 99, .arithmetic = true}))},
+             folder.write("arith16.jpg",
+                          writeJpeg(photo, {.progressive = true, .scans = 99, .arithmetic = true}))},
             {"16 MP 4:4:4 progressive, 99 scans",
-             folder.write("full16.jpg", writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1,
-                                                          .progressive = true, .scans = 99}))},
+             folder.write("full16.jpg", writeJpeg(photo, {.horizontalSampling = 1,
+                                                          .verticalSampling = 1,
+                                                          .progressive = true,
+                                                          .scans = 99}))},
             {"16 MP 16-bit PNG", folder.write("deep16.png", encode(deep, "png"))},
-            {"16 MP GIF", folder.write("palette16.gif", gif(photo.width(), photo.height(), indices, photo.width(),
-                                                           photo.height()))},
+            {"16 MP GIF", folder.write("palette16.gif", gif(photo.width(), photo.height(), indices,
+                                                            photo.width(), photo.height()))},
             {"16 MP 16-bit LZW TIFF", folder.write("deep16.tif", encode(deep, "tiff", 100, 1))},
             {"16 MP lossy WebP", folder.write("lossy16.webp", encode(photo, "webp", 90))},
             {"16 MP lossless WebP", folder.write("lossless16.webp", encode(photo, "webp", 100))},
@@ -143,9 +148,11 @@ Files makeFiles(Folder& folder) {
     {
         const QImage photo = picture(10000, 10000);
         files.single.push_back({"100 MP baseline JPEG", folder.write("big100.jpg", writeJpeg(photo, {}))});
-        const std::string scans = folder.write("scans100.jpg", writeJpeg(photo, {.progressive = true, .scans = 99}));
+        const std::string scans =
+            folder.write("scans100.jpg", writeJpeg(photo, {.progressive = true, .scans = 99}));
         files.single.push_back({"100 MP progressive JPEG, 99 scans", scans});
-        for (int i = 0; i < 8; ++i) files.progressive100.push_back(folder.link(scans, "scans100-" + std::to_string(i) + ".jpg"));
+        for (int i = 0; i < 8; ++i)
+            files.progressive100.push_back(folder.link(scans, "scans100-" + std::to_string(i) + ".jpg"));
     }
     // Headers that lead into the hole, and a BMP of 8000 × 8000 whose rows it holds.
     for (const auto& [format, header] : headersIntoAHole(holeFileBytes)) {
@@ -169,8 +176,8 @@ double firstTouchMilliseconds() {
 
 void printSingleFiles(const Files& files) {
     std::printf("\n%-42s %9.1f ms\n", "second anchor: first touch of 256 MiB", firstTouchMilliseconds());
-    std::printf("\n%-42s %9s %9s %10s %9s  %s\n", "thumbnail of one file", "ms", "x anchor", "asked MB", "peak +MB",
-                "outcome");
+    std::printf("\n%-42s %9s %9s %10s %9s  %s\n", "thumbnail of one file", "ms", "x anchor", "asked MB",
+                "peak +MB", "outcome");
     double anchor = 0;
     for (const File& file : files.single) {
         std::vector<double> times;
@@ -224,8 +231,8 @@ void runLanes(const char* name, std::vector<std::string> heavy, const std::strin
                 std::max_element(arrived.begin(), arrived.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; })
                     ->second,
-                static_cast<long long>(growth.megabytes()), static_cast<double>(budget.mostTaken()) / megabyte, made,
-                paths.size());
+                static_cast<long long>(growth.megabytes()),
+                static_cast<double>(budget.mostTaken()) / megabyte, made, paths.size());
     std::fflush(stdout);
 }
 

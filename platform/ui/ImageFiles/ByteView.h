@@ -21,12 +21,16 @@ public:
     explicit ByteView(ByteWindow& file) : file_(&file), size_(file.size()) {}
 
     std::uint64_t size() const { return size_; }
-    bool has(std::uint64_t offset, std::uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
+    bool has(std::uint64_t offset, std::uint64_t length) const {
+        return offset <= size_ && length <= size_ - offset;
+    }
     // The bytes in [offset, offset + length), or none when that runs outside
     // (or, through a window, is longer than ByteWindow::capacity).
     std::span<const std::uint8_t> slice(std::uint64_t offset, std::uint64_t length) const {
         if (!has(offset, length)) return {};
-        if (file_) return length <= ByteWindow::capacity ? file_->at(offset, static_cast<std::size_t>(length)) : std::span<const std::uint8_t>();
+        if (file_)
+            return length <= ByteWindow::capacity ? file_->at(offset, static_cast<std::size_t>(length))
+                                                  : std::span<const std::uint8_t>();
         return bytes_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
     bool matches(std::uint64_t offset, std::string_view text) const {

@@ -36,7 +36,8 @@ std::span<const std::uint8_t> ByteWindow::at(std::uint64_t offset, std::size_t l
     if (!file_) return memory_.subspan(static_cast<std::size_t>(offset), length);
     const Window* window = windowHolding(offset, length);
     if (!window) return {};
-    return std::span<const std::uint8_t>(window->bytes).subspan(static_cast<std::size_t>(offset - window->start), length);
+    return std::span<const std::uint8_t>(window->bytes)
+        .subspan(static_cast<std::size_t>(offset - window->start), length);
 }
 
 std::span<const std::uint8_t> ByteWindow::from(std::uint64_t offset) {

@@ -7,13 +7,16 @@
 namespace ui {
 namespace {
 
-std::string megabytes(std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000) + " MB"; }
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + 999'999) / 1'000'000) + " MB";
+}
 
 }  // namespace
 
 DecodeRequest::Size DecodeRequest::outputSize(Size stored) const {
     if (!isThumbnail()) return stored;
-    const double w = static_cast<double>(stored.width), h = static_cast<double>(stored.height), side = thumbnailSide;
+    const double w = static_cast<double>(stored.width), h = static_cast<double>(stored.height),
+                 side = thumbnailSide;
     const double factor = std::min({1.0, side / std::min(w, h), 4 * side / std::max(w, h)});
     return {std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::lround(w * factor))),
             std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::lround(h * factor)))};

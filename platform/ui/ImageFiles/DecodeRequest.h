@@ -25,7 +25,8 @@ struct DecodeRequest {
     // Takes the `bytes` a decode needs from the budget into `hold` (nothing
     // is taken without one); what to give instead when they cannot be had:
     // the decode waits for memory, or could never have that much.
-    std::optional<ImageDecodeResult> reserve(std::uint64_t bytes, std::optional<MemoryBudget::Hold>& hold) const;
+    std::optional<ImageDecodeResult> reserve(std::uint64_t bytes,
+                                             std::optional<MemoryBudget::Hold>& hold) const;
 };
 
 }  // namespace ui

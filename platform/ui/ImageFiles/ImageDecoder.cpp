@@ -77,11 +77,12 @@ std::optional<std::string> refusal(const ImageFileSurvey& survey, std::uint64_t 
 }
 
 // The bitmap scaled smoothly to `wanted` pixels (itself when it has that size).
-std::shared_ptr<const cg::Image> scaledBitmap(std::shared_ptr<const cg::Image> bitmap, DecodeRequest::Size wanted) {
+std::shared_ptr<const cg::Image> scaledBitmap(std::shared_ptr<const cg::Image> bitmap,
+                                              DecodeRequest::Size wanted) {
     if (!bitmap || (bitmap->width() == wanted.width && bitmap->height() == wanted.height)) return bitmap;
     return cg::imageFromQImage(cg::toQImage(*bitmap).scaled(static_cast<int>(wanted.width),
-                                                            static_cast<int>(wanted.height), Qt::IgnoreAspectRatio,
-                                                            Qt::SmoothTransformation));
+                                                            static_cast<int>(wanted.height),
+                                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // A JPEG that passed its survey, decoded by libjpeg-turbo as it is read; a
@@ -94,7 +95,8 @@ ImageDecodeResult decodeJpegAsAsked(ByteWindow& file, const ImageFileSurvey& sur
     std::optional<MemoryBudget::Hold> hold;
     // Smooth scaling to the tile's size: the picture it makes, and its own rows.
     const std::uint64_t scaling = request.isThumbnail() ? wanted.width * wanted.height * 4 * 2 : 0;
-    if (auto instead = request.reserve(jpegDecodeBytes(layout, survey.width, survey.height, reduction) + scaling, hold))
+    if (auto instead =
+            request.reserve(jpegDecodeBytes(layout, survey.width, survey.height, reduction) + scaling, hold))
         return std::move(*instead);
     JpegDecode decoded =
         decodeJpeg(file, survey.width, survey.height, reduction, jpegScansUnused(layout, reduction));
@@ -108,8 +110,8 @@ ImageDecodeResult decodeJpegAsAsked(ByteWindow& file, const ImageFileSurvey& sur
 // `header`: its first bytes, which name a format Qt knows and we do not;
 // `openDevice(end)`: the file as a Qt device ending at `end`.
 template <typename OpenDevice>
-ImageDecodeResult surveyAndDecode(ByteWindow& window, std::span<const std::uint8_t> header, OpenDevice openDevice,
-                                  const DecodeRequest& request) {
+ImageDecodeResult surveyAndDecode(ByteWindow& window, std::span<const std::uint8_t> header,
+                                  OpenDevice openDevice, const DecodeRequest& request) {
     if (window.size() == 0) return failure("The file is empty.");
     if (std::strcmp(ImageFileSurvey::formatOf(header), "jpeg") == 0) {
         JpegLayout layout;
@@ -163,10 +165,14 @@ ImageDecodeResult decodeFileAt(const std::string& path, const DecodeRequest& req
 
 }  // namespace
 
-ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) { return decodeFileAt(path, DecodeRequest{}); }
+ImageDecodeResult ImageDecoder::decodeFile(const std::string& path) {
+    return decodeFileAt(path, DecodeRequest{});
+}
 
-ImageDecodeResult ImageDecoder::decodeThumbnailFile(const std::string& path, std::uint32_t side, MemoryBudget& budget) {
-    return decodeFileAt(path, DecodeRequest{.thumbnailSide = std::max<std::uint32_t>(side, 1), .budget = &budget});
+ImageDecodeResult ImageDecoder::decodeThumbnailFile(const std::string& path, std::uint32_t side,
+                                                    MemoryBudget& budget) {
+    return decodeFileAt(path,
+                        DecodeRequest{.thumbnailSide = std::max<std::uint32_t>(side, 1), .budget = &budget});
 }
 
 ImageDecodeResult ImageDecoder::decodeData(const std::vector<std::uint8_t>& data) {

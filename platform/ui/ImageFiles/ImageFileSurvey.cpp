@@ -34,11 +34,14 @@ ImageFileSurvey ImageFileSurvey::of(ByteWindow& file) {
         {"webp", surveyWebp},
         {"tiff", surveyTiff},
     };
-    const auto survey = surveys.find(formatOf(file.at(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 16)))));
+    const auto survey = surveys.find(
+        formatOf(file.at(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 16)))));
     return survey == surveys.end() ? ImageFileSurvey{} : survey->second(file);
 }
 
-bool ImageFileSurvey::isBeyondPixelCap() const { return width * height > ImageDecoder::maxPixelCount; }
+bool ImageFileSurvey::isBeyondPixelCap() const {
+    return width * height > ImageDecoder::maxPixelCount;
+}
 
 ImageFileSurvey& ImageFileSurvey::truncated(std::string why) {
     finding = Finding::truncated;

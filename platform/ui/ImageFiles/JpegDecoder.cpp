@@ -1,13 +1,13 @@
 #include "platform/ui/ImageFiles/JpegDecoder.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-
-#include <algorithm>
 #include <span>
 
 #include "platform/cg/PixelStorage.h"
@@ -76,7 +76,8 @@ boolean refill(j_decompress_ptr info) {
         info->err->msg_code = JERR_INPUT_EOF;
         info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
     }
-    bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), source.untilLeftOut(source.next))));
+    bytes = bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), source.untilLeftOut(source.next))));
     source.manager.next_input_byte = bytes.data();
     source.manager.bytes_in_buffer = bytes.size();
     source.next += bytes.size();
@@ -195,12 +196,14 @@ std::vector<JpegLayout::Range> jpegScansUnused(const JpegLayout& layout, unsigne
     };
     std::vector<JpegLayout::Range> unused;
     for (const auto& scan : layout.acScans)
-        if (scan.component >= 0 && onePixelABlock(layout.components[static_cast<std::size_t>(scan.component)]))
+        if (scan.component >= 0 &&
+            onePixelABlock(layout.components[static_cast<std::size_t>(scan.component)]))
             unused.push_back(scan.bytes);
     return unused;
 }
 
-std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std::uint64_t height, unsigned reduction) {
+std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std::uint64_t height,
+                              unsigned reduction) {
     unsigned widest = 1, tallest = 1;
     for (const auto& c : layout.components) {
         widest = std::max(widest, c.horizontal);
@@ -221,9 +224,8 @@ std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std
                         outputHeight = (height + reduction - 1) / reduction;
     // Its rows of samples for each component (a few groups of up to 32
     // rows, upsampled and converted), its tables, and the read window.
-    const std::uint64_t working =
-        roundUp(outputWidth, 32) * 4 * 32 * 4 * layout.components.size() + 2 * 1024 * 1024 +
-        ByteWindow::windowCount * ByteWindow::capacity;
+    const std::uint64_t working = roundUp(outputWidth, 32) * 4 * 32 * 4 * layout.components.size() +
+                                  2 * 1024 * 1024 + ByteWindow::windowCount * ByteWindow::capacity;
     return outputWidth * outputHeight * 4 + coefficients + working;
 }
 

@@ -48,7 +48,8 @@ std::vector<JpegLayout::Range> jpegScansUnused(const JpegLayout& layout, unsigne
 // The most memory decodeJpeg takes for a file of that layout and size at
 // that reduction: its bitmap, the whole picture's coefficients where the
 // decoder keeps them, and its working rows and tables.
-std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std::uint64_t height, unsigned reduction);
+std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std::uint64_t height,
+                              unsigned reduction);
 
 // The reduction of a JPEG of `width` × `height` that keeps each side at
 // least `minWidth` × `minHeight`: the largest of 8, 4 and 2 that does, or 1.

@@ -116,7 +116,8 @@ ImageFileSurvey surveyJpeg(ByteWindow& file, JpegLayout* layout) {
             huffmanCoded = !isArithmeticFrame(marker);
             progressive = isProgressiveFrame(marker);
             if (const unsigned precision = frame.u8(2); precision != 8)
-                return survey.unsupportedKind("its samples have " + std::to_string(precision) + " bits, not 8");
+                return survey.unsupportedKind("its samples have " + std::to_string(precision) +
+                                              " bits, not 8");
             if (survey.width == 0 || survey.height == 0)
                 return survey.damaged("its frame header gives no size");
             const unsigned components = frame.u8(7);
@@ -149,7 +150,8 @@ ImageFileSurvey surveyJpeg(ByteWindow& file, JpegLayout* layout) {
             const unsigned scanComponents = header.u8(2);
             if (length < 6 + 2 * scanComponents) return survey.damaged("a scan header is too short");
             firstCoefficient = header.u8(3 + 2 * scanComponents);
-            if (scans == 0) found.keepsAllCoefficients = progressive || scanComponents < found.components.size();
+            if (scans == 0)
+                found.keepsAllCoefficients = progressive || scanComponents < found.components.size();
             for (std::size_t c = 0; scanComponents == 1 && c < found.components.size(); ++c)
                 if (found.components[c].id == header.u8(3)) scanComponent = static_cast<int>(c);
         }

@@ -70,7 +70,9 @@ public:
     std::shared_ptr<const Listener> whenGivenBack(Listener listener);
 
 private:
-    std::uint64_t limitFor(std::uint64_t bytes) const { return bytes > capacity_ / 4 ? largestRequest() : capacity_; }
+    std::uint64_t limitFor(std::uint64_t bytes) const {
+        return bytes > capacity_ / 4 ? largestRequest() : capacity_;
+    }
     void giveBack(std::uint64_t bytes);
 
     const std::uint64_t capacity_;

@@ -45,7 +45,9 @@ bool isKeptMetadata(std::string_view type) {
            type == "sPLT" || type == "pCAL" || type == "sCAL";
 }
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 std::string chunkName(std::string_view type) {
     for (char c : type)
@@ -56,7 +58,8 @@ std::string chunkName(std::string_view type) {
 // A zlib header: deflate with a window of at most 32 KiB, a check that
 // holds, and no preset dictionary (which PNG does not allow).
 bool isZlibStreamStart(std::uint8_t method, std::uint8_t flags) {
-    return (method & 0x0F) == 8 && (method >> 4) <= 7 && (method * 256 + flags) % 31 == 0 && (flags & 0x20) == 0;
+    return (method & 0x0F) == 8 && (method >> 4) <= 7 && (method * 256 + flags) % 31 == 0 &&
+           (flags & 0x20) == 0;
 }
 
 // Deflate turns at most 2 bits into a 258-byte match.
@@ -104,7 +107,8 @@ ImageFileSurvey surveyPng(ByteWindow& bytes) {
         }
         if (isKeptMetadata(chunkType)) survey.metadataBytes += length;
         if (chunkType == "eXIf" && !survey.orientation)
-            survey.orientation = exifOrientation(file.slice(pos + 8, std::min<std::uint64_t>(length, ByteWindow::capacity)));
+            survey.orientation =
+                exifOrientation(file.slice(pos + 8, std::min<std::uint64_t>(length, ByteWindow::capacity)));
         pos += 12 + std::uint64_t{length};
     }
     // Each row is a filter byte and its packed pixels; interlacing only adds.

@@ -30,7 +30,9 @@ Image::Orientation orientationOf(QImageIOHandler::Transformations transformation
     }
 }
 
-bool isRealFormat(QImage::Format format) { return format > QImage::Format_Invalid && format < QImage::NImageFormats; }
+bool isRealFormat(QImage::Format format) {
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats;
+}
 
 // Bytes a pixel of the format takes (a whole byte at least).
 std::uint64_t bytesPerPixel(QImage::Format format) {
@@ -67,11 +69,14 @@ std::uint64_t qtDecodeBytes(const ImageFileSurvey& survey, QImage::Format format
     return pixels * perPixel + (webp ? survey.declaredBytes : 0) + 4 * 1024 * 1024;
 }
 
-ImageDecodeResult failure(std::string message) { return {nullptr, std::move(message)}; }
+ImageDecodeResult failure(std::string message) {
+    return {nullptr, std::move(message)};
+}
 
 }  // namespace
 
-ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey, const DecodeRequest& request) {
+ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey,
+                               const DecodeRequest& request) {
     QImageReader reader(&device, survey.format);
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
@@ -106,8 +111,8 @@ ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey,
     if (request.isThumbnail()) {
         const auto size = request.outputSize({survey.width, survey.height});
         decoded.convertTo(scalingFormat(decoded));  // in place at the same depth: no copy
-        decoded = decoded.scaled(static_cast<int>(size.width), static_cast<int>(size.height), Qt::IgnoreAspectRatio,
-                                 Qt::SmoothTransformation);
+        decoded = decoded.scaled(static_cast<int>(size.width), static_cast<int>(size.height),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     Image::Orientation orientation = orientationOf(reader.transformation());
     if (orientation == Image::Orientation::up && survey.orientation) orientation = *survey.orientation;

@@ -13,6 +13,7 @@ namespace ui {
 // whole), as the request asks. A thumbnail's memory (the picture the reader
 // makes, the copy smooth scaling may convert it to, and what the WebP
 // reader holds besides) is taken from the request's budget first.
-ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey, const DecodeRequest& request);
+ImageDecodeResult decodeWithQt(QIODevice& device, const ImageFileSurvey& survey,
+                               const DecodeRequest& request);
 
 }  // namespace ui

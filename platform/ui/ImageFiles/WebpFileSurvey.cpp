@@ -14,8 +14,8 @@ std::uint64_t mostImageBytes(std::uint64_t width, std::uint64_t height) {
 }
 
 std::string tooManyBytes(std::uint64_t bytes, std::uint64_t width, std::uint64_t height) {
-    return "its image data (" + std::to_string(bytes) + " bytes) is more than " + std::to_string(width) + " × " +
-           std::to_string(height) + " pixels could take";
+    return "its image data (" + std::to_string(bytes) + " bytes) is more than " + std::to_string(width) +
+           " × " + std::to_string(height) + " pixels could take";
 }
 
 }  // namespace

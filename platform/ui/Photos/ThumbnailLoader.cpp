@@ -27,7 +27,7 @@ struct ThumbnailLoader::State {
 
     std::mutex mutex;  // guards what follows
     std::deque<Request> waiting;
-    std::deque<Request> setAside;  // waiting for memory, in the order asked
+    std::deque<Request> setAside;           // waiting for memory, in the order asked
     std::array<bool, maxLanes> draining{};  // a lane's drain block is queued or running
     bool closed = false;
     // Takes the requests set aside up again when the budget gives memory back.
@@ -35,7 +35,8 @@ struct ThumbnailLoader::State {
 
     bool holds(std::size_t index) const {
         const auto same = [&](const Request& r) { return r.index == index; };
-        return std::any_of(waiting.begin(), waiting.end(), same) || std::any_of(setAside.begin(), setAside.end(), same);
+        return std::any_of(waiting.begin(), waiting.end(), same) ||
+               std::any_of(setAside.begin(), setAside.end(), same);
     }
 };
 
@@ -57,8 +58,9 @@ ThumbnailLoader::ThumbnailLoader(Delivered delivered, std::size_t lanes, MemoryB
         std::lock_guard lock(state->mutex);
         if (state->closed) return;
         // Those that fit now go ahead of the others: they were asked for first.
-        const auto fitting = std::stable_partition(state->setAside.begin(), state->setAside.end(),
-                                                   [&](const State::Request& r) { return state->budget->fitsNow(r.bytesWaitedFor); });
+        const auto fitting = std::stable_partition(
+            state->setAside.begin(), state->setAside.end(),
+            [&](const State::Request& r) { return state->budget->fitsNow(r.bytesWaitedFor); });
         state->waiting.insert(state->waiting.begin(), std::make_move_iterator(state->setAside.begin()),
                               std::make_move_iterator(fitting));
         state->setAside.erase(state->setAside.begin(), fitting);
@@ -132,7 +134,8 @@ void ThumbnailLoader::drain(const std::shared_ptr<State>& state, std::size_t lan
             // Memory that came back while it was being tried may be enough
             // now; otherwise the budget's call takes it up again once it is.
             next.bytesWaitedFor = result.bytesWaitedFor;
-            if (state->budget->givenBackCount() != givenBackBefore && state->budget->fitsNow(next.bytesWaitedFor))
+            if (state->budget->givenBackCount() != givenBackBefore &&
+                state->budget->fitsNow(next.bytesWaitedFor))
                 state->waiting.push_front(std::move(next));
             else
                 state->setAside.push_back(std::move(next));

@@ -158,8 +158,10 @@ std::vector<HoleHeader> headersIntoAHole(std::uint64_t fileBytes) {
         {"PNG", encode(quadrants(), "png").left(33)},
         {"GIF", gif(4, 4, {0, 1, 2, 3}, 4, 4).left(25)},
         {"TIFF", encode(quadrants(), "tiff", 100, 1).left(33)},
-        {"WebP", encode(quadrants(), "webp", 100).left(25).replace(4, 4, littleEndian32(size - 9)).replace(
-                     16, 4, littleEndian32(size - 21))},
+        {"WebP", encode(quadrants(), "webp", 100)
+                     .left(25)
+                     .replace(4, 4, littleEndian32(size - 9))
+                     .replace(16, 4, littleEndian32(size - 21))},
     };
 }
 

@@ -192,8 +192,10 @@ TEST_F(JpegDecodingTest, AtAnEighthTheAcScansLeftOutChangeNoPixel) {
     };
     for (const Case& c : std::vector<Case>{
              {"4:2:0 (its chroma scans kept)", writeJpeg(photo, {.progressive = true}), 4},
-             {"4:2:2", writeJpeg(photo, {.horizontalSampling = 2, .verticalSampling = 1, .progressive = true}), 8},
-             {"4:4:4", writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1, .progressive = true}), 8},
+             {"4:2:2",
+              writeJpeg(photo, {.horizontalSampling = 2, .verticalSampling = 1, .progressive = true}), 8},
+             {"4:4:4",
+              writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1, .progressive = true}), 8},
              {"grey", writeJpeg(photo, {.components = 1, .progressive = true}), 4},
              {"CMYK", writeJpeg(photo, {.components = 4, .progressive = true}), 16},
              {"arithmetic-coded 4:2:0 of 99 scans",
@@ -250,14 +252,17 @@ TEST_F(JpegDecodingTest, AKindOfJpegTheCodecCannotDecodeIsNamedInItsRefusal) {
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(frame, 0);
     const std::vector<std::pair<QByteArray, std::string>> cases{
-        {QByteArray(jpeg).replace(frame + 1, 1, "\xC3"), "The image's kind of JPEG is not supported: it is lossless."},
+        {QByteArray(jpeg).replace(frame + 1, 1, "\xC3"),
+         "The image's kind of JPEG is not supported: it is lossless."},
         {QByteArray(jpeg).replace(frame + 4, 1, "\x0C"),
          "The image's kind of JPEG is not supported: its samples have 12 bits, not 8."},
-        {QByteArray(jpeg).replace(frame + 1, 1, "\xC5"), "The image's kind of JPEG is not supported: it is hierarchical."},
+        {QByteArray(jpeg).replace(frame + 1, 1, "\xC5"),
+         "The image's kind of JPEG is not supported: it is hierarchical."},
     };
     for (const auto& [bytes, refusal] : cases) {
         SCOPED_TRACE(refusal);
-        for (const auto& result : {ImageDecoder::decodeFile(write(bytes)), ImageDecoder::decodeData({bytes.begin(), bytes.end()})}) {
+        for (const auto& result : {ImageDecoder::decodeFile(write(bytes)),
+                                   ImageDecoder::decodeData({bytes.begin(), bytes.end()})}) {
             EXPECT_FALSE(result);
             EXPECT_EQ(result.error, refusal);
         }

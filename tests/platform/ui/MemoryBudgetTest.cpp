@@ -1,9 +1,9 @@
-#include "platform/ui/ImageFiles/MemoryBudget.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
+
+#include "platform/ui/ImageFiles/MemoryBudget.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "platform/ui/Photos/ThumbnailLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "ThumbnailQueueHold.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 namespace {
 
@@ -157,7 +156,8 @@ TEST_F(ThumbnailLoaderMemoryTest, ARequestWaitingForMemoryIsSetAsideUntilMemoryC
 TEST_F(ThumbnailLoaderMemoryTest, HeavyFilesWaitingForMemoryHoldNoLane) {
     auto loader = makeLoader(ui::ThumbnailLoader::maxLanes);
     auto elsewhere = budget.tryTake(60);  // a heavy decode under way elsewhere
-    for (std::size_t index = 0; index < 6; ++index) loader->request(index, needing(index == 4 ? 10 : 60, index));
+    for (std::size_t index = 0; index < 6; ++index)
+        loader->request(index, needing(index == 4 ? 10 : 60, index));
     harness.finishBackgroundWork();  // no lane is left waiting
     EXPECT_EQ(delivered, (std::vector<std::size_t>{4}));
 

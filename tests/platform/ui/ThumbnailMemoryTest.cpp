@@ -62,7 +62,8 @@ TEST_F(ThumbnailMemoryTest, ADecodeTakesNoMoreMemoryThanItAskedOfTheBudget) {
         QByteArray bytes;
     };
     const std::vector<Case> cases{
-        {"progressive 4:4:4 JPEG", writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1, .progressive = true})},
+        {"progressive 4:4:4 JPEG",
+         writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1, .progressive = true})},
         {"progressive 4:2:0 JPEG", writeJpeg(photo, {.progressive = true})},
         {"baseline JPEG", writeJpeg(photo, {})},
         {"16-bit PNG", encode(deep, "png")},
@@ -113,10 +114,12 @@ TEST_F(ThumbnailMemoryTest, AThumbnailWaitsWhileItsMemoryIsHeldAndIsRefusedWhenI
     // More than three quarters of the budget: never, and said so.
     QImage larger(2000, 2000, QImage::Format_RGB32);
     larger.fill(Qt::darkCyan);
-    const auto refused = ImageDecoder::decodeThumbnailFile(write("larger.png", encode(larger, "png")), 64, budget);
+    const auto refused =
+        ImageDecoder::decodeThumbnailFile(write("larger.png", encode(larger, "png")), 64, budget);
     EXPECT_FALSE(refused);
     EXPECT_FALSE(refused.waitsForMemory());
-    EXPECT_EQ(refused.error, "The image is too large to make its thumbnail: that takes 21 MB of memory (at most 13 MB).");
+    EXPECT_EQ(refused.error,
+              "The image is too large to make its thumbnail: that takes 21 MB of memory (at most 13 MB).");
 }
 
 }  // namespace

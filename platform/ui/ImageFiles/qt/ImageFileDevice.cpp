@@ -17,7 +17,8 @@ ImageFileDevice::ImageFileDevice(const ImageFile& file, std::uint64_t end)
 qint64 ImageFileDevice::readData(char* data, qint64 maxSize) {
     const auto at = static_cast<std::uint64_t>(pos());
     if (maxSize <= 0 || at >= end_) return 0;
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(maxSize), end_ - at));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(maxSize), end_ - at));
     return static_cast<qint64>(file_.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(data), wanted)));
 }
 
