@@ -13,16 +13,21 @@
 //           with --loaded also beside spinning processes, one per core this
 //           program may use, with the passes on the cores the load leaves
 //           free and on every core
+//   brush   the move brush dragged by a finger with the size it starts with
+//           (40 points) and the largest (150), each step until its frame is
+//           presented and the window painted; anchor: one copy of the photo's
+//           bytes
 //
 // For each it prints the median of the repetitions and, for work that goes
 // to the background, how long the main thread was held by the tap itself.
-// Arguments name the moments to time (apply, save, drag; all unless named)
+// Arguments name the moments to time (apply, save, drag, brush; all unless named)
 // and --loaded adds the loaded drag.
 // Run: build-release/bench/bench_WaitingMoments, built in Release with
 // `cmake --build build-release --target bench_WaitingMoments`.
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +46,7 @@
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
+#include "Quillmoren/Editor/ManualToolbar.h"
 #include "Quillmoren/Services/AdProvider.h"
 #include "bench/BenchSupport.h"
 #include "bench/HeadlessEditor.h"
@@ -69,6 +75,12 @@ constexpr int kLoadedFrames = 15;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 double median(std::vector<double> values) {
@@ -249,6 +261,39 @@ public:
         return frames / seconds;
     }
 
+    // The median time of a step of the move brush until the window shows it,
+    // for a brush of `radius` points dragged back and forth across the photo.
+    double brushStepMilliseconds(double radius, int steps) {
+        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 0}));
+        tap(*app_.editor->manualToolbar->collectionView->cellForItem({0, 0}));
+        CanvasView& canvas = *app_.editor->canvasView;
+        canvas.moveControl->radius = radius;
+        const cg::Point middle = canvas.convertTo(cg::Point{canvas.bounds().midX(), canvas.bounds().midY()}, nullptr);
+        app_.fingers.down(middle);
+        finishGpu();
+        std::vector<double> times;
+        const long faultsBefore = minorFaults();
+        for (int i = 0; i < steps; ++i) {
+            const auto start = Clock::now();
+            app_.fingers.move({middle.x + (i % 2 ? 0 : 15), middle.y});
+            // The step shows at the next display frame.
+            app_.harness.advance(1.0 / 60);
+            finishGpu();
+            paintWindow();
+            times.push_back(millisecondsSince(start));
+        }
+        faultsPerStep = double(minorFaults() - faultsBefore) / steps;
+        app_.fingers.up();
+        app_.harness.finishBackgroundWork();
+        settle();
+        tap(*app_.editor->manualToolbar->applyButton);
+        return median(times);
+    }
+
+    // Page faults a step of the last brush moment took (memory the step
+    // mapped afresh).
+    double faultsPerStep = 0;
+
     // The global history's current entry: a committed picture, as Save gets it.
     std::shared_ptr<ui::Image> current() const { return app_.model->currentImage(); }
 
@@ -339,7 +384,7 @@ int main(int argc, char** argv) {
     std::printf("WaitingMoments: %zu × %zu photo, %d cores for the passes\n", kSide, kSide, qmbench::allThreads());
     printLoad("before");
 
-    // Which moments to time: apply, save, drag (all three unless named);
+    // Which moments to time: apply, save, drag, brush (all unless named);
     // --loaded adds the drag beside spinning processes.
     std::set<std::string> asked(argv + 1, argv + argc);
     const bool loaded = asked.erase("--loaded") > 0;
@@ -395,6 +440,18 @@ int main(int argc, char** argv) {
             mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
             dragRow("drag: loaded, passes on every core", kLoadedFrames);
             mtl::Device::systemDefault()->setThreadCount(0);
+        }
+    }
+    if (wanted("brush")) {
+        const double copy = copyAnchor(*moments.current()->cgImage());
+        for (const double radius : {40.0, 150.0}) {
+            char name[64];
+            std::snprintf(name, sizeof name, "brush: move step, %.0f points", radius);
+            const double ms = moments.brushStepMilliseconds(radius, 40);
+            char note[96];
+            std::snprintf(note, sizeof note, "%.1f page faults a step%s", moments.faultsPerStep,
+                          radius > 100 ? "; aim ≤ 33 ms" : "");
+            printRow(name, ms, "copy of the photo", copy, note);
         }
     }
     printLoad("after");
