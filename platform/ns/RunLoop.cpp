@@ -12,9 +12,11 @@ namespace ns {
 namespace {
 
 // Runs due main-queue blocks from Qt's event loop and keeps one timer set for
-// the next deadline. Wake-ups from other threads arrive as queued calls, one
+// the next deadline. Wake-ups from other threads arrive as posted events, one
 // at a time: a wake while one is on its way adds nothing, the pump it brings
-// running every block added before it starts.
+// running every block added before it starts. The event carries nothing and
+// is never read here: what the blocks need crosses threads through the main
+// queue's own lock, which ThreadSanitizer sees (it does not see Qt's).
 class MainQueuePump : public QObject {
 public:
     MainQueuePump() {
@@ -24,8 +26,13 @@ public:
     }
     void wake() {
         if (woken_.exchange(true)) return;
-        QMetaObject::invokeMethod(this, [this] { pump(); }, Qt::QueuedConnection);
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
+
+protected:
+    void customEvent(QEvent*) override { pump(); }
+
+private:
     void pump() {
         woken_.store(false);
         MainQueue::shared().runDue();
@@ -35,7 +42,6 @@ public:
         }
     }
 
-private:
     QTimer timer_;
     std::atomic<bool> woken_{false};  // a queued pump is on its way
 };
