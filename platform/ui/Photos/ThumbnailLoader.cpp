@@ -119,7 +119,9 @@ void ThumbnailLoader::drain(const std::shared_ptr<State>& state, std::size_t lan
         std::uint64_t givenBackBefore = 0;
         {
             std::lock_guard lock(state->mutex);
-            if (state->closed || state->waiting.empty()) {
+            // The process quitting ends the run too, between two thumbnails:
+            // the Qt state a decode and a cache write use goes soon after.
+            if (state->closed || state->waiting.empty() || ns::WorkerQueue::isClosing()) {
                 state->draining[lane] = false;
                 return;
             }

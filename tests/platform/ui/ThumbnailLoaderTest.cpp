@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -96,6 +97,24 @@ TEST_F(ThumbnailLoaderTest, ALoaderThatGoesDropsItsWorkAndHandsNothingBack) {
     EXPECT_EQ(made, (std::vector<std::size_t>{7}));
     EXPECT_TRUE(delivered.empty());
     EXPECT_TRUE(kept.expired()) << "no request is kept";
+}
+
+TEST_F(ThumbnailLoaderTest, QuittingEndsALanesRunBetweenTwoThumbnailsThoughItsLoaderLives) {
+    auto loader = makeLoader(1);
+    std::promise<void> started, closed;
+    auto closedFuture = closed.get_future().share();
+    loader->request(0, [&, closedFuture] {
+        started.set_value();
+        closedFuture.wait();  // the one being made when the queues close finishes
+        return maker(0)();
+    });
+    for (std::size_t index : {1, 2, 3}) loader->request(index, maker(index));
+    started.get_future().wait();
+    ns::WorkerQueue::closeAll();
+    closed.set_value();
+    ns::WorkerQueue::waitUntilAllClosed();
+    ns::WorkerQueue::reopenAllForTesting();
+    EXPECT_EQ(made, (std::vector<std::size_t>{0}));
 }
 
 // Makers that take `bytes` of the budget while they make, as a decode does.
