@@ -13,9 +13,16 @@
 //                    frame that follows the change)
 //   canvas assign    a new photo assigned, alone and followed by the editor's
 //                    explicit reload
+//   move/shrink/grow step painted
+//                    a brush event on a 16-megapixel photo until the window
+//                    shows it: the event, its display frame, the presented
+//                    pictures reaching their layers, and the canvas's layer
+//                    tree painted at the screen's scale
 //
 // The rows named "bare ..." run the renderers the canvas runs for that
 // operation, on the same sizes, without the canvas.
+#include <QImage>
+#include <QPainter>
 #include <memory>
 #include <string>
 
@@ -24,6 +31,7 @@
 #include "Quillmoren/Editor/HistoryProvider.h"
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"
+#include "platform/ca/Renderer.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/Console.h"
 #include "platform/ui/Screen.h"
@@ -53,10 +61,10 @@ public:
     void canvasViewWillEditBodyControl() override {}
 };
 
-std::shared_ptr<ui::Image> photoImage() {
-    auto bytes = qmbench::photoBytes(qmbench::kPhoto);
+std::shared_ptr<ui::Image> photoImage(PixelSize size = qmbench::kPhoto) {
+    auto bytes = qmbench::photoBytes(size);
     return ui::Image::make(cg::Image::make(
-        qmbench::kPhoto.width, qmbench::kPhoto.height, 8, 32, qmbench::kPhoto.width * 4, cg::ColorSpace::deviceRGB(),
+        size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
         cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
         std::move(bytes)));
 }
@@ -66,7 +74,7 @@ struct Canvas {
     std::shared_ptr<CanvasView> view;
     std::shared_ptr<HistoryDelegate> delegate = std::make_shared<HistoryDelegate>();
 
-    explicit Canvas(CanvasRenderType type) {
+    explicit Canvas(CanvasRenderType type, PixelSize photo = qmbench::kPhoto) {
         // The canvas's console lines (its drawable size) are not results.
         ns::Console::setSink([](const std::string&) {});
         ui::Screen::main().setScale(3);
@@ -74,7 +82,7 @@ struct Canvas {
         view->setFrame({0, 0, 390, 600});
         view->layoutIfNeeded();
         view->delegate = delegate;
-        view->setRelevantImage(photoImage());
+        view->setRelevantImage(photoImage(photo));
         view->renderType = type;
         qmbench::finishGpuWork();
     }
@@ -258,6 +266,68 @@ void registerBrushPasses() {
     }
 }
 
+// What the window does once a frame is presented: the canvas's layer tree
+// (the photo's Metal layer and the loupe's) painted at the screen's scale.
+class CanvasWindow {
+public:
+    explicit CanvasWindow(const CanvasView& canvas)
+        : canvas_(canvas),
+          frame_(int(canvas.bounds().width() * 3), int(canvas.bounds().height() * 3),
+                 QImage::Format_ARGB32_Premultiplied) {}
+    void paint() {
+        QPainter painter(&frame_);
+        painter.fillRect(frame_.rect(), Qt::white);
+        painter.scale(3, 3);
+        ca::Renderer::paintTree(painter, *canvas_.layer());
+    }
+
+private:
+    const CanvasView& canvas_;
+    QImage frame_;
+};
+
+// A brush event on the 16-megapixel photo until the window shows it: the
+// move brush a step of 15 points back and forth at its display frame, the
+// shrink and grow brushes held at strength 0.5.
+void registerPaintedSteps() {
+    const PixelSize photo = qmbench::ofMegapixels(16);
+    for (const double brushPoints : kBrushSizes) {
+        for (const auto type : {CanvasRenderType::move, CanvasRenderType::shrink, CanvasRenderType::grow}) {
+            const std::string brush = type == CanvasRenderType::move     ? "move"
+                                      : type == CanvasRenderType::shrink ? "shrink"
+                                                                         : "grow";
+            registerRow(sized(brush + " step painted", brushPoints), photo.label(), photo, [=] {
+                auto canvas = std::make_shared<Canvas>(type, photo);
+                auto window = std::make_shared<CanvasWindow>(*canvas->view);
+                auto& view = *canvas->view;
+                view.moveControl->radius = view.shrinkControl->radius = view.growControl->radius = brushPoints;
+                view.shrinkControl->position = view.growControl->position = {0.45, 0.5};
+                view.shrinkControl->strength = view.growControl->strength = 0.5;
+                view.editingDidBeginForMoveControl();
+                auto forward = std::make_shared<bool>(true);
+                return [canvas, window, forward, type] {
+                    auto& view = *canvas->view;
+                    if (type == CanvasRenderType::move) {
+                        auto& control = *view.moveControl;
+                        control.touchPoint = {*forward ? 0.45 : 0.49, 0.5};
+                        control.movePoint = {*forward ? 0.49 : 0.45, 0.5};
+                        control.position = control.movePoint;
+                        *forward = !*forward;
+                        view.valueChangedForMoveControl();
+                        view.displayMoveFrame();
+                    } else if (type == CanvasRenderType::shrink) {
+                        view.valueChangedForShrinkControl();
+                    } else {
+                        view.valueChangedForGrowControl();
+                    }
+                    qmbench::finishGpuWork();
+                    window->paint();
+                };
+            });
+        }
+    }
+}
+
 void registerAssignment() {
     const std::string photo = qmbench::kPhoto.label();
     for (const bool reload : {false, true}) {
@@ -290,6 +360,7 @@ void registerAssignment() {
 void registerPasses() {
     registerHeadPasses();
     registerBrushPasses();
+    registerPaintedSteps();
     registerAssignment();
 }
 

@@ -16,6 +16,10 @@
 //            presented and painted (decode, upright and fit on workers)
 //   drag     the head slider moved by a finger, each value change until its
 //            frame is presented and the window painted; frames per second
+//   brush    the move brush dragged by a finger with the size it starts with
+//            (40 points) and the largest (150), each step until its frame is
+//            presented and the window painted, with the page faults a step
+//            takes
 //
 // The main loop is turned by hand (MainLoopTurns): beside each moment stands
 // the longest turn of the main loop from the tap until the work it started
@@ -29,6 +33,7 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +94,12 @@ constexpr int kQuietFrames = 60;
 constexpr int kLoadedFrames = 15;
 
 double millisecondsSince(Clock::time_point start) { return MainLoopTurns::millisecondsSince(start); }
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -313,6 +324,42 @@ public:
         return frames / seconds;
     }
 
+    // The median time of a step of the move brush until the window shows it,
+    // for a brush of `radius` points dragged back and forth across the photo;
+    // the session is applied after.
+    double brushStepMilliseconds(double radius, int steps) {
+        app_.openGroup(0);
+        app_.chooseTool(*app_.editor->manualToolbar, 0);
+        CanvasView& canvas = *app_.editor->canvasView;
+        canvas.moveControl->radius = radius;
+        const cg::Point middle = qmbench::HeadlessEditor::middleOf(canvas);
+        app_.fingers.down(middle);
+        app_.finishGpu();
+        std::vector<double> times;
+        const long faultsBefore = minorFaults();
+        for (int i = 0; i < steps; ++i) {
+            const auto start = Clock::now();
+            app_.fingers.move({middle.x + (i % 2 ? 0 : 15), middle.y});
+            // The step shows at the next display frame.
+            app_.harness.advance(1.0 / 60);
+            app_.finishGpu();
+            painter_.paint(*app_.window);
+            times.push_back(millisecondsSince(start));
+        }
+        faultsPerStep = double(minorFaults() - faultsBefore) / steps;
+        app_.fingers.up();
+        app_.settle();
+        app_.apply(*app_.editor->manualToolbar, [&](const auto& tap, const auto& done) {
+            tap();
+            app_.settleUntil(done, "Apply ends");
+        });
+        return median(times);
+    }
+
+    // Page faults a step of the last brush moment took (memory the step
+    // mapped afresh).
+    double faultsPerStep = 0;
+
     // The global history's current entry: a committed picture, as Save gets it.
     std::shared_ptr<ui::Image> current() const { return app_.model->currentImage(); }
 
@@ -459,7 +506,7 @@ void timeMoments(const std::string& label, const std::function<bool(const char*)
         printMoment(prefix + "pick: tap until crop painted", picks, copy, "aim: turns ≤ 50 ms");
     }
     const bool editing = wanted("release") || wanted("lift") || wanted("apply") || wanted("undo") ||
-                         wanted("save") || wanted("drag");
+                         wanted("save") || wanted("drag") || wanted("brush");
     if (!editing) return;
     Editor editor;
     const double copy = copyAnchor(*editor.current()->cgImage());
@@ -512,6 +559,16 @@ void timeMoments(const std::string& label, const std::function<bool(const char*)
         mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
         dragRow(prefix + "drag: passes on every core");
         mtl::Device::systemDefault()->setThreadCount(0);
+    }
+    if (wanted("brush")) {
+        for (const double radius : {40.0, 150.0}) {
+            const double ms = editor.brushStepMilliseconds(radius, label.empty() ? 40 : 15);
+            char note[96];
+            std::snprintf(note, sizeof note, "%.1f page faults a step%s", editor.faultsPerStep,
+                          radius > 100 ? "; aim ≤ 33 ms" : "");
+            printRow(prefix + "brush: move step, " + std::to_string(int(radius)) + " points", ms,
+                     "copy of the photo", copy, note);
+        }
     }
 }
 

@@ -360,25 +360,26 @@ void CanvasView::resetControls() {
 void CanvasView::updateControlsVisibility() {
     const auto all = controls();
     const int shown = static_cast<int>(renderType) - static_cast<int>(CanvasRenderType::move);
-    for (std::size_t i = 0; i < all.size(); ++i) setControlHidden(*all[i], static_cast<int>(i) != shown);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const bool hidden = static_cast<int>(i) != shown;
+        all[i]->setHidden(hidden);
+        if (hidden) all[i]->letGo();
+    }
 }
 
 void CanvasView::showControl(ToolType type) {
-    if (auto* control = controlOf(type)) setControlHidden(*control, false);
+    if (auto* control = controlOf(type)) control->setHidden(false);
 }
 
 void CanvasView::hideControl(ToolType type) {
-    if (auto* control = controlOf(type)) setControlHidden(*control, true);
+    if (auto* control = controlOf(type)) control->setHidden(true);
 }
 
-void CanvasView::setControlHidden(LimitControl& control, bool hidden) {
-    control.setHidden(hidden);
-    // A control put away lets go of the finger on it, as one leaving the
-    // window would: a brush stroke held through the end of a tool session
-    // is cancelled then, and leaves nothing behind.
-    if (hidden && control.isTracking()) {
-        if (auto* shownIn = window()) shownIn->cancelTouchesIn(control);
-    }
+void CanvasView::letGoOfTouches() {
+    // The controls first: a brush stroke held past the end of its tool
+    // session must not reach the history of the next one.
+    for (auto* control : controls()) control->letGo();
+    if (auto* shownIn = window()) shownIn->cancelTouchesIn(*this);
 }
 
 void CanvasView::updateScrollState() {
@@ -484,7 +485,7 @@ void CanvasView::strokeValueDidChange(void (CanvasView::*render)(bool, bool)) {
 void CanvasView::strokeDidEnd(const BrushControl& brush, void (CanvasView::*render)(bool, bool),
                               void (CanvasViewDelegate::*report)()) {
     setMirrorHidden(true);
-    if (brush.strokeWasCancelled()) {
+    if (brush.strokeWasDropped()) {
         discardStroke();
     } else {
         (this->*render)(true, true);
@@ -496,7 +497,7 @@ void CanvasView::strokeDidEnd(const BrushControl& brush, void (CanvasView::*rend
 }
 
 void CanvasView::discardStroke() {
-    // Nothing of a cancelled stroke is baked, committed or reported: the
+    // Nothing of a dropped stroke is baked, committed or reported: the
     // canvas shows the working texture again.
     if (!hasChanges) return;
     hasChanges = false;

@@ -143,11 +143,18 @@ public:
     // Brushes: back to zoom 1 (animated) and no scrolling; other tools:
     // scrolling on, the zoom kept.
     virtual void updateScrollState();
-    // Hides every control, then shows the one of renderType.
+    // Hides every control, then shows the one of renderType. A control it
+    // hides lets go of the finger it tracks (its tool is no longer chosen):
+    // a brush stroke so ended is dropped.
     virtual void updateControlsVisibility();
-    // Show or hide the control of a face or body tool; other tools change nothing.
+    // Show or hide the control of a face or body tool; other tools change
+    // nothing. A hidden control still follows the finger that holds it.
     virtual void showControl(ToolType type);
     virtual void hideControl(ToolType type);
+    // The tool session ends with fingers still on the canvas: every touch on
+    // it is cancelled, and a brush stroke under way is dropped, leaving
+    // nothing behind.
+    void letGoOfTouches();
     // Show the brush control's ring in its border colour.
     virtual void highlightMoveControl();
     virtual void highlightShrinkControl();
@@ -359,13 +366,11 @@ private:
     BrushControl* activeBrushControl() const;
     void strokeDidBegin();
     void strokeValueDidChange(void (CanvasView::*render)(bool, bool));
-    // A lifted stroke is baked, committed and reported; a cancelled one is
-    // dropped.
+    // A lifted or cancelled stroke is baked, committed and reported; a
+    // dropped one leaves nothing.
     void strokeDidEnd(const BrushControl& brush, void (CanvasView::*render)(bool, bool),
                       void (CanvasViewDelegate::*report)());
     void discardStroke();
-    // Hiding a control cancels the touch it tracks.
-    void setControlHidden(LimitControl& control, bool hidden);
     void setMirrorHidden(bool hidden);
     void updateMirrorFrame(bool animated);
     void highlight(BrushControl& control);

@@ -41,7 +41,7 @@ bool BrushControl::pointInside(cg::Point point, const ui::Event*) const {
 
 bool BrushControl::beginTracking(const ui::Touch& touch, const ui::Event*) {
     const cg::Point location = touch.location(this);
-    strokeCancelled_ = false;
+    strokeDropped_ = false;
     initialLocation = location;
     initialFrame = highlightLayer->frame();
     position = fractionOfBounds(location);
@@ -52,9 +52,10 @@ bool BrushControl::beginTracking(const ui::Touch& touch, const ui::Event*) {
     return true;
 }
 
-void BrushControl::cancelTracking(const ui::Event* event) {
-    strokeCancelled_ = true;
-    LimitControl::cancelTracking(event);
+void BrushControl::letGo() {
+    if (!isTracking() || !window()) return;
+    strokeDropped_ = true;
+    LimitControl::letGo();
 }
 
 void BrushControl::trackingDidEnd() {

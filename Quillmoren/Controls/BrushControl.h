@@ -27,14 +27,17 @@ public:
     // Places the ring from position and radius.
     void updateHighlightLayer();
 
-    // Whether the stroke that ended last had its touch cancelled (taken
-    // away from the control) rather than lifted.
-    bool strokeWasCancelled() const { return strokeCancelled_; }
+    // The stroke under way is dropped: its touch is cancelled, editing did
+    // end is sent as for any cancel, and strokeWasDropped() tells the targets
+    // to keep nothing of it.
+    void letGo() override;
+    // Whether the stroke that ended last was dropped. A touch cancelled any
+    // other way (the window lost its input) ends the stroke as a lift does.
+    bool strokeWasDropped() const { return strokeDropped_; }
 
     void layoutSubviews() override;
     bool pointInside(cg::Point point, const ui::Event* event) const override;
     bool beginTracking(const ui::Touch& touch, const ui::Event* event) override;
-    void cancelTracking(const ui::Event* event) override;
 
 protected:
     explicit BrushControl(const cg::Rect& frame);
@@ -51,7 +54,7 @@ private:
     void setupLayers();
     void trackingDidEnd() final;
 
-    bool strokeCancelled_ = false;
+    bool strokeDropped_ = false;
 };
 
 }  // namespace quillmoren

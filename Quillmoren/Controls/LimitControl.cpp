@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ns/FatalError.h"
+#include "platform/ui/Window.h"
 
 namespace quillmoren {
 
@@ -31,6 +32,11 @@ std::optional<cg::Rect> LimitControl::usableLimitRect() const {
     const cg::Rect limit = limitRect();
     if (limit.isEmpty() || !finite(limit)) return std::nullopt;
     return limit;
+}
+
+void LimitControl::letGo() {
+    if (!isTracking()) return;
+    if (ui::Window* shownIn = window()) shownIn->cancelTouchesIn(*this);
 }
 
 void LimitControl::endTracking(const ui::Touch*, const ui::Event*) {

@@ -38,6 +38,10 @@ public:
     // control then places nothing and moves nothing.
     std::optional<cg::Rect> usableLimitRect() const;
 
+    // The tool session ended with a finger on the control: its touch is
+    // cancelled. Without a drag, nothing.
+    virtual void letGo();
+
     // Lifting the finger and cancelling the touch end a drag alike.
     void endTracking(const ui::Touch* touch, const ui::Event* event) override;
     void cancelTracking(const ui::Event* event) override;

@@ -183,9 +183,9 @@ void EditorViewController::applySession(const SliderGroup& group) {
     applying = std::make_unique<ui::BusyIndicator>(
         view(), std::vector<std::shared_ptr<ui::View>>{group.bar(*this), canvasView, undoButton, redoButton,
                                                        recoverButton});
-    // The session ends with the tap: a brush stroke still held is cancelled
+    // The session ends with the tap: a brush stroke still held is dropped
     // now, not left to end while the picture is converted.
-    if (auto* shownIn = view()->window()) shownIn->cancelTouchesIn(*canvasView);
+    canvasView->letGoOfTouches();
     const auto weak = ns::weakSelf(this);
     canvasView->prepareRelevantImage(model->currentImage(), [weak, group = &group] {
         if (const auto editor = weak.lock()) editor->finishApplying(*group);

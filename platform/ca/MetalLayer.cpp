@@ -90,24 +90,44 @@ void MetalLayer::drawableInFlight(int slot) {
 std::shared_ptr<MetalDrawable> MetalLayer::takeFreeDrawable() {
     const double width = std::floor(drawableSize_.width), height = std::floor(drawableSize_.height);
     if (!(width >= 1 && height >= 1)) return nullptr;
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     for (int i = 0; i < maximumDrawableCount; ++i) {
         Slot& slot = pool_[i];
         if (slot.taken || i == shownSlot_) continue;
-        const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
         // A picture of this texture still held somewhere keeps the texture;
-        // the slot takes a new one.
+        // the slot takes another, and the texture waits among the spares.
         const bool pictureHeld = !slot.picture.expired();
         std::atomic_thread_fence(std::memory_order_acquire);  // after the holder's last read
-        if (!slot.texture || slot.texture->width() != w || slot.texture->height() != h || pictureHeld) {
-            auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(pixelFormat_, w, h, false);
-            descriptor.usage = mtl::TextureUsage::renderTarget | mtl::TextureUsage::shaderRead;
-            slot.texture = device_->makeTexture(descriptor);
+        const bool sized = slot.texture && slot.texture->width() == w && slot.texture->height() == h;
+        if (!sized || pictureHeld) {
+            if (sized) {
+                spares_.push_back({slot.texture, slot.picture});
+                if (spares_.size() > maximumDrawableCount) spares_.erase(spares_.begin());
+            }
+            slot.texture = textureForSlot(w, h);
+            slot.picture.reset();
             if (!slot.texture) return nullptr;
         }
         slot.taken = true;
         return std::make_shared<MetalDrawable>(ns::sharedSelf(this), slot.texture, i);
     }
     return nullptr;
+}
+
+std::shared_ptr<mtl::Texture> MetalLayer::textureForSlot(std::size_t width, std::size_t height) {
+    std::erase_if(spares_, [&](const Spare& spare) {
+        return spare.texture->width() != width || spare.texture->height() != height;
+    });
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        if (!it->picture.expired()) continue;
+        std::atomic_thread_fence(std::memory_order_acquire);  // after the holder's last read
+        auto texture = std::move(it->texture);
+        spares_.erase(it);
+        return texture;
+    }
+    auto descriptor = mtl::TextureDescriptor::texture2DDescriptor(pixelFormat_, width, height, false);
+    descriptor.usage = mtl::TextureUsage::renderTarget | mtl::TextureUsage::shaderRead;
+    return device_->makeTexture(descriptor);
 }
 
 void MetalLayer::drawableReleased(int slot) {

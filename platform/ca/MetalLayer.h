@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/ca/Layer.h"
 #include "platform/cg/Geometry.h"
@@ -85,6 +86,9 @@ private:
     void drawableReleased(int slot);
     void drawableInFlight(int slot);
     std::shared_ptr<MetalDrawable> takeFreeDrawable();
+    // A texture of `width` × `height` for a slot: a spare whose picture has
+    // gone, else a new one. Called with mutex_ held.
+    std::shared_ptr<mtl::Texture> textureForSlot(std::size_t width, std::size_t height);
     void drawablePresented(int slot, const std::shared_ptr<mtl::Texture>& texture);
 
     std::shared_ptr<mtl::Device> device_;
@@ -105,6 +109,15 @@ private:
     // Told when a drawable comes back or a shown one is replaced.
     std::condition_variable drawableFreed_;
     std::array<Slot, maximumDrawableCount> pool_;
+    // Textures that left their slot while a picture of them was still held
+    // (frames came faster than the pictures reached the layer): kept, at
+    // most maximumDrawableCount, to serve again once their picture goes, so
+    // that such frames do not map and clear a new drawable each.
+    struct Spare {
+        std::shared_ptr<mtl::Texture> texture;
+        std::weak_ptr<const void> picture;
+    };
+    std::vector<Spare> spares_;
     int shownSlot_ = -1;
     std::shared_ptr<mtl::Texture> presentedTexture_;
     std::size_t presentCount_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "Quillmoren/Resources/Shaders/GridLayout.h"
 #include "platform/ui/Color.h"
@@ -82,16 +83,17 @@ void ReshapeRenderer::makePipelineState() {
     renderPipelineState = context->device->makeRenderPipelineState(descriptor);
 }
 
-std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double sourceWidth, double sourceHeight,
-                                                                       double targetWidth, double targetHeight,
-                                                                       float cellSize) {
+std::optional<qmshaders::GridGeometry> ReshapeRenderer::gridGeometry(double sourceWidth, double sourceHeight,
+                                                                     double targetWidth, double targetHeight,
+                                                                     float cellSize) {
     const float width = static_cast<float>(sourceWidth), height = static_cast<float>(sourceHeight);
     // Also refuses NaN and sizes too small for one cell.
-    if (!(width >= cellSize) || !(height >= cellSize) || !(cellSize > 0.0f)) return {};
-    const auto geometry = geometryOf(width, height, static_cast<float>(targetWidth), static_cast<float>(targetHeight),
-                                     cellSize);
-    std::vector<Vertex> vertices(qmshaders::grid::vertexCount(geometry.columns, geometry.rows));
-    const auto count = static_cast<long long>(vertices.size());
+    if (!(width >= cellSize) || !(height >= cellSize) || !(cellSize > 0.0f)) return std::nullopt;
+    return geometryOf(width, height, static_cast<float>(targetWidth), static_cast<float>(targetHeight), cellSize);
+}
+
+void ReshapeRenderer::writeGridVertices(const qmshaders::GridGeometry& geometry, Vertex* vertices) {
+    const auto count = static_cast<long long>(qmshaders::grid::vertexCount(geometry.columns, geometry.rows));
 #pragma omp parallel for schedule(static) if (count > 65536)
     for (long long i = 0; i < count; ++i) {
         const auto index = static_cast<std::uint32_t>(i);
@@ -100,16 +102,27 @@ std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double so
         vertices[index] = {qmshaders::builtPosition(geometry, index),
                            qmshaders::grid::builtTexCoord(geometry, column, corner.row)};
     }
+}
+
+std::vector<ReshapeRenderer::Vertex> ReshapeRenderer::makeGridVertices(double sourceWidth, double sourceHeight,
+                                                                       double targetWidth, double targetHeight,
+                                                                       float cellSize) {
+    const auto geometry = gridGeometry(sourceWidth, sourceHeight, targetWidth, targetHeight, cellSize);
+    if (!geometry) return {};
+    std::vector<Vertex> vertices(qmshaders::grid::vertexCount(geometry->columns, geometry->rows));
+    writeGridVertices(*geometry, vertices.data());
     return vertices;
 }
 
-std::vector<std::uint32_t> ReshapeRenderer::makeGridIndices(std::uint32_t columns, std::uint32_t rows) {
+void ReshapeRenderer::writeGridIndices(std::uint32_t columns, std::uint32_t rows, std::uint32_t* indices) {
     namespace grid = qmshaders::grid;
-    std::vector<std::uint32_t> indices;
-    if (columns == 0 || rows == 0) return indices;
-    indices.reserve(grid::indexCount(columns, rows));
+    if (columns == 0 || rows == 0) return;
     const std::uint32_t stripes = grid::stripeCount(columns);
+    // Each stripe's rows start at a place of their own: the stripes fill in
+    // parallel.
+#pragma omp parallel for schedule(static) if (stripes > 4)
     for (std::uint32_t s = 0; s < stripes; ++s) {
+        std::uint32_t* out = indices + grid::stripeStart(rows, s);
         const std::uint32_t width = grid::stripeWidth(columns, s);
         auto vertex = [&](std::uint32_t stripe, std::uint32_t row, std::uint32_t column) {
             return grid::vertexIndex(columns, rows, stripe, row, column);
@@ -118,16 +131,21 @@ std::vector<std::uint32_t> ReshapeRenderer::makeGridIndices(std::uint32_t column
             // Bottom, top, bottom, top: cell j is (bottom-left, top-left,
             // bottom-right) and (top-left, bottom-right, top-right).
             for (std::uint32_t j = 0; j <= width; ++j) {
-                indices.push_back(vertex(s, r + 1, j));
-                indices.push_back(vertex(s, r, j));
+                *out++ = vertex(s, r + 1, j);
+                *out++ = vertex(s, r, j);
             }
             // Joined to the next row's first corner, or the next stripe's.
             const bool lastRow = r + 1 == rows;
             if (lastRow && s + 1 == stripes) break;
-            indices.push_back(vertex(s, r, width));
-            indices.push_back(lastRow ? vertex(s + 1, 1, 0) : vertex(s, r + 2, 0));
+            *out++ = vertex(s, r, width);
+            *out++ = lastRow ? vertex(s + 1, 1, 0) : vertex(s, r + 2, 0);
         }
     }
+}
+
+std::vector<std::uint32_t> ReshapeRenderer::makeGridIndices(std::uint32_t columns, std::uint32_t rows) {
+    std::vector<std::uint32_t> indices(qmshaders::grid::indexCount(columns, rows));
+    writeGridIndices(columns, rows, indices.data());
     return indices;
 }
 
@@ -137,16 +155,19 @@ void ReshapeRenderer::configureGrid(double sourceWidth, double sourceHeight, dou
     if (isGridConfigured && sameSizes && vertexBuffer) return;
 
     // A render or a step still in flight keeps the buffers it was given: the
-    // command buffer holds them until it completes.
-    const auto vertices = makeGridVertices(sourceWidth, sourceHeight, targetWidth, targetHeight, kCellSize);
-    vertexBuffer = context->device->makeBuffer(vertices.data(), vertices.size() * sizeof(Vertex));
-    const auto w = static_cast<float>(sourceWidth), h = static_cast<float>(sourceHeight);
-    geometry_ = geometryOf(w, h, static_cast<float>(targetWidth), static_cast<float>(targetHeight), kCellSize);
-    gridColumns_ = vertices.empty() ? 0 : geometry_.columns;
-    gridRows_ = vertices.empty() ? 0 : geometry_.rows;
-    const auto indices = makeGridIndices(gridColumns_, gridRows_);
-    indexBuffer = context->device->makeBuffer(indices.data(), indices.size() * sizeof(std::uint32_t));
+    // command buffer holds them until it completes. The grid is written
+    // straight into its new buffers: at 16 megapixels they hold some 40 MB,
+    // which a copy through lists of its own would map twice.
     namespace grid = qmshaders::grid;
+    const auto w = static_cast<float>(sourceWidth), h = static_cast<float>(sourceHeight);
+    const auto built = gridGeometry(sourceWidth, sourceHeight, targetWidth, targetHeight, kCellSize);
+    geometry_ = built.value_or(qmshaders::GridGeometry{});
+    gridColumns_ = geometry_.columns;
+    gridRows_ = geometry_.rows;
+    vertexBuffer = context->device->makeBuffer(grid::vertexCount(gridColumns_, gridRows_) * sizeof(Vertex));
+    if (vertexBuffer) writeGridVertices(geometry_, static_cast<Vertex*>(vertexBuffer->contents()));
+    indexBuffer = context->device->makeBuffer(grid::indexCount(gridColumns_, gridRows_) * sizeof(std::uint32_t));
+    if (indexBuffer) writeGridIndices(gridColumns_, gridRows_, static_cast<std::uint32_t*>(indexBuffer->contents()));
     const std::size_t stripes = grid::stripeCount(gridColumns_), rectangles = grid::rectangleCount(gridColumns_);
     stripeDraws_ = context->device->makeBuffer(std::max<std::size_t>(
         stripes * sizeof(mtl::DrawIndexedPrimitivesIndirectArguments) + rectangles * 4 * sizeof(Vertex), 1));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Quillmoren/Canvas/ContextRenderer.h"
@@ -57,6 +58,16 @@ public:
     // point; pixels of the grid's box, y down.
     void updateGrid(double touchX, double touchY, double moveX, double moveY, double radius);
 
+    // The grid of cells of `cellSize` over the source, fitted into the
+    // target's proportions; none for sizes too small for one cell (or not
+    // numbers).
+    static std::optional<qmshaders::GridGeometry> gridGeometry(double sourceWidth, double sourceHeight,
+                                                               double targetWidth, double targetHeight,
+                                                               float cellSize);
+    // Writes the grid's vertices as built, vertexCount of them.
+    static void writeGridVertices(const qmshaders::GridGeometry& geometry, Vertex* vertices);
+    // Writes the strip over the cells, indexCount indices.
+    static void writeGridIndices(std::uint32_t columns, std::uint32_t rows, std::uint32_t* indices);
     // The grid's vertices: (columns + 1) × (rows + 1) corners of cells of
     // `cellSize`, row by row from the top; the last row and column of cells
     // take the remainder of the size.

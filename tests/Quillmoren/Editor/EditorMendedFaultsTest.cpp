@@ -223,6 +223,94 @@ TEST_F(EditorMendedFaultsTest, ABrushStrokeHeldThroughApplyOrCancelLeavesNothing
     }
 }
 
+// The other side of the mend above: a touch that the window cancels (it lost
+// its input, or the system took the touch) within the session ends the
+// stroke as a lift does.
+TEST_F(EditorMendedFaultsTest, ABrushStrokeCancelledByTheWindowIsCommittedAsALiftedOne) {
+    struct Brush {
+        const char* name;
+        std::size_t tool;
+        bool drags;
+    };
+    const Brush brushes[] = {{"move", 0, true}, {"shrink", 1, false}, {"grow", 2, false}};
+    enum class End { lifted, focusLost, touchCancelled };
+    for (const Brush& brush : brushes) {
+        std::optional<EditorState> liftedState;
+        std::vector<Bgra> liftedPixels;
+        for (const End end : {End::lifted, End::focusLost, End::touchCancelled}) {
+            SCOPED_TRACE(std::string(brush.name) + (end == End::lifted      ? " lifted"
+                                                    : end == End::focusLost ? " focus lost"
+                                                                            : " touch cancelled"));
+            makeEditor();
+            openGroup(ToolType::manual);
+            tapTool(*editor->manualToolbar, brush.tool);
+            const cg::Point middle = centreOf(canvas());
+            fingers->down(middle);
+            if (brush.drags) {
+                for (int step = 1; step <= 4; ++step) fingers->move({middle.x + 8 * step, middle.y});
+                harness.advance(1.5 / 60);
+            } else {
+                harness.advance(1);
+            }
+            ASSERT_TRUE(canvas().hasChanges);
+            switch (end) {
+                case End::lifted: fingers->up(); break;
+                case End::focusLost: window->cancelAllTouches(); break;
+                case End::touchCancelled: fingers->cancel(); break;
+            }
+            settle();
+
+            ASSERT_EQ(local->history.size(), 2u) << "one stroke, one image";
+            EXPECT_FALSE(canvas().hasChanges);
+            EXPECT_TRUE(canvas().mirrorMetalLayer->isHidden());
+            const auto pixels = pixelsOf(*localImage(1));
+            if (end == End::lifted) {
+                liftedState = state();
+                liftedPixels = pixels;
+                EXPECT_NE(pixels, pixelsOf(*localImage(0))) << "the stroke changed the photo";
+            } else {
+                EXPECT_EQ(state(), *liftedState);
+                EXPECT_EQ(pixels, liftedPixels);
+            }
+        }
+    }
+}
+
+// Hiding the head control while its slider moves leaves a drag of the control
+// by another finger going: it follows that finger throughout.
+TEST_F(EditorMendedFaultsTest, AHeadControlHeldByOneFingerFollowsItWhileAnotherMovesTheHeadSlider) {
+    makeEditor();
+    openGroup(ToolType::face);
+    ASSERT_EQ(canvas().renderType, CanvasRenderType::head);
+    auto& head = *canvas().headControl;
+    // The circle's centre in window points.
+    const auto centre = [&] {
+        const cg::Size size = canvas().bounds().size;
+        return canvas().convertTo(cg::Point{head.position.x * size.width, head.position.y * size.height}, nullptr);
+    };
+    const cg::Point grabbed = centre();
+    const auto expectMovedBy = [&](double dx, double dy) {
+        EXPECT_NEAR(centre().x, grabbed.x + dx, 1e-9);
+        EXPECT_NEAR(centre().y, grabbed.y + dy, 1e-9);
+    };
+    fingers->down(grabbed, 0);
+    fingers->move({grabbed.x + 10, grabbed.y + 5}, 0);
+    expectMovedBy(10, 5);
+
+    drag(*editor->faceToolbar->headSlider, 1.2f, true, 1);
+    ASSERT_TRUE(head.isHidden()) << "the slider hides the control while it moves";
+    fingers->move({grabbed.x + 30, grabbed.y + 20}, 0);
+    EXPECT_TRUE(head.isTracking());
+    expectMovedBy(30, 20);
+
+    fingers->up(1);
+    EXPECT_FALSE(head.isHidden());
+    fingers->move({grabbed.x + 40, grabbed.y + 20}, 0);
+    expectMovedBy(40, 20);
+    fingers->up(0);
+    EXPECT_FALSE(head.isTracking());
+}
+
 TEST_F(EditorMendedFaultsTest, AnUndoPutsTheMoveBrushBackToTheSizeItsSliderShows) {
     makeEditor();
     openGroup(ToolType::manual);

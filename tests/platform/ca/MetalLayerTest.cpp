@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "platform/ca/MetalLayer.h"
 #include "platform/cg/Image.h"
 #include "platform/testing/Harness.h"
@@ -107,6 +109,34 @@ TEST_F(MetalLayerTest, APresentedPictureIsTheTexturesPixelsAndLaterFramesLeaveIt
     EXPECT_EQ(std::vector<std::uint8_t>(first->data().begin(), first->data().end()), std::vector<std::uint8_t>(8, 10));
     EXPECT_EQ(std::vector<std::uint8_t>(layer->contents()->data().begin(), layer->contents()->data().end()),
               std::vector<std::uint8_t>(8, 70));
+}
+
+TEST_F(MetalLayerTest, FramesWhoseEarlierPicturesAreStillHeldReuseTexturesOnceThoseGo) {
+    auto layer = makeLayer(2, 1, 1);
+    const auto device = mtl::Device::systemDefault();
+    std::size_t made = 0;
+    device->setTextureRefusalForTesting([&](const mtl::TextureDescriptor&) {
+        ++made;
+        return false;
+    });
+    // The last three pictures held, as a window that shows frames late would:
+    // the slots not shown all hold pictures still in use.
+    std::deque<std::pair<std::shared_ptr<const cg::Image>, std::uint8_t>> held;
+    for (int frame = 0; frame < 30; ++frame) {
+        const auto value = static_cast<std::uint8_t>(frame + 1);
+        auto drawable = layer->nextDrawable();
+        ASSERT_NE(drawable, nullptr);
+        const std::vector<std::uint8_t> bytes(8, value);
+        drawable->texture()->replace(mtl::Region::make2D(0, 0, 2, 1), 0, bytes.data(), 8);
+        presentEmpty(drawable);
+        harness.runUntilIdle();
+        held.emplace_back(layer->contents(), value);
+        if (held.size() > 3) held.pop_front();
+        for (const auto& [picture, shown] : held) ASSERT_EQ(picture->data()[0], shown) << "frame " << frame;
+    }
+    device->setTextureRefusalForTesting(nullptr);
+    // Three slots and three spares at most, however many frames.
+    EXPECT_LE(made, 6u);
 }
 
 }  // namespace
