@@ -75,7 +75,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t most = std::size_t{128} << 20;
+    // More would stay resident for nothing while a save encodes.
+    static constexpr std::size_t most = std::size_t{64} << 20;
     std::mutex mutex_;
     std::vector<Mapping> blocks_;
     std::size_t kept_ = 0;
