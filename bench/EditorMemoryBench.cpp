@@ -1,21 +1,27 @@
 // The memory of the whole process while the real editor edits a photo the
-// size the photo-choice screen fits it to. The editor and its canvas run
-// headless on the virtual clock at a phone's scale (3), driven by fingers on
-// their bars and the canvas. Two flows:
+// size the photo-choice screen fits it to, or a camera's 16 MP shot. The
+// editor and its canvas run headless on the virtual clock at a phone's scale
+// (3), driven by fingers on their bars and the canvas. Two flows:
 //
 //   sliders: 20 sessions of one face or body slider release and Apply (the
-//            head, the breast), then one brush session of 20 strokes;
+//            head, the breast), then 20 brush sessions of one move-brush
+//            stroke and Apply, then undo back to the first entry, redo to
+//            the last, and Save;
 //   colour:  20 sessions of one brightness release and Apply, each changing
-//            every pixel (the worst case for shared tiles).
+//            every pixel (the worst case for shared tiles), then undo, redo
+//            and Save as above.
 //
 // Two pictures: the portrait (grace_hopper.jpg from Debian's
-// python-matplotlib-data) fitted to 4000 points (3413 × 4000), and the
-// benchmarks' 12-megapixel photo (4000 × 3000, shading with noise).
+// python-matplotlib-data) fitted to 4000 points (3413 × 4000), and a camera's
+// 16 MP shot (4608 × 3456, shading with noise).
 //
 // After each step it reads the resident size (VmRSS) and the peak since the
 // step before (VmHWM); at the end it prints the peak of the whole process,
 // the history's bytes per entry (what its tiles hold, and the growth of the
-// resident size per entry) and the compression ratio of the cold tiles.
+// resident size per entry) and the compression ratio of the cold tiles. Every
+// step checks that it happened (the group opened, the tool chosen, the step
+// added, the entry applied, undone and redone, the file written) and the
+// program ends with status 2, naming the step, when one did not.
 //
 // Each flow and picture runs in a process of its own; without arguments the
 // program runs all four. Run: build/bench/bench_EditorMemoryBench
@@ -36,20 +42,14 @@
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
+#include "Quillmoren/Editor/ManualToolbar.h"
 #include "bench/BenchSupport.h"
 #include "bench/HeadlessEditor.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
-#include "platform/ns/WorkerQueue.h"
-#include "platform/testing/Portrait.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
-#if __has_include("platform/cg/TiledPixels.h")
 #include "platform/cg/PixelTile.h"
-#define QM_HISTORY_TILES 1
-#endif
+#include "platform/testing/Portrait.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -97,8 +97,9 @@ std::shared_ptr<ui::Image> portrait() {
     return ui::Image::make(cg::Image::make(w, h, 8, 32, w * 4, cg::ColorSpace::deviceRGB(), bgraInfo, std::move(bytes)));
 }
 
+// A camera's 16 MP shot.
 std::shared_ptr<ui::Image> photo() {
-    const qmbench::PixelSize size = qmbench::kPhoto;
+    const qmbench::PixelSize size = qmbench::ofMegapixels(16);
     return ui::Image::make(cg::Image::make(size.width, size.height, 8, 32, size.width * 4,
                                            cg::ColorSpace::deviceRGB(), bgraInfo, qmbench::photoBytes(size)));
 }
@@ -112,40 +113,54 @@ public:
         std::printf("%-18s %3s %3s %8s %8s %8s %9s\n", "step", "G", "L", "entries", "RSS MB", "peak MB",
                     "tiles MB");
         app_.show(std::move(picture));
-        settle();
+        app_.settle();
         record("editor shown");
         shown_ = steps_.back();
     }
 
     // A face (head) or body (breast) session: one release, then Apply.
     void sliderSession(bool face, float value) {
-        tapMainBar(face ? 1 : 2);
-        if (!face) tapTool(*app_.editor->bodyToolbar, 2);
-        drag(face ? *app_.editor->faceToolbar->headSlider : *app_.editor->bodyToolbar->headSlider, value);
-        tap(*(face ? static_cast<GroupToolbar&>(*app_.editor->faceToolbar) : *app_.editor->bodyToolbar).applyButton);
-        settle();
+        app_.openGroup(face ? 1 : 2);
+        auto& bar = face ? static_cast<GroupToolbar&>(*app_.editor->faceToolbar)
+                         : static_cast<GroupToolbar&>(*app_.editor->bodyToolbar);
+        if (!face) app_.chooseTool(bar, 2);
+        app_.holdSlider(face ? *app_.editor->faceToolbar->headSlider : *app_.editor->bodyToolbar->headSlider, value);
+        app_.finishLocalStep(finishing);
+        app_.apply(bar, finishing);
         record(face ? "face applied" : "body applied");
     }
 
     // An adjust session: one brightness release, then Apply.
     void colourSession(float value) {
-        tapMainBar(3);
-        drag(*app_.editor->adjustToolbar->brightnessSlider, value);
-        tap(*app_.editor->adjustToolbar->applyButton);
-        settle();
+        app_.openGroup(3);
+        app_.holdSlider(*app_.editor->adjustToolbar->brightnessSlider, value);
+        app_.finishLocalStep(finishing);
+        app_.apply(*app_.editor->adjustToolbar, finishing);
         record("colour applied");
     }
 
-    // A brush session of `strokes` strokes across the picture, left open.
-    void brushSession(int strokes) {
-        tapMainBar(0);
-        const cg::Rect r = app_.editor->canvasView->convertTo(app_.editor->canvasView->bounds(), nullptr);
-        for (int i = 0; i < strokes; ++i) {
-            const cg::Point from{r.minX() + r.width() * (0.2 + 0.03 * i), r.minY() + r.height() * 0.3};
-            app_.fingers.drag(from, {from.x + 40, from.y + 60}, 4);
-            settle();
-            record("stroke " + std::to_string(i + 1));
-        }
+    // A brush session: one move-brush stroke at `place` (0 to 1 across the
+    // picture), then Apply.
+    void brushSession(double place) {
+        app_.openGroup(0);
+        app_.holdStroke(place);
+        app_.finishLocalStep(finishing);
+        app_.apply(*app_.editor->manualToolbar, finishing);
+        record("brush applied");
+    }
+
+    // Undo back to the first entry, then redo to the last.
+    void undoAndRedoAll() {
+        const std::size_t steps = std::size_t(app_.global->currentIndex);
+        for (std::size_t i = 0; i < steps; ++i) app_.step(true, finishing);
+        record("undone " + std::to_string(steps));
+        for (std::size_t i = 0; i < steps; ++i) app_.step(false, finishing);
+        record("redone " + std::to_string(steps));
+    }
+
+    void save() {
+        app_.save(finishing);
+        record("saved");
     }
 
     void summarise() const {
@@ -158,7 +173,6 @@ public:
                     last.entries);
         std::printf("resident growth per entry         %.2f MB (%.3f pictures)\n",
                     (last.rss - shown_.rss) / entries / MB, (last.rss - shown_.rss) / entries / pictureBytes_);
-#if QM_HISTORY_TILES
         const auto totals = cg::PixelTile::totals();
         std::printf("tile bytes per entry              %.2f MB (%.3f pictures)\n",
                     double(totals.heldBytes) / double(last.entries) / MB,
@@ -168,7 +182,6 @@ public:
         std::printf("compression of cold tiles         %.2f : 1 (%.0f MB to %.0f MB)\n",
                     double(totals.compressedFrom) / double(std::max<std::size_t>(1, totals.compressedTo)),
                     double(totals.compressedFrom) / MB, double(totals.compressedTo) / MB);
-#endif
     }
 
 private:
@@ -178,28 +191,13 @@ private:
         double rss, peak, tiles;
     };
 
-    void tapMainBar(std::size_t index) {
-        tap(*app_.editor->toolbar->collectionView->cellForItem({0, index}));
-        settle();
-    }
-    void tapTool(GroupToolbar& bar, std::size_t index) {
-        tap(*bar.collectionView->cellForItem({0, index}));
-        settle();
-    }
-    void tap(const ui::View& view) { app_.fingers.tap(view); }
-    void drag(DoubleSlider& slider, float value) {
-        app_.fingers.drag(qmbench::HeadlessEditor::sliderPoint(slider, slider.value),
-                          qmbench::HeadlessEditor::sliderPoint(slider, value), 3);
-        settle();
-    }
-    // Lets the slides end, the GPU finish what it was given and background
-    // work (compression of cold tiles) end.
-    void settle() {
-        app_.harness.advance(0.4);
-        app_.finishGpu();
-        app_.harness.finishBackgroundWork();
-        app_.harness.clearLines();
-    }
+    // Delivers a step's last touch and lets the app finish its work.
+    const std::function<void(const std::function<void()>&, const std::function<bool()>&)> finishing =
+        [this](const std::function<void()>& touch, const std::function<bool()>& done) {
+            touch();
+            app_.settleUntil(done, "the step's work ends");
+        };
+
     std::size_t entries() const {
         std::set<const ui::Image*> images;
         for (const auto& memento : app_.global->history) images.insert(memento.image.get());
@@ -208,10 +206,7 @@ private:
     }
     void record(const std::string& name) {
         const Resident now = readResident();
-        double tiles = 0;
-#if QM_HISTORY_TILES
-        tiles = double(cg::PixelTile::totals().heldBytes);
-#endif
+        const double tiles = double(cg::PixelTile::totals().heldBytes);
         Step step{name, app_.global->history.size(), app_.local->history.size(), entries(), now.rss, now.hwm, tiles};
         std::printf("%-18s %3zu %3zu %8zu %8.0f %8.0f %9.0f\n", name.c_str(), step.global, step.local, step.entries,
                     step.rss / MB, step.peak / MB, step.tiles / MB);
@@ -240,8 +235,10 @@ int runFlow(const std::string& flow, const std::string& picture) {
     } else {
         // Back and forth, never at rest, so that each release renders.
         for (int i = 0; i < 20; ++i) run.sliderSession(i % 2 == 0, i % 4 < 2 ? 1.15f : 0.9f);
-        run.brushSession(20);
+        for (int i = 0; i < 20; ++i) run.brushSession(0.03 * i);
     }
+    run.undoAndRedoAll();
+    run.save();
     run.summarise();
     return 0;
 }

@@ -1,13 +1,15 @@
 // The edit histories' picture storage at 16 megapixels, against a memory copy
 // of the picture in the same run, on one thread and on every core:
-//   - restore: an entry whose contiguous pixels went, read again (undo, redo,
+//   - restore: an entry whose contiguous pixels went read again (undo, redo,
 //     compare and a history switch all start with it), from warm
-//     (uncompressed) tiles and from cold (compressed) ones;
-//   - add: the tile comparison with the entry before, for an edit of a small
-//     region (every tile compared in full) and of the whole picture (each
-//     tile's first row differs);
-//   - let go: an entry's own tiles take their copies, then its contiguous
-//     pixels go (runs once per added entry, after the add).
+//     (uncompressed) tiles and from cold (compressed) ones; each run lets the
+//     pixels go first and waits for the settling thread to give the tiles
+//     bytes of their own again;
+//   - add: the tiling on the settling thread, the tile comparison with the
+//     entry before, for an edit of a small region (every tile compared in
+//     full) and of the whole picture (each tile's first row differs);
+//   - let go: the add, then the contiguous pixels go and the entry's own
+//     tiles take their copies on the settling thread (once per added entry).
 #include "bench/BenchSupport.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
@@ -26,29 +28,38 @@ std::shared_ptr<const std::vector<std::uint8_t>> bytesOf(bool adjusted) {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
-// A new image over the same bytes each time: an image is tiled once.
+// A new image over the same bytes each time: an image is tiled once. It
+// holds them through a holder of its own, as if it alone kept them, so that
+// it lets them go as a picture of the history does.
 std::shared_ptr<const cg::Image> imageOver(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes) {
     return cg::Image::wrap(size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
                            cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
                                                 cg::BitmapInfo::byteOrder32Little),
-                           bytes->data(), bytes);
+                           bytes->data(), std::make_shared<const std::shared_ptr<const std::vector<std::uint8_t>>>(bytes));
+}
+
+// A new image over `bytes` kept as tiles after `previous`, once the
+// settling thread has made its table.
+std::shared_ptr<const cg::Image> tiled(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
+                                       std::shared_ptr<const cg::Image> previous) {
+    auto image = imageOver(bytes);
+    image->keepAsTiles(std::move(previous));
+    cg::TiledPixels::finishSettling();
+    return image;
 }
 
 std::function<void()> restore(bool warm) {
-    auto image = imageOver(bytesOf(false));
-    image->keepAsTiles(nullptr);
+    auto image = tiled(bytesOf(false), nullptr);
     image->setWarm(warm);
-    image->releasePixels();
-    cg::TiledPixels::finishSettling();
     return [image] {
         image->releasePixels();
+        cg::TiledPixels::finishSettling();
         benchmark::DoNotOptimize(image->data().data());
     };
 }
 
 std::function<void()> add(bool wholePicture) {
-    auto previous = imageOver(bytesOf(false));
-    previous->keepAsTiles(nullptr);
+    auto previous = tiled(bytesOf(false), nullptr);
     previous->releasePixels();
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(*bytesOf(wholePicture));
     if (!wholePicture) {
@@ -57,22 +68,17 @@ std::function<void()> add(bool wholePicture) {
             for (std::size_t x = 1200 * 4; x < 2000 * 4; ++x) (*bytes)[y * size.width * 4 + x] ^= 1;
     }
     std::shared_ptr<const std::vector<std::uint8_t>> edited = bytes;
-    return [previous, edited] {
-        auto image = imageOver(edited);
-        image->keepAsTiles(previous.get());
-        benchmark::DoNotOptimize(image->tiles());
-    };
+    return [previous, edited] { benchmark::DoNotOptimize(tiled(edited, previous)->tiles()); };
 }
 
 std::function<void()> letGo() {
     auto bytes = bytesOf(true);
-    auto previous = imageOver(bytesOf(false));
-    previous->keepAsTiles(nullptr);
+    auto previous = tiled(bytesOf(false), nullptr);
     return [previous, bytes] {
-        auto image = imageOver(bytes);
-        image->keepAsTiles(previous.get());
-        image->setWarm(true);  // nothing to compress meanwhile
+        auto image = tiled(bytes, previous);
+        image->setWarm(true);  // copies, not compressed
         image->releasePixels();
+        cg::TiledPixels::finishSettling();
     };
 }
 

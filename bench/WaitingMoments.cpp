@@ -1,29 +1,35 @@
-// The moments a user waits for with a 16 MP photo (4000 × 4000), driven
-// headless through the real screens on the virtual clock at a phone's scale,
-// each timed in real time and set against an anchor measured in the same run:
+// The moments a user waits for with a 16 MP photo (4608 × 3456, as a phone's
+// camera takes one), driven headless through the real screens on the virtual
+// clock at a phone's scale, each timed in real time and set against an anchor
+// measured in the same run (one copy of the photo's bytes; for Save, libpng):
 //
-//   apply   a face slider released at 1.2 (render, texture → image, history
-//           add), then Apply until its results are on screen; anchor: one
-//           copy of the photo's bytes
-//   save    the export screen's Save until its alert is up (encode and
-//           write); anchor: libpng at level 6 on one thread, same pixels,
-//           into memory; the size beside the anchor's
-//   drag    the head slider moved by a finger, each value change until its
-//           frame is presented and the window painted; frames per second;
-//           with --loaded also beside spinning processes, one per core this
-//           program may use, with the passes on the cores the load leaves
-//           free and on every core
-//   brush   the move brush dragged by a finger with the size it starts with
-//           (40 points) and the largest (150), each step until its frame is
-//           presented and the window painted; anchor: one copy of the photo's
-//           bytes
+//   release  the head slider released at 1.2 in an open face session, until
+//            the window is painted
+//   lift     a move-brush stroke lifted, until painted
+//   apply    Apply of a face session and of a brush session, until the
+//            editor takes input again and the window is painted
+//   undo     every step of the global history back to its first entry, from
+//            the tap until painted; then redo every step again
+//   save     the export screen's Save until its alert is up (encode and
+//            write); the size beside libpng's at level 6 on one thread
+//   pick     a tap on a 16 MP JPEG in the picker until the crop screen is
+//            presented and painted (decode, upright and fit on workers)
+//   drag     the head slider moved by a finger, each value change until its
+//            frame is presented and the window painted; frames per second
+//   brush    the move brush dragged by a finger with the size it starts with
+//            (40 points) and the largest (150), each step until its frame is
+//            presented and the window painted, with the page faults a step
+//            takes
 //
-// For each it prints the median of the repetitions and, for work that goes
-// to the background, how long the main thread was held by the tap itself.
-// Arguments name the moments to time (apply, save, drag, brush; all unless named)
-// and --loaded adds the loaded drag.
-// Run: build-release/bench/bench_WaitingMoments, built in Release with
-// `cmake --build build-release --target bench_WaitingMoments`.
+// The main loop is turned by hand (MainLoopTurns): beside each moment stands
+// the longest turn of the main loop from the tap until the work it started
+// on other threads has ended, the longest time the window could not answer
+// a touch or turn a spinner. With --loaded every moment is timed again
+// beside spinning processes, one per core this program may use.
+//
+// Arguments name the moments to time (all unless named); --loaded adds the
+// loaded runs. Run: build/bench/bench_WaitingMoments (RelWithDebInfo, as
+// scripts/bench builds it) or a Release build of the same target.
 #include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -31,6 +37,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
@@ -41,25 +50,35 @@
 #include <string>
 #include <vector>
 
+#include "Quillmoren/App/AdViewController.h"
 #include "Quillmoren/App/ExportViewController.h"
+#include "Quillmoren/App/Resolver.h"
+#include "Quillmoren/App/WelcomeViewController.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/ManualToolbar.h"
+#include "Quillmoren/Editor/PaddingButton.h"
 #include "Quillmoren/Services/AdProvider.h"
 #include "bench/BenchSupport.h"
 #include "bench/HeadlessEditor.h"
+#include "bench/MainLoopTurns.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ca/Renderer.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/ns/WorkerQueue.h"
+#include "platform/sdk/AppServices.h"
+#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Controllers/AlertController.h"
 #include "platform/ui/Controllers/NavigationController.h"
+#include "platform/ui/Photos/ImagePickerController.h"
+#include "platform/ui/Photos/PhotoGridView.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -67,15 +86,14 @@ namespace {
 
 using namespace quillmoren;
 using Clock = std::chrono::steady_clock;
+using qmbench::MainLoopTurns;
 
-constexpr std::size_t kSide = 4000;
+constexpr qmbench::PixelSize kShot{4608, 3456};
 constexpr int kRepetitions = 5;
 constexpr int kQuietFrames = 60;
 constexpr int kLoadedFrames = 15;
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+double millisecondsSince(Clock::time_point start) { return MainLoopTurns::millisecondsSince(start); }
 
 long minorFaults() {
     rusage usage{};
@@ -88,26 +106,18 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double largest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 std::shared_ptr<ui::Image> makePhoto() {
-    const qmbench::PixelSize size{kSide, kSide};
     return ui::Image::make(cg::Image::make(
-        size.width, size.height, 8, 32, size.width * 4, cg::ColorSpace::deviceRGB(),
+        kShot.width, kShot.height, 8, 32, kShot.width * 4, cg::ColorSpace::deviceRGB(),
         cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
-        qmbench::photoBytes(size)));
+        qmbench::photoBytes(kShot)));
 }
 
 // ---- Anchors ----
-
-double copyAnchor(const cg::Image& image) {
-    std::vector<std::uint8_t> to(image.data().size());
-    std::vector<double> runs;
-    for (int i = 0; i < kRepetitions; ++i) {
-        const auto start = Clock::now();
-        std::memcpy(to.data(), image.data().data(), to.size());
-        runs.push_back(millisecondsSince(start));
-    }
-    return median(runs);
-}
 
 struct PngAnchor {
     double milliseconds = 0;
@@ -188,89 +198,143 @@ private:
     std::vector<pid_t> children_;
 };
 
-// ---- The screens ----
+// ---- The moments ----
 
-class Moments {
+// One moment: how long the user waited, and the longest turn of the main
+// loop from its tap until the work it started had ended.
+struct Moment {
+    double milliseconds = 0, longestTurn = 0;
+};
+
+// The times of a moment's repetitions.
+struct Moments {
+    std::vector<double> times, turns;
+    void add(const Moment& moment) {
+        times.push_back(moment.milliseconds);
+        turns.push_back(moment.longestTurn);
+    }
+};
+
+// Paints the window's layer tree into an image of its size, as the window
+// paints it.
+class Painter {
 public:
-    Moments() {
-        app_.show(makePhoto());
-        settle();
+    void paint(const ui::Window& window) {
+        const double scale = ui::Screen::main().scale();
+        if (frame_.isNull())
+            frame_ = QImage(int(window.bounds().width() * scale), int(window.bounds().height() * scale),
+                            QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame_);
+        painter.fillRect(frame_.rect(), Qt::white);
+        painter.scale(scale, scale);
+        ca::Renderer::paintTree(painter, *window.layer());
     }
 
-    struct Timing {
-        double release = 0, applyTap = 0, apply = 0;
+private:
+    QImage frame_;
+};
+
+// The editor with the photo; the touch that starts each moment is a turn of
+// the main loop, and the loop turns on until the moment's work has ended.
+class Editor {
+public:
+    Editor() {
+        app_.show(makePhoto());
+        app_.settle();
+    }
+
+    // The head slider released at 1.2 in a face session it opens; the
+    // session stays open.
+    Moment releaseHead() {
+        app_.openGroup(1);
+        app_.holdSlider(*app_.editor->faceToolbar->headSlider, 1.2f);
+        Moment moment;
+        app_.finishLocalStep([&](const auto& lift, const auto& done) { moment = timed(lift, done, "the release"); });
+        return moment;
+    }
+
+    // A stroke of the move brush in a brush session it opens, lifted; the
+    // session stays open.
+    Moment liftMoveStroke() {
+        app_.openGroup(0);
+        app_.holdStroke(0.3);
+        Moment moment;
+        app_.finishLocalStep([&](const auto& lift, const auto& done) { moment = timed(lift, done, "the lift"); });
+        return moment;
+    }
+
+    // Apply of the open session, until the editor takes input again.
+    Moment apply() {
+        auto& bar = app_.editor->currentToolType == ToolType::manual
+                        ? static_cast<GroupToolbar&>(*app_.editor->manualToolbar)
+                        : static_cast<GroupToolbar&>(*app_.editor->faceToolbar);
+        Moment moment;
+        app_.apply(bar, [&](const auto& tap, const auto& done) { moment = timed(tap, done, "Apply ends"); });
+        app_.settle();
+        return moment;
+    }
+
+    // One step of undo (or redo) on the global history.
+    Moment step(bool undo) {
+        Moment moment;
+        app_.step(undo, [&](const auto& tap, const auto& done) { moment = timed(tap, done, "the step"); });
+        return moment;
+    }
+    std::size_t globalEntries() const { return app_.global->history.size(); }
+
+    // The export screen's Save until its alert is up.
+    struct Saved {
+        Moment moment;
+        std::size_t bytes = 0;
     };
-
-    // One face session: the head slider released at 1.2, then Apply.
-    Timing applyFaceSlider() {
-        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 1}));
-        settle();
-        DoubleSlider& slider = *app_.editor->faceToolbar->headSlider;
-        app_.fingers.down(at(slider, slider.value));
-        app_.fingers.move(at(slider, 1.1f));
-        app_.fingers.move(at(slider, 1.2f));
-        finishGpu();
-        Timing timing;
-        auto start = Clock::now();
-        app_.fingers.up();
-        app_.harness.finishBackgroundWork();
-        timing.release = millisecondsSince(start);
-        settle();
-
-        start = Clock::now();
-        app_.fingers.tap(*app_.editor->faceToolbar->applyButton);
-        timing.applyTap = millisecondsSince(start);
-        app_.harness.finishBackgroundWork();
-        timing.apply = millisecondsSince(start);
-        settle();
-        return timing;
+    Saved save() {
+        Saved saved;
+        saved.bytes = app_.save(
+            [&](const auto& tap, const auto& done) { saved.moment = timed(tap, done, "the Save alert shows"); });
+        return saved;
     }
 
     // The frames per second of a finger moving the head slider.
     double dragFramesPerSecond(int frames) {
-        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 1}));
-        settle();
+        app_.openGroup(1);
         DoubleSlider& slider = *app_.editor->faceToolbar->headSlider;
         const auto& layer = *app_.editor->canvasView->bufferView->canvasMetalLayer;
-        app_.fingers.down(at(slider, slider.value));
-        finishGpu();
+        app_.fingers.down(qmbench::HeadlessEditor::sliderPoint(slider, slider.value));
+        app_.finishGpu();
         const auto start = Clock::now();
         for (int i = 0; i < frames; ++i) {
             const std::size_t presented = layer.presentCount();
-            app_.fingers.move(at(slider, i % 2 ? 1.15f : 1.25f));
+            app_.fingers.move(qmbench::HeadlessEditor::sliderPoint(slider, i % 2 ? 1.15f : 1.25f));
             // The main thread waits for the frame as the run loop would,
             // without taking a core from the passes.
             const auto asked = Clock::now();
             while (layer.presentCount() == presented) {
-                if (millisecondsSince(asked) > 5000) {
-                    std::printf("frame %d was not presented\n", i);
-                    break;
-                }
+                if (millisecondsSince(asked) > 5000) qmbench::HeadlessEditor::fail("a drag's frame is presented");
                 if (!ns::MainQueue::shared().runDue()) usleep(50);
             }
-            // The window shows the frame: its layer tree painted into its
-            // backing image, as the real window paints.
-            paintWindow();
+            painter_.paint(*app_.window);
         }
         const double seconds = millisecondsSince(start) / 1000;
         app_.fingers.up();
-        app_.harness.finishBackgroundWork();
-        settle();
-        // Apply asks for no interstitial, which Cancel may show.
-        tap(*app_.editor->faceToolbar->applyButton);
+        app_.settle();
+        app_.apply(*app_.editor->faceToolbar, [&](const auto& tap, const auto& done) {
+            tap();
+            app_.settleUntil(done, "Apply ends");
+        });
         return frames / seconds;
     }
 
     // The median time of a step of the move brush until the window shows it,
-    // for a brush of `radius` points dragged back and forth across the photo.
+    // for a brush of `radius` points dragged back and forth across the photo;
+    // the session is applied after.
     double brushStepMilliseconds(double radius, int steps) {
-        tap(*app_.editor->toolbar->collectionView->cellForItem({0, 0}));
-        tap(*app_.editor->manualToolbar->collectionView->cellForItem({0, 0}));
+        app_.openGroup(0);
+        app_.chooseTool(*app_.editor->manualToolbar, 0);
         CanvasView& canvas = *app_.editor->canvasView;
         canvas.moveControl->radius = radius;
-        const cg::Point middle = canvas.convertTo(cg::Point{canvas.bounds().midX(), canvas.bounds().midY()}, nullptr);
+        const cg::Point middle = qmbench::HeadlessEditor::middleOf(canvas);
         app_.fingers.down(middle);
-        finishGpu();
+        app_.finishGpu();
         std::vector<double> times;
         const long faultsBefore = minorFaults();
         for (int i = 0; i < steps; ++i) {
@@ -278,15 +342,17 @@ public:
             app_.fingers.move({middle.x + (i % 2 ? 0 : 15), middle.y});
             // The step shows at the next display frame.
             app_.harness.advance(1.0 / 60);
-            finishGpu();
-            paintWindow();
+            app_.finishGpu();
+            painter_.paint(*app_.window);
             times.push_back(millisecondsSince(start));
         }
         faultsPerStep = double(minorFaults() - faultsBefore) / steps;
         app_.fingers.up();
-        app_.harness.finishBackgroundWork();
-        settle();
-        tap(*app_.editor->manualToolbar->applyButton);
+        app_.settle();
+        app_.apply(*app_.editor->manualToolbar, [&](const auto& tap, const auto& done) {
+            tap();
+            app_.settleUntil(done, "Apply ends");
+        });
         return median(times);
     }
 
@@ -297,70 +363,94 @@ public:
     // The global history's current entry: a committed picture, as Save gets it.
     std::shared_ptr<ui::Image> current() const { return app_.model->currentImage(); }
 
-    struct SaveTiming {
-        double tap = 0, total = 0;
-        std::size_t bytes = 0;
-    };
-
-    SaveTiming save() {
-        auto exportScreen = std::make_shared<ExportViewController>(
-            std::make_shared<ExportViewModel>(app_.global, app_.events, std::make_shared<AdProvider>()),
-            std::make_shared<ExportViewWireframe>(nullptr));
-        auto navigation = std::make_shared<ui::NavigationController>(exportScreen);
-        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-        app_.editor->present(navigation, false);
-        settle();
-        SaveTiming timing;
-        const auto start = Clock::now();
-        tap(*exportScreen->saveButton, false);
-        timing.tap = millisecondsSince(start);
-        while (!std::dynamic_pointer_cast<ui::AlertController>(exportScreen->presentedViewController())) {
-            app_.harness.finishBackgroundWork();
-        }
-        timing.total = millisecondsSince(start);
-        for (const auto& entry : std::filesystem::directory_iterator(pictures_.albumPath())) {
-            timing.bytes = std::filesystem::file_size(entry.path());
-            std::filesystem::remove(entry.path());
-        }
-        // The export screen goes with its alert.
-        app_.editor->dismiss(false);
-        settle();
-        return timing;
-    }
-
 private:
-    static cg::Point at(const DoubleSlider& slider, float value) { return qmbench::HeadlessEditor::sliderPoint(slider, value); }
-    void tap(const ui::View& view, bool settleAfter = true) {
-        app_.fingers.tap(view);
-        if (settleAfter) settle();
-    }
-    void paintWindow() {
-        const double scale = ui::Screen::main().scale();
-        if (frame_.isNull()) {
-            frame_ = QImage(int(app_.window->bounds().width() * scale), int(app_.window->bounds().height() * scale),
-                            QImage::Format_ARGB32_Premultiplied);
-        }
-        QPainter painter(&frame_);
-        painter.fillRect(frame_.rect(), Qt::white);
-        painter.scale(scale, scale);
-        ca::Renderer::paintTree(painter, *app_.window->layer());
-    }
-    void finishGpu() {
-        app_.finishGpu();
-        app_.harness.runUntilIdle();
-    }
-    // Lets slides and fades end, and the GPU and the background finish.
-    void settle() {
-        app_.harness.finishBackgroundWork();
-        app_.harness.advance(1);
-        finishGpu();
-        app_.harness.finishBackgroundWork();
-        app_.harness.clearLines();
+    // Times from `start` until `done` holds and the window is painted; the
+    // longest turn runs on until the work started has ended.
+    Moment timed(const std::function<void()>& start, const std::function<bool()>& done, const char* what) {
+        loop_.clear();
+        const auto begun = Clock::now();
+        loop_.turn(start);
+        loop_.until(done, what);
+        loop_.turn([&] { painter_.paint(*app_.window); });
+        Moment moment{millisecondsSince(begun), 0};
+        loop_.untilIdle();
+        moment.longestTurn = loop_.longest();
+        return moment;
     }
 
     qmbench::HeadlessEditor app_;
+    MainLoopTurns loop_{app_.harness};
+    Painter painter_;
+};
+
+// A camera's 16 MP JPEG in the Pictures folder, picked on the photo-choice
+// screen's picker.
+class Pick {
+public:
+    Pick() {
+        ui::Screen::main().setScale(3);
+        sdk::AppServices::configure();
+        QImage shot(int(kShot.width), int(kShot.height), QImage::Format_RGB32);
+        const auto bytes = qmbench::photoBytes(kShot);
+        for (int y = 0; y < shot.height(); ++y)
+            std::memcpy(shot.scanLine(y), &bytes[std::size_t(y) * kShot.width * 4], kShot.width * 4);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(92);
+        writer.write(shot);
+        pictures_.write("DCIM/shot.jpg", jpeg);
+        window_->setRootViewController(welcome_);
+        window_->makeKeyAndVisible();
+        harness_.finishBackgroundWork();
+    }
+
+    // From the tap on the photo until the crop screen is presented and painted.
+    Moment pick() {
+        fingers_.tap(*welcome_->galleryButton);
+        settle();
+        const auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(welcome_->presentedViewController());
+        if (!picker) qmbench::HeadlessEditor::fail("the picker shows");
+        const auto& grid = *dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view()).grid();
+        const auto tile = grid.tileAt(0);
+        if (!tile) qmbench::HeadlessEditor::fail("the picker shows the photo");
+        const cg::Point middle = qmbench::HeadlessEditor::middleOf(*tile);
+        loop_.turn([&] { window_->handleTouches({{0, ui::Touch::Phase::began, middle}}); });
+        loop_.clear();
+        const auto begun = Clock::now();
+        loop_.turn([&] { window_->handleTouches({{0, ui::Touch::Phase::ended, middle}}); });
+        loop_.until([&] { return std::dynamic_pointer_cast<AdViewController>(welcome_->presentedViewController()) != nullptr; },
+                    "the crop screen is presented");
+        loop_.turn([&] { painter_.paint(*window_); });
+        Moment moment{millisecondsSince(begun), 0};
+        loop_.untilIdle();
+        moment.longestTurn = loop_.longest();
+        // Back to the photo choice for the next pick.
+        welcome_->dismiss(false);
+        settle();
+        return moment;
+    }
+
+private:
+    void settle() {
+        harness_.finishBackgroundWork();
+        harness_.advance(1);
+        harness_.finishBackgroundWork();
+        harness_.clearLines();
+    }
+
+    qmtest::Harness harness_;
+    qmtest::FreshPreferences preferences_;
     qmtest::TemporaryPictures pictures_;
-    QImage frame_;
+    std::shared_ptr<Resolver> resolver_ = std::make_shared<Resolver>();
+    std::shared_ptr<WelcomeViewController> welcome_ =
+        std::make_shared<WelcomeViewController>(std::make_shared<WelcomeViewModel>(resolver_->eventProvider),
+                                                std::make_shared<WelcomeViewWireframe>(resolver_));
+    std::shared_ptr<ui::Window> window_ = std::make_shared<ui::Window>(cg::Rect{0, 0, 390, 844});
+    qmtest::TouchInjector fingers_{*window_};
+    MainLoopTurns loop_{harness_};
+    Painter painter_;
 };
 
 // The machine's load averages, as /proc/loadavg gives them.
@@ -371,9 +461,115 @@ void printLoad(const char* when) {
     std::printf("load %s: %s\n", when, text.c_str());
 }
 
-void printRow(const char* moment, double ms, const char* anchorName, double anchorMs, const std::string& note) {
-    std::printf("%-34s %9.1f ms  %-26s %8.1f ms  × %6.2f  %s\n", moment, ms, anchorName, anchorMs, ms / anchorMs,
-                note.c_str());
+// One row: the moment's median time, beside its anchor and their ratio;
+// then the best and worst repetition and the longest turn of the main loop
+// (median and longest over the repetitions), and a note.
+void printRow(const std::string& moment, double ms, const char* anchorName, double anchorMs,
+              const std::string& note) {
+    std::printf("%-30s %8.1f ms  %-26s %7.1f ms  × %6.2f  %s\n", moment.c_str(), ms, anchorName, anchorMs,
+                ms / anchorMs, note.c_str());
+}
+
+std::string figures(const Moments& moments) {
+    const auto [best, worst] = std::minmax_element(moments.times.begin(), moments.times.end());
+    char text[128];
+    std::snprintf(text, sizeof text, "best %.0f, worst %.0f ms; turns %.0f, longest %.0f ms", *best, *worst,
+                  median(moments.turns), largest(moments.turns));
+    return text;
+}
+
+void printMoment(const std::string& name, const Moments& moments, double copy, const std::string& note) {
+    printRow(name, median(moments.times), "copy of the photo", copy, figures(moments) + "; " + note);
+}
+
+double copyAnchor(const cg::Image& image) {
+    std::vector<std::uint8_t> to(image.data().size());
+    std::vector<double> runs;
+    for (int i = 0; i < kRepetitions; ++i) {
+        const auto start = Clock::now();
+        std::memcpy(to.data(), image.data().data(), to.size());
+        runs.push_back(millisecondsSince(start));
+    }
+    return median(runs);
+}
+
+// Every moment asked for, as the machine is; `label` names the run.
+void timeMoments(const std::string& label, const std::function<bool(const char*)>& wanted) {
+    const std::string prefix = label.empty() ? "" : label + " ";
+    if (wanted("pick")) {
+        Moments picks;
+        {
+            Pick pick;
+            for (int i = 0; i < 3; ++i) picks.add(pick.pick());
+        }
+        const double copy = copyAnchor(*makePhoto()->cgImage());
+        printMoment(prefix + "pick: tap until crop painted", picks, copy, "aim: turns ≤ 50 ms");
+    }
+    const bool editing = wanted("release") || wanted("lift") || wanted("apply") || wanted("undo") ||
+                         wanted("save") || wanted("drag") || wanted("brush");
+    if (!editing) return;
+    Editor editor;
+    const double copy = copyAnchor(*editor.current()->cgImage());
+    Moments releases, lifts, faceApplies, brushApplies;
+    for (int i = 0; i < kRepetitions; ++i) {
+        releases.add(editor.releaseHead());
+        faceApplies.add(editor.apply());
+        lifts.add(editor.liftMoveStroke());
+        brushApplies.add(editor.apply());
+    }
+    if (wanted("release")) printMoment(prefix + "release: head slider", releases, copy, "aim: turns ≤ 50 ms");
+    if (wanted("lift")) printMoment(prefix + "lift: move brush", lifts, copy, "aim: turns ≤ 50 ms");
+    if (wanted("apply")) {
+        printMoment(prefix + "apply: face", faceApplies, copy, "aim ≤ 250 ms, turns ≤ 50 ms");
+        printMoment(prefix + "apply: brush", brushApplies, copy, "aim ≤ 250 ms, turns ≤ 50 ms");
+    }
+    if (wanted("undo")) {
+        Moments undos, redos;
+        const std::size_t steps = editor.globalEntries() - 1;
+        for (std::size_t i = 0; i < steps; ++i) undos.add(editor.step(true));
+        for (std::size_t i = 0; i < steps; ++i) redos.add(editor.step(false));
+        const auto first = [](const Moments& steps) {
+            return "first " + std::to_string(int(steps.times.front() + 0.5)) + " ms; aim ≤ 100 ms, turns ≤ 50 ms";
+        };
+        printMoment(prefix + "undo: every step", undos, copy, first(undos));
+        printMoment(prefix + "redo: every step", redos, copy, first(redos));
+    }
+    if (wanted("save")) {
+        Moments saves;
+        std::size_t bytes = 0;
+        for (int i = 0; i < 3; ++i) {
+            const auto saved = editor.save();
+            saves.add(saved.moment);
+            bytes = saved.bytes;
+        }
+        const PngAnchor png = libpngAnchor(*editor.current()->cgImage());
+        char note[96];
+        std::snprintf(note, sizeof note, "size %.2f MB = %.3f × libpng's; aim: turns ≤ 50 ms", double(bytes) / 1e6,
+                      double(bytes) / double(png.bytes));
+        printRow(prefix + "save: Save tap until the alert", median(saves.times), "libpng level 6, 1 thread",
+                 png.milliseconds, figures(saves) + "; " + note);
+    }
+    if (wanted("drag")) {
+        const int frames = label.empty() ? kQuietFrames : kLoadedFrames;
+        const auto dragRow = [&](const std::string& name) {
+            const double fps = editor.dragFramesPerSecond(frames);
+            std::printf("%-30s %8.1f frames/s (%.1f ms a frame)\n", name.c_str(), fps, 1000 / fps);
+        };
+        dragRow(prefix + "drag: passes on free cores");
+        mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
+        dragRow(prefix + "drag: passes on every core");
+        mtl::Device::systemDefault()->setThreadCount(0);
+    }
+    if (wanted("brush")) {
+        for (const double radius : {40.0, 150.0}) {
+            const double ms = editor.brushStepMilliseconds(radius, label.empty() ? 40 : 15);
+            char note[96];
+            std::snprintf(note, sizeof note, "%.1f page faults a step%s", editor.faultsPerStep,
+                          radius > 100 ? "; aim ≤ 33 ms" : "");
+            printRow(prefix + "brush: move step, " + std::to_string(int(radius)) + " points", ms,
+                     "copy of the photo", copy, note);
+        }
+    }
 }
 
 }  // namespace
@@ -381,78 +577,20 @@ void printRow(const char* moment, double ms, const char* anchorName, double anch
 int main(int argc, char** argv) {
     const auto app = qmbench::prepareHeadless(argc, argv);
     setvbuf(stdout, nullptr, _IONBF, 0);
-    std::printf("WaitingMoments: %zu × %zu photo, %d cores for the passes\n", kSide, kSide, qmbench::allThreads());
+    std::printf("WaitingMoments: %zu × %zu photo, %d cores for the passes\n", kShot.width, kShot.height,
+                qmbench::allThreads());
     printLoad("before");
 
-    // Which moments to time: apply, save, drag, brush (all unless named);
-    // --loaded adds the drag beside spinning processes.
     std::set<std::string> asked(argv + 1, argv + argc);
     const bool loaded = asked.erase("--loaded") > 0;
     const auto wanted = [&](const char* moment) { return asked.empty() || asked.count(moment) > 0; };
 
-    Moments moments;
-    if (wanted("apply")) {
-        std::vector<double> release, applyTap, apply, both;
-        for (int i = 0; i < kRepetitions; ++i) {
-            const auto timing = moments.applyFaceSlider();
-            release.push_back(timing.release);
-            applyTap.push_back(timing.applyTap);
-            apply.push_back(timing.apply);
-            both.push_back(timing.release + timing.apply);
-        }
-        const double copy = copyAnchor(*moments.current()->cgImage());
-        printRow("apply: slider release", median(release), "copy of the photo", copy, "");
-        printRow("apply: Apply tap until done", median(apply), "copy of the photo", copy,
-                 "main thread held " + std::to_string(int(median(applyTap))) + " ms");
-        printRow("apply: release + Apply", median(both), "copy of the photo", copy, "aim ≤ 250 ms");
-    }
-
-    if (wanted("save")) {
-        std::vector<double> saveTap, saveTotal;
-        std::size_t saved = 0;
-        for (int i = 0; i < 3; ++i) {
-            const auto timing = moments.save();
-            saveTap.push_back(timing.tap);
-            saveTotal.push_back(timing.total);
-            saved = timing.bytes;
-        }
-        const PngAnchor png = libpngAnchor(*moments.current()->cgImage());
-        char sizes[96];
-        std::snprintf(sizes, sizeof sizes, "size %.2f MB = %.3f × libpng's; main thread held %d ms",
-                      double(saved) / 1e6, double(saved) / double(png.bytes), int(median(saveTap)));
-        printRow("save: Save tap until the alert", median(saveTotal), "libpng level 6, 1 thread", png.milliseconds,
-                 sizes);
-    }
-
-    if (wanted("drag")) {
-        const auto dragRow = [&](const char* name, int frames) {
-            const double fps = moments.dragFramesPerSecond(frames);
-            std::printf("%-34s %9.1f frames/s (%.1f ms a frame)\n", name, fps, 1000 / fps);
-        };
-        dragRow("drag: as the machine is", kQuietFrames);
-        mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
-        dragRow("drag: as the machine is, every core", kQuietFrames);
-        mtl::Device::systemDefault()->setThreadCount(0);
-        if (loaded) {
-            // Beside spinning processes, one per core this program may use.
-            Load load(qmbench::allThreads());
-            dragRow("drag: loaded, passes on free cores", kLoadedFrames);
-            mtl::Device::systemDefault()->setThreadCount(qmbench::allThreads());
-            dragRow("drag: loaded, passes on every core", kLoadedFrames);
-            mtl::Device::systemDefault()->setThreadCount(0);
-        }
-    }
-    if (wanted("brush")) {
-        const double copy = copyAnchor(*moments.current()->cgImage());
-        for (const double radius : {40.0, 150.0}) {
-            char name[64];
-            std::snprintf(name, sizeof name, "brush: move step, %.0f points", radius);
-            const double ms = moments.brushStepMilliseconds(radius, 40);
-            char note[96];
-            std::snprintf(note, sizeof note, "%.1f page faults a step%s", moments.faultsPerStep,
-                          radius > 100 ? "; aim ≤ 33 ms" : "");
-            printRow(name, ms, "copy of the photo", copy, note);
-        }
+    timeMoments("", wanted);
+    if (loaded) {
+        // Beside spinning processes, one per core this program may use.
+        Load load(qmbench::allThreads());
+        printLoad("loaded");
+        timeMoments("loaded", wanted);
     }
     printLoad("after");
     return 0;

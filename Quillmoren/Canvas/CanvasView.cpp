@@ -267,9 +267,12 @@ std::shared_ptr<mtl::Texture> CanvasView::relevantImageTexture() {
 
 void CanvasView::prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready) {
     const std::weak_ptr<CanvasView> weak = ns::sharedSelf(this);
-    conversionQueue().async([weak, image = std::move(image), device = bufferView->device, ready = std::move(ready)] {
+    conversionQueue().async([weak, image = std::move(image), device = bufferView->device,
+                             ready = std::move(ready)]() mutable {
         auto texture = image ? Utility::makeTexture(image, device) : nullptr;
-        ns::MainQueue::shared().async([weak, image, texture = std::move(texture), ready] {
+        // The hold on the image goes back to the main thread, where the
+        // history decides, by who holds a picture, whether its pixels go.
+        ns::MainQueue::shared().async([weak, image = std::move(image), texture = std::move(texture), ready] {
             const auto canvas = weak.lock();
             if (!canvas) return;
             canvas->prepared_ = Prepared{image, texture};
@@ -329,7 +332,7 @@ void CanvasView::fitLayoutToImage() {
 void CanvasView::showBakedPicture() {
     auto upright = makeTarget(*bufferTexture, {1, 1});
     if (!upright || !textureRenderer->renderToTexture(upright, bufferTexture, false)) return;
-    auto bitmap = Utility::makeImage(upright);
+    auto bitmap = Utility::takeImage(upright);
     auto picture = bitmap ? ui::Image::make(bitmap, 1, ui::Image::Orientation::up) : nullptr;
     if (!picture) return;
     bufferView->imageView->setImage(picture);
@@ -825,7 +828,9 @@ void CanvasView::renderAdjust(const AdjustValues& values, bool bake, bool commit
 
 void CanvasView::commitChanges(bool keepImage) {
     if (!commitTexture) return;
-    auto bitmap = Utility::makeImage(commitTexture);
+    // Nothing draws into a finished commit again: the bitmap is made of its
+    // memory, not of a copy (two commits of one render share it).
+    auto bitmap = Utility::takeImage(commitTexture);
     auto image = bitmap ? ui::Image::make(bitmap, 1, ui::Image::Orientation::up) : nullptr;
     if (!image) return;
     if (!keepImage) setRelevantImage(image);

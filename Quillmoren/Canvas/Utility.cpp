@@ -15,6 +15,9 @@ namespace quillmoren {
 
 namespace {
 
+// Conversions of at least this many bytes spread over the cores.
+constexpr std::size_t kSpreadBytes = std::size_t{1} << 22;
+
 // Bitmaps of any layout other than 8 bits per component and 4 bytes per pixel
 // are first redrawn as 8-bit BGRA, premultiplied first, 32-bit little-endian,
 // so that the texture's 4 bytes per pixel never read past the bitmap.
@@ -84,12 +87,16 @@ void copyRowsTurnedOver(const cg::Image& image, mtl::Texture& texture) {
     const bool asStored = skipped < 0 && image.alphaInfo() == cg::ImageAlphaInfo::premultipliedFirst &&
                           !(image.bitmapInfo() & cg::BitmapInfo::byteOrder32Big);
     const auto rows = static_cast<long long>(height);
-#pragma omp parallel if (rowBytes * height >= (std::size_t{1} << 22))
+    // A bitmap of an edit history that let its pixels go restores them here,
+    // on every core, rather than on one inside the loop.
+    const std::uint8_t* pixels = image.data().data();
+    const std::size_t stride = image.bytesPerRow();
+#pragma omp parallel if (rowBytes * height >= kSpreadBytes)
     {
         std::vector<std::uint8_t> row(asStored ? 0 : rowBytes);
 #pragma omp for schedule(static)
         for (long long y = 0; y < rows; ++y) {
-            const std::uint8_t* from = image.row(height - 1 - static_cast<std::size_t>(y));
+            const std::uint8_t* from = pixels + (height - 1 - static_cast<std::size_t>(y)) * stride;
             if (!asStored) {
                 std::memcpy(row.data(), from, rowBytes);
                 if (skipped >= 0) {
@@ -112,6 +119,25 @@ std::shared_ptr<mtl::Texture> newTexture(const std::shared_ptr<mtl::Device>& dev
     auto texture = device ? device->makeTexture(descriptor) : nullptr;
     if (!texture) ns::print("Не удалось создать текстуру");
     return texture;
+}
+
+// A texture makeImage and takeImage turn into a bitmap.
+bool convertible(const std::shared_ptr<mtl::Texture>& texture) {
+    return texture && texture->width() > 0 && texture->height() > 0 &&
+           texture->width() <= mtl::Texture::maximumSide && texture->height() <= mtl::Texture::maximumSide;
+}
+
+// B, G, R, X: X is ignored, and reads 255 as a converted pixel buffer's does.
+void setSkippedBytes(std::uint8_t* row, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) row[x * 4 + 3] = 255;
+}
+
+// The bitmap of a 32-bit BGRA pixel buffer's rows at `data`, which `owner` keeps.
+std::shared_ptr<const cg::Image> wrapSkippingFirst(std::size_t width, std::size_t height, std::size_t stride,
+                                                   const std::uint8_t* data, std::shared_ptr<const void> owner) {
+    return cg::Image::wrap(width, height, 8, 32, stride, cg::ColorSpace::deviceRGB(),
+                           cg::BitmapInfo::make(cg::ImageAlphaInfo::noneSkipFirst, cg::BitmapInfo::byteOrder32Little),
+                           data, std::move(owner));
 }
 
 }  // namespace
@@ -183,11 +209,9 @@ void Utility::reportConversion(const std::shared_ptr<ui::Image>& image) {
 }
 
 std::shared_ptr<const cg::Image> Utility::makeImage(const std::shared_ptr<mtl::Texture>& texture) {
-    if (!texture) return nullptr;
+    if (!convertible(texture)) return nullptr;
     const std::size_t width = texture->width();
     const std::size_t height = texture->height();
-    if (width == 0 || height == 0 || width > mtl::Texture::maximumSide || height > mtl::Texture::maximumSide)
-        return nullptr;
 
     // The bitmap a 32-bit BGRA pixel buffer of the texture would give (rows
     // padded to 64 bytes, the padding zero, the fourth byte of every pixel
@@ -201,20 +225,29 @@ std::shared_ptr<const cg::Image> Utility::makeImage(const std::shared_ptr<mtl::T
     constexpr std::size_t kBandBytes = 256 * 1024;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / stride);
     const auto bands = static_cast<long long>((height + bandRows - 1) / bandRows);
-#pragma omp parallel for schedule(static) if (stride * height >= (std::size_t{1} << 22))
+#pragma omp parallel for schedule(static) if (stride * height >= kSpreadBytes)
     for (long long b = 0; b < bands; ++b) {
         const std::size_t first = static_cast<std::size_t>(b) * bandRows, rows = std::min(bandRows, height - first);
         std::uint8_t* band = data + first * stride;
         texture->getBytes(band, stride, mtl::Region::make2D(0, first, width, rows), 0);
         for (std::size_t y = 0; y < rows; ++y) {
             std::uint8_t* row = band + y * stride;
-            for (std::size_t x = 0; x < width; ++x) row[x * 4 + 3] = 255;  // B, G, R, X: X is ignored
+            setSkippedBytes(row, width);
             std::memset(row + rowBytes, 0, stride - rowBytes);
         }
     }
-    return cg::Image::wrap(width, height, 8, 32, stride, cg::ColorSpace::deviceRGB(),
-                           cg::BitmapInfo::make(cg::ImageAlphaInfo::noneSkipFirst, cg::BitmapInfo::byteOrder32Little),
-                           data, std::move(storage));
+    return wrapSkippingFirst(width, height, stride, data, std::move(storage));
+}
+
+std::shared_ptr<const cg::Image> Utility::takeImage(const std::shared_ptr<mtl::Texture>& texture) {
+    if (!convertible(texture)) return nullptr;
+    const std::size_t width = texture->width(), height = texture->height();
+    const std::size_t stride = texture->storageBytesPerRow();
+    std::uint8_t* data = texture->storage();
+    const auto rows = static_cast<long long>(height);
+#pragma omp parallel for schedule(static) if (stride * height >= kSpreadBytes)
+    for (long long y = 0; y < rows; ++y) setSkippedBytes(data + static_cast<std::size_t>(y) * stride, width);
+    return wrapSkippingFirst(width, height, stride, data, texture);
 }
 
 }  // namespace quillmoren

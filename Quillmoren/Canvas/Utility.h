@@ -30,6 +30,12 @@ public:
     // Absent (silently) when the memory cannot be had. The caller must have
     // waited for every pass that writes the texture.
     static std::shared_ptr<const cg::Image> makeImage(const std::shared_ptr<mtl::Texture>& texture);
+    // The bitmap makeImage gives, made of the texture's own memory rather
+    // than a copy of it: the fourth byte of each pixel is set to 255 in the
+    // texture, and the bitmap keeps the texture (its rows width × 4 bytes
+    // apart). For a texture that nothing draws into again, such as a
+    // finished commit. The same waits as makeImage.
+    static std::shared_ptr<const cg::Image> takeImage(const std::shared_ptr<mtl::Texture>& texture);
 };
 
 }  // namespace quillmoren

@@ -53,13 +53,12 @@ void added(const HistoryProvider& provider) {
     if (history.empty()) return;
     const auto& image = history.back().image;
     if (image && image->cgImage()) {
-        const cg::Image* previous =
-            history.size() > 1 && history[history.size() - 2].image ? history[history.size() - 2].image->cgImage().get()
-                                                                     : nullptr;
-        image->cgImage()->keepAsTiles(previous);
+        const auto& before = history.size() > 1 ? history[history.size() - 2].image : nullptr;
+        // Tiled on the settling thread; the pixels can go once it is done
+        // (and the caller, which still holds the image, has let go).
+        image->cgImage()->keepAsTiles(before ? before->cgImage() : nullptr, [] { settle(); });
     }
     settle();
-    settleSoon();
 }
 
 void settle() {
@@ -86,7 +85,10 @@ void settle() {
         bitmap.setWarm(entry.warm);
         if (entry.warm) warmed.push_back(image);
         // Nobody but the histories can be reading it: its pixels go. One held
-        // elsewhere (on screen) keeps them, and its tiles borrow them.
+        // elsewhere (on screen) keeps them, and its tiles borrow them. A
+        // thread that read its pixels gives its hold back on the main queue
+        // (the settling thread and the canvas's conversion do), so a count
+        // read here comes after those reads.
         if (image.use_count() == entry.holds && image->cgImage().use_count() == 1)
             bitmap.releasePixels();
         else if (bitmap.hasPixels())

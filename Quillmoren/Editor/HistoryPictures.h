@@ -7,7 +7,8 @@ class HistoryProvider;
 // Keeps the pictures of the edit histories in a fraction of their memory,
 // under their images and apart from the histories' rules:
 //   - each added picture is kept as tiles shared with the entry it follows
-//     (cg::Image::keepAsTiles), so an entry holds only the tiles it changed;
+//     (cg::Image::keepAsTiles, on the settling thread), so an entry holds
+//     only the tiles it changed;
 //   - the entries on screen and beside it (current index ± 1) keep their
 //     tiles warm; the others' are compressed in the background;
 //   - an entry's contiguous pixels go while nothing but the histories holds
@@ -18,11 +19,12 @@ namespace historypictures {
 
 void enroll(const HistoryProvider& provider);
 void withdraw(const HistoryProvider& provider);
-// After `provider` added its current entry: tiles it against the entry before.
+// After `provider` added its current entry: has it tiled against the entry
+// before.
 void added(const HistoryProvider& provider);
 // Brings warmth and contiguous pixels in line with what the histories and the
 // rest of the program hold now. Also runs on the main queue after a read
-// restored pixels, and after every add, once its caller has let go.
+// restored pixels, and once an added entry is tiled.
 void settle();
 
 }  // namespace historypictures

@@ -85,16 +85,19 @@ std::shared_ptr<const Image> Image::cropping(const Rect& rect) const {
     auto storage = PixelStorage::allocate(targetRow * h);
     if (!storage) return nullptr;
     std::uint8_t* target = storage->data();
+    // Pixels let go are restored here, on every core, not inside the loop.
+    const std::uint8_t* source = pixels();
     if (bitsPerPixel_ % 8 == 0) {
         const std::size_t offset = x0 * (bitsPerPixel_ / 8);
         const auto rows = static_cast<long>(h);
 #pragma omp parallel for schedule(static) if (targetRow * h >= parallelBytes)
         for (long y = 0; y < rows; ++y) {
             const auto r = static_cast<std::size_t>(y);
-            std::memcpy(target + r * targetRow, row(y0 + r) + offset, targetRow);
+            std::memcpy(target + r * targetRow, source + (y0 + r) * bytesPerRow_ + offset, targetRow);
         }
     } else {
-        for (std::size_t y = 0; y < h; ++y) copyBits(row(y0 + y), x0 * bitsPerPixel_, target + y * targetRow, rowBits);
+        for (std::size_t y = 0; y < h; ++y)
+            copyBits(source + (y0 + y) * bytesPerRow_, x0 * bitsPerPixel_, target + y * targetRow, rowBits);
     }
     return wrap(w, h, bitsPerComponent_, bitsPerPixel_, targetRow, colorSpace_, bitmapInfo_, target,
                 std::move(storage));

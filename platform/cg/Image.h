@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -54,7 +55,7 @@ struct BitmapInfo {
 // and are restored on the next read, on every core. Reading is thread-safe,
 // and the pixels a reader got stay valid while it holds the image: they are
 // let go only when nothing else holds it (releasePixels).
-class Image {
+class Image : public std::enable_shared_from_this<Image> {
 public:
     // Takes `bytes` (at least height × bytesPerRow of them). Absent when a
     // side is zero, the pixel size is not a whole number of components, the
@@ -100,23 +101,30 @@ public:
     // ---- Pixels kept as shared tiles ----
     // Keeps the pixels as a table of tiles, sharing each tile whose bytes
     // equal the same tile of `previous` (an image kept as tiles, with the
-    // same height and bytes per row). Reading gives the same bytes as before.
-    // Nothing happens to an image already kept as tiles, nor when memory for
-    // the table cannot be had. Call from one thread at a time.
-    void keepAsTiles(const Image* previous) const;
-    bool isKeptAsTiles() const { return tiles_ != nullptr; }
+    // same height and bytes per row). The table is made on the settling
+    // thread (TiledPixels), after every table and tile change asked for
+    // before it; until it is there the image keeps its contiguous pixels and
+    // is not kept as tiles. Reading gives the same bytes throughout. Then
+    // `made` runs on the main queue, once the holds on both images that the
+    // settling thread took are given back there: whatever the main thread
+    // then decides about their pixels comes after that thread's reads.
+    // Nothing happens to an image already asked to be kept as tiles, and
+    // nothing but `made` when memory for the table cannot be had.
+    void keepAsTiles(std::shared_ptr<const Image> previous, std::function<void()> made = {}) const;
+    bool isKeptAsTiles() const { return tiles_.load(std::memory_order_acquire) != nullptr; }
     // The table, for measurements and tests; absent unless kept as tiles.
-    const TiledPixels* tiles() const { return tiles_.get(); }
+    const TiledPixels* tiles() const { return tiles_.load(std::memory_order_acquire); }
     // Warm tiles stay uncompressed: for images on screen or next to it.
     void setWarm(bool warm) const;
-    // Lets the contiguous pixels of an image kept as tiles go (they are
-    // restored on the next read). Only for a caller that knows nobody else
-    // holds the image, so nobody reads them now. They stay when memory for
-    // the tiles' own copies cannot be had.
+    // Lets the contiguous pixels of an image kept as tiles go: reads restore
+    // them from the tiles. Only for a caller that knows nobody else holds
+    // the image, so nobody reads them now. The tiles that borrowed them take
+    // bytes of their own on the settling thread, and the memory goes once
+    // they have (it stays while memory for their bytes cannot be had).
     void releasePixels() const;
     // Lets the tiles of an image kept as tiles that has its contiguous pixels
     // borrow them, instead of holding bytes of their own: for an image that
-    // stays on screen a while.
+    // stays on screen a while. The tiles change on the settling thread.
     void lendPixels() const;
     // Whether the contiguous pixels are there, so that a read costs nothing.
     bool hasPixels() const { return data_.load(std::memory_order_acquire) != nullptr; }
@@ -141,11 +149,19 @@ private:
     std::size_t width_ = 0, height_ = 0, bitsPerComponent_ = 0, bitsPerPixel_ = 0, bytesPerRow_ = 0;
     std::shared_ptr<const ColorSpace> colorSpace_;
     std::uint32_t bitmapInfo_ = 0;
+    // Guards owner_, lease_, lent_ and the letting go and restoring of the pixels.
+    mutable std::mutex pixelsMutex_;
     // Absent only while an image kept as tiles has let its pixels go.
     mutable std::atomic<const std::uint8_t*> data_{nullptr};
-    // Guarded by the table's mutex once the image is kept as tiles.
     mutable std::shared_ptr<const void> owner_;
-    mutable std::unique_ptr<TiledPixels> tiles_;
+    // What tiles that borrow the pixels hold: one hold on owner_, so that
+    // owner_'s count tells who else keeps the memory.
+    mutable std::shared_ptr<const void> lease_;
+    // Owned; set once, by the settling thread.
+    mutable std::atomic<TiledPixels*> tiles_{nullptr};
+    mutable std::atomic<bool> tilingAsked_{false};
+    // The tiles borrow the present contiguous pixels (or are asked to).
+    mutable bool lent_ = false;
 };
 
 }  // namespace cg

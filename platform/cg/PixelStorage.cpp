@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,18 @@ constexpr std::size_t mapFrom = std::size_t{1} << 20;
 // ---- Reuse of large blocks ----
 
 namespace {
+
+// Clears a kept block for a caller that wants zeros, on every core rather
+// than on the allocating thread alone (often the main thread).
+void clear(std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t chunk = std::size_t{1} << 20;
+    const auto chunks = static_cast<long>((size + chunk - 1) / chunk);
+#pragma omp parallel for schedule(static) if (chunks >= 4)
+    for (long c = 0; c < chunks; ++c) {
+        const std::size_t from = static_cast<std::size_t>(c) * chunk;
+        std::memset(bytes + from, 0, std::min(chunk, size - from));
+    }
+}
 
 struct Mapping {
     void* mapping;
@@ -62,7 +75,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t most = std::size_t{128} << 20;
+    // More would stay resident for nothing while a save encodes.
+    static constexpr std::size_t most = std::size_t{64} << 20;
     std::mutex mutex_;
     std::vector<Mapping> blocks_;
     std::size_t kept_ = 0;
@@ -91,7 +105,7 @@ std::shared_ptr<PixelStorage> PixelStorage::make(std::size_t bytes, bool zeroed)
         storage->mapping_ = kept->mapping;
         storage->mappingSize_ = kept->mappingSize;
         storage->data_ = kept->data;
-        if (zeroed) std::memset(storage->data_, 0, bytes);
+        if (zeroed) clear(storage->data_, bytes);
         return storage;
     }
     const std::size_t mappingSize = rounded + hugePage;

@@ -16,7 +16,8 @@ public:
     static std::shared_ptr<PixelStorage> allocate(std::size_t bytes);
 
     // ---- Reuse of large blocks ----
-    // Large blocks that are let go are kept a while (up to 128 MB in all)
+    // Large blocks that are let go are kept a while (up to 64 MB in all:
+    // one camera picture, what a history step frees and then takes again)
     // and handed to the next allocation that fits, zeroed: pages already
     // mapped cost no page faults. For a caller that writes every byte
     // before reading any, the block comes as it was left, not zeroed.

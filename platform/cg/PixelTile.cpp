@@ -22,11 +22,12 @@ void copyRows(const std::uint8_t* from, std::size_t fromStride, std::uint8_t* to
     for (std::size_t y = 0; y < rows; ++y) std::memcpy(to + y * toStride, from + y * fromStride, rowBytes);
 }
 
-// Where a reading thread expands compressed tiles.
-std::uint8_t* scratch(std::size_t size) {
-    thread_local std::vector<std::uint8_t> bytes;
-    if (bytes.size() < size) bytes.resize(size);
-    return bytes.data();
+// Where a thread expands compressed tiles (and, in `slot` 1, checks what it
+// compressed).
+std::uint8_t* scratch(std::size_t size, std::size_t slot = 0) {
+    thread_local std::vector<std::uint8_t> bytes[2];
+    if (bytes[slot].size() < size) bytes[slot].resize(size);
+    return bytes[slot].data();
 }
 
 }  // namespace
@@ -81,14 +82,27 @@ bool PixelTile::equals(const std::uint8_t* source, std::size_t stride) const {
 bool PixelTile::stopBorrowing(const void* lender) {
     const std::lock_guard lock(mutex_);
     if (!borrowed_ || owner_.get() != lender) return true;
+    // A tile nothing holds warm is compressed straight from the borrowed bytes.
+    if (warmth_.load(std::memory_order_acquire) == 0) {
+        std::uint8_t* rows = scratch(size());
+        copyRows(borrowed_, stride_, rows, rowBytes_, rowBytes_, rows_);
+        if (packLocked(rows)) {
+            stopBorrowingLocked();
+            return true;
+        }
+    }
     auto copy = allocate(size());
     if (!copy) return false;
     copyRows(borrowed_, stride_, copy.get(), rowBytes_, rowBytes_, rows_);
     copy_ = std::move(copy);
     heldBytes.fetch_add(size(), std::memory_order_relaxed);
+    stopBorrowingLocked();
+    return true;
+}
+
+void PixelTile::stopBorrowingLocked() {
     borrowed_ = nullptr;
     owner_.reset();
-    return true;
 }
 
 void PixelTile::borrow(std::shared_ptr<const void> lender, const std::uint8_t* source, std::size_t stride) {
@@ -111,19 +125,23 @@ void PixelTile::settle() {
     const bool warm = warmth_.load(std::memory_order_acquire) > 0;
     if (warm && packed_.bytes) {
         expandLocked();
-    } else if (!warm && copy_) {
-        auto packed = tilecodec::pack(copy_.get(), size());
-        if (!packed.bytes) return;
-        // The copy goes only once the compressed bytes are known to give it back.
-        std::uint8_t* check = scratch(size());
-        if (!tilecodec::unpack(packed, check, size()) || std::memcmp(check, copy_.get(), size()) != 0) return;
-        packed_ = std::move(packed);
-        copy_.reset();
-        heldBytes.fetch_add(packed_.size, std::memory_order_relaxed);
+    } else if (!warm && copy_ && packLocked(copy_.get())) {
         heldBytes.fetch_sub(size(), std::memory_order_relaxed);
-        compressedFrom.fetch_add(size(), std::memory_order_relaxed);
-        compressedTo.fetch_add(packed_.size, std::memory_order_relaxed);
+        copy_.reset();
     }
+}
+
+bool PixelTile::packLocked(const std::uint8_t* bytes) {
+    auto packed = tilecodec::pack(bytes, size());
+    if (!packed.bytes) return false;
+    // The bytes are given up only once the compressed ones are known to give them back.
+    std::uint8_t* check = scratch(size(), 1);
+    if (!tilecodec::unpack(packed, check, size()) || std::memcmp(check, bytes, size()) != 0) return false;
+    packed_ = std::move(packed);
+    heldBytes.fetch_add(packed_.size, std::memory_order_relaxed);
+    compressedFrom.fetch_add(size(), std::memory_order_relaxed);
+    compressedTo.fetch_add(packed_.size, std::memory_order_relaxed);
+    return true;
 }
 
 void PixelTile::expandLocked() {

@@ -34,9 +34,10 @@ public:
     // Whether the bytes at `source` (rows `stride` bytes apart) are the same.
     bool equals(const std::uint8_t* source, std::size_t stride) const;
 
-    // Takes a copy of the bytes it borrows from `lender` (an owner of
-    // contiguous pixels), so that they can go. False when the memory cannot
-    // be had: the tile goes on borrowing.
+    // Takes bytes of its own for those it borrows from `lender` (an owner of
+    // contiguous pixels), so that they can go: compressed when nothing holds
+    // the tile warm, else a copy. False when the memory cannot be had: the
+    // tile goes on borrowing.
     bool stopBorrowing(const void* lender);
     // Borrows its bytes from `source` (rows `stride` bytes apart, the same
     // bytes), kept alive by `lender`, and lets its copy or compressed bytes
@@ -74,6 +75,10 @@ private:
     template <typename Use>
     auto withBytes(Use&& use) const;
     void expandLocked();
+    // Compresses `bytes` (the tile's) into packed_; false when that fails or
+    // would not give them back exactly.
+    bool packLocked(const std::uint8_t* bytes);
+    void stopBorrowingLocked();
     void dropOwnBytesLocked();
 
     const std::size_t rowBytes_, rows_;

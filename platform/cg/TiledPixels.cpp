@@ -11,9 +11,10 @@ namespace {
 // Tables of fewer tiles are not worth waking the other cores for.
 constexpr long parallelTiles = 64;
 
-// Compression and expansion of tiles run here, one tile after another, off
-// the threads that add, show and restore pictures. Tables that go at exit,
-// after the queue, leave their tiles as they are.
+// The settling thread: tables made, borrowed bytes taken over, tiles
+// compressed and expanded, one job after another, off the threads that add,
+// show and restore pictures. Tables that go at exit, after the queue, leave
+// their tiles as they are.
 std::atomic<bool> settlingClosed{false};
 
 struct SettlingQueue {
@@ -87,30 +88,19 @@ void TiledPixels::restore(std::uint8_t* target, const std::shared_ptr<const void
     }
 }
 
-void TiledPixels::lend(const std::uint8_t* pixels, const std::shared_ptr<const void>& lender) const {
-    const auto tiles = static_cast<long>(tiles_.size());
-#pragma omp parallel for schedule(dynamic, 16) if (tiles >= parallelTiles)
-    for (long t = 0; t < tiles; ++t) {
-        const auto i = static_cast<std::size_t>(t);
-        tiles_[i]->borrow(lender, pixels + place(i).offset, stride_);
-    }
+void TiledPixels::lendLater(const std::uint8_t* pixels, std::shared_ptr<const void> lender) const {
+    std::vector<std::weak_ptr<PixelTile>> tiles(tiles_.begin(), tiles_.end());
+    std::vector<std::size_t> offsets(tiles_.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = place(i).offset;
+    settleLater(std::move(tiles), [pixels, lender = std::move(lender), offsets = std::move(offsets),
+                                   stride = stride_](PixelTile& tile, std::size_t index) {
+        tile.borrow(lender, pixels + offsets[index], stride);
+    });
 }
 
-bool TiledPixels::detach(const void* lender, bool sharedOnly) {
-    std::atomic<bool> complete{true};
-    const auto count = static_cast<long>(tiles_.size());
-#pragma omp parallel for schedule(dynamic, 16) if (count >= parallelTiles)
-    for (long t = 0; t < count; ++t) {
-        const auto& tile = tiles_[static_cast<std::size_t>(t)];
-        if (sharedOnly && tile.use_count() < 2) continue;
-        if (!tile->stopBorrowing(lender)) complete.store(false, std::memory_order_relaxed);
-    }
-    if (!warm_) {
-        // The copies of a cold picture's tiles are compressed in turn.
-        std::vector<std::weak_ptr<PixelTile>> copied(tiles_.begin(), tiles_.end());
-        settleLater(std::move(copied));
-    }
-    return complete.load();
+void TiledPixels::detachLater(const void* lender) const {
+    std::vector<std::weak_ptr<PixelTile>> tiles(tiles_.begin(), tiles_.end());
+    settleLater(std::move(tiles), [lender](PixelTile& tile, std::size_t) { tile.stopBorrowing(lender); });
 }
 
 void TiledPixels::setWarm(bool warm) {
@@ -122,11 +112,20 @@ void TiledPixels::setWarm(bool warm) {
     if (!turned.empty()) settleLater(std::move(turned));
 }
 
-void TiledPixels::settleLater(std::vector<std::weak_ptr<PixelTile>> tiles) {
+void TiledPixels::enqueue(std::function<void()> job) {
     if (settlingClosed.load()) return;
-    settlingQueue().async([tiles = std::move(tiles)] {
-        for (const auto& weak : tiles)
-            if (const auto tile = weak.lock()) tile->settle();
+    settlingQueue().async(std::move(job));
+}
+
+void TiledPixels::settleLater(std::vector<std::weak_ptr<PixelTile>> tiles,
+                              std::function<void(PixelTile& tile, std::size_t index)> change) {
+    enqueue([tiles = std::move(tiles), change = std::move(change)] {
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            const auto tile = tiles[i].lock();
+            if (!tile) continue;
+            if (change) change(*tile, i);
+            tile->settle();
+        }
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/cg/PixelTile.h"
@@ -15,9 +15,12 @@ namespace cg {
 // with the picture it follows in an edit history: a tile whose bytes equal
 // that picture's tile at the same place is that very tile. While a picture
 // has contiguous pixels, its tiles may borrow them instead of holding bytes
-// of their own (they take copies again when the pixels go: detach()).
+// of their own (they take their own bytes again when the pixels go).
 //
-// The table never changes once made; any thread may restore from it.
+// The table never changes once made; any thread may restore from it. What
+// takes time and need not be waited for (making tables for an edit history,
+// copying borrowed bytes, compressing and expanding) runs on one settling
+// thread, one job after another in the order asked for.
 class TiledPixels {
 public:
     static constexpr std::size_t tileRows = 64, tileRowBytes = 256;
@@ -37,14 +40,14 @@ public:
     // Writes every byte into `target` (height × stride bytes), on every core;
     // then the tiles borrow them from there, kept alive by `lender`.
     void restore(std::uint8_t* target, const std::shared_ptr<const void>& lender) const;
-    // Lets the tiles that hold bytes of their own borrow them from `pixels`
-    // (the picture's contiguous pixels, the same bytes) instead.
-    void lend(const std::uint8_t* pixels, const std::shared_ptr<const void>& lender) const;
-    // Gives the tiles that borrow from `lender` copies of their own, so that
-    // its pixels can go; with `sharedOnly`, only the tiles other pictures
-    // share (for a picture that goes itself). False when memory for some
-    // could not be had: those go on borrowing, and the pixels must stay.
-    bool detach(const void* lender, bool sharedOnly = false);
+    // On the settling thread: the tiles that hold bytes of their own borrow
+    // them from `pixels` (the picture's contiguous pixels, the same bytes,
+    // kept alive by `lender`) instead.
+    void lendLater(const std::uint8_t* pixels, std::shared_ptr<const void> lender) const;
+    // On the settling thread: the tiles that borrow from `lender` (an owner
+    // of contiguous pixels that are going) take bytes of their own, and let
+    // go of it; a tile for which memory cannot be had goes on borrowing.
+    void detachLater(const void* lender) const;
     // Warm: the tiles stay uncompressed. Cold tiles that no warm picture
     // shares are compressed on a background thread.
     void setWarm(bool warm);
@@ -55,11 +58,11 @@ public:
     std::size_t ownTileCount() const { return ownTiles_; }
     const PixelTile& tile(std::size_t index) const { return *tiles_[index]; }
 
-    // Guards the contiguous pixels of the picture that holds the table.
-    std::mutex& pixelsMutex() const { return pixelsMutex_; }
-
-    // Blocks until every compression and expansion asked for so far is done
-    // (for tests and measurements).
+    // Runs `job` on the settling thread after every job asked for before it;
+    // nothing once that thread has closed at exit.
+    static void enqueue(std::function<void()> job);
+    // Blocks until every job asked for so far is done (for tests and
+    // measurements).
     static void finishSettling();
 
 private:
@@ -69,13 +72,14 @@ private:
         std::size_t offset, rowBytes, rows;
     };
     Place place(std::size_t index) const;
-    void settleLater(std::vector<std::weak_ptr<PixelTile>> tiles);
+    // Runs `change` on each of the tiles that still live, then settles it.
+    static void settleLater(std::vector<std::weak_ptr<PixelTile>> tiles,
+                            std::function<void(PixelTile& tile, std::size_t index)> change = {});
 
     std::size_t height_ = 0, stride_ = 0, columns_ = 0;
     std::vector<std::shared_ptr<PixelTile>> tiles_;
     std::size_t ownTiles_ = 0;
     bool warm_ = false;
-    mutable std::mutex pixelsMutex_;
 };
 
 }  // namespace cg

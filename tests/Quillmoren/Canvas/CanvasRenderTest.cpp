@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Quillmoren/Canvas/Utility.h"
 #include "platform/testing/DrawableHold.h"
 #include "platform/testing/TextureRefusal.h"
 #include "tests/Quillmoren/Canvas/CanvasTesting.h"
@@ -169,6 +170,21 @@ TEST_F(CanvasRenderTest, PreviewCommitBakeAndReloadStepThroughTheSessionStates) 
     EXPECT_EQ(baked[150 + 200 * 300], image[150 + 199 * 300]);
     editor->show(photo);
     expectState("reloaded", {false, false, 2});
+}
+
+TEST_F(CanvasRenderTest, ACommittedPictureIsMadeOfTheCommitTexturesMemory) {
+    editor->open(patternImage(300, 400));
+    editor->choose(ToolType::head);
+    editor->slide(1.2);
+    editor->release();
+    harness.finishBackgroundWork();
+    const auto& committed = *editor->local->history.back().image->cgImage();
+    const auto copied = quillmoren::Utility::makeImage(canvas->commitTexture);
+    // No copy, and the pixels stay while the canvas keeps its last commit.
+    EXPECT_EQ(committed.data().data(), canvas->commitTexture->storage());
+    EXPECT_TRUE(committed.hasPixels());
+    for (std::size_t y = 0; y < 400; ++y)
+        ASSERT_TRUE(std::equal(committed.row(y), committed.row(y) + 1200, copied->row(y))) << y;
 }
 
 TEST_F(CanvasRenderTest, CommitsWithAndWithoutAPreviewOrABake) {

@@ -28,16 +28,26 @@ protected:
     std::shared_ptr<mtl::Device> device = mtl::Device::systemDefault();
 };
 
-TEST_F(UtilityTest, MakeImageKeepsTheTextureRowsInOrder) {
-    const auto t = texture(2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
-    const auto image = Utility::makeImage(t);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width(), 2u);
-    EXPECT_EQ(image->height(), 2u);
-    EXPECT_EQ(row(*image, 0), (std::vector<std::uint8_t>{1, 2, 3, 255, 5, 6, 7, 255}));
-    EXPECT_EQ(row(*image, 1), (std::vector<std::uint8_t>{9, 10, 11, 255, 13, 14, 15, 255}));
-    EXPECT_EQ(image->alphaInfo(), cg::ImageAlphaInfo::noneSkipFirst);
-    EXPECT_EQ(Utility::makeImage(nullptr), nullptr);
+TEST_F(UtilityTest, MakeImageAndTakeImageKeepTheTextureRowsInOrder) {
+    const struct {
+        const char* name;
+        std::shared_ptr<const cg::Image> (*convert)(const std::shared_ptr<mtl::Texture>&);
+        bool sharesTheTexture;
+    } conversions[] = {{"makeImage", &Utility::makeImage, false}, {"takeImage", &Utility::takeImage, true}};
+    for (const auto& c : conversions) {
+        const auto t = texture(2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+        const auto image = c.convert(t);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->width(), 2u) << c.name;
+        EXPECT_EQ(image->height(), 2u) << c.name;
+        EXPECT_EQ(row(*image, 0), (std::vector<std::uint8_t>{1, 2, 3, 255, 5, 6, 7, 255})) << c.name;
+        EXPECT_EQ(row(*image, 1), (std::vector<std::uint8_t>{9, 10, 11, 255, 13, 14, 15, 255})) << c.name;
+        EXPECT_EQ(image->alphaInfo(), cg::ImageAlphaInfo::noneSkipFirst) << c.name;
+        // Taken, the bitmap is the texture's memory: its rows lie as the texture's.
+        EXPECT_EQ(image->data().data() == t->storage(), c.sharesTheTexture) << c.name;
+        EXPECT_EQ(image->bytesPerRow(), c.sharesTheTexture ? 8u : 64u) << c.name;
+        EXPECT_EQ(c.convert(nullptr), nullptr) << c.name;
+    }
     EXPECT_TRUE(harness.lines().empty());
 }
 

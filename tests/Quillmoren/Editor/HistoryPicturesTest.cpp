@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/EditorViewModel.h"
 #include "Quillmoren/Editor/HistoryPictures.h"
 #include "platform/cg/ColorSpace.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/PixelTile.h"
 #include "platform/cg/TiledPixels.h"
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
 #include "platform/ui/Image.h"
 
@@ -66,11 +68,10 @@ protected:
         auto image = imageOf(bytes);
         added.push_back(image.get());
         expected.push_back(bytes);
-        // Background compression has ended, so no tile outlives its images.
-        cg::TiledPixels::finishSettling();
+        // Background work has ended, so no tile outlives its images.
+        harness.finishBackgroundWork();
         provider.add(std::move(image));
-        harness.runUntilIdle();
-        cg::TiledPixels::finishSettling();
+        harness.finishBackgroundWork();
     }
 
     std::shared_ptr<HistoryProvider> global = std::make_shared<HistoryProvider>();
@@ -120,7 +121,7 @@ TEST_F(HistoryPicturesTest, AHeldEntryKeepsItsPixelsAndTheOthersGoOnceRead) {
     auto undone = model->undo();
     EXPECT_EQ(bytesOf(*shown), expected[0]);
     EXPECT_EQ(bytesOf(*undone), expected[1]);
-    harness.runUntilIdle();
+    harness.finishBackgroundWork();
     EXPECT_TRUE(shown->cgImage()->hasPixels());
     EXPECT_TRUE(undone->cgImage()->hasPixels());
     // A reader of the bitmap alone keeps it too.
@@ -133,7 +134,7 @@ TEST_F(HistoryPicturesTest, AHeldEntryKeepsItsPixelsAndTheOthersGoOnceRead) {
     undone.reset();
     // The next read elsewhere settles: what nobody holds goes.
     EXPECT_EQ(bytesOf(*model->redo()), expected[2]);
-    harness.runUntilIdle();
+    harness.finishBackgroundWork();
     for (const auto& memento : global->history) EXPECT_FALSE(memento.image->cgImage()->hasPixels());
 }
 
@@ -142,7 +143,7 @@ TEST_F(HistoryPicturesTest, TheTilesOfAnEntryOnScreenBorrowItsPixels) {
     const Bytes edited = changedInTile(shading(), 3);
     auto shown = imageOf(edited);
     global->add(shown);
-    harness.runUntilIdle();
+    harness.finishBackgroundWork();
     const cg::TiledPixels& tiles = *shown->cgImage()->tiles();
     // Also the three it shares with entry 0, whose pixels went.
     for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(tiles.tile(i).isBorrowed()) << i;
@@ -150,9 +151,49 @@ TEST_F(HistoryPicturesTest, TheTilesOfAnEntryOnScreenBorrowItsPixels) {
     shown.reset();
     quillmoren::historypictures::settle();
     EXPECT_FALSE(global->history[1].image->cgImage()->hasPixels());
+    // The tiles take bytes of their own on the settling thread.
+    harness.finishBackgroundWork();
     for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(tiles.tile(i).isBorrowed()) << i;
     EXPECT_EQ(bytesOf(*global->history[1].image), edited);
     EXPECT_EQ(bytesOf(*global->history[0].image), expected[0]);
+}
+
+TEST_F(HistoryPicturesTest, AnAddedPictureIsTiledAndLetGoOffTheMainThread) {
+    add(*global, shading());
+    const Bytes edited = changedInTile(shading(), 1);
+    {
+        ns::WorkerQueue::HoldForTesting settlingWaits;
+        global->add(imageOf(edited));
+        harness.runUntilIdle();
+        // The main thread neither compared nor copied: the picture waits,
+        // whole, for the settling thread.
+        const cg::Image& added = *global->history[1].image->cgImage();
+        EXPECT_FALSE(added.isKeptAsTiles());
+        EXPECT_TRUE(added.hasPixels());
+        EXPECT_EQ(bytesOf(*global->history[1].image), edited);
+    }
+    harness.finishBackgroundWork();
+    const cg::Image& added = *global->history[1].image->cgImage();
+    ASSERT_TRUE(added.isKeptAsTiles());
+    EXPECT_EQ(added.tiles()->ownTileCount(), 1u);
+    EXPECT_FALSE(added.hasPixels());
+    EXPECT_EQ(bytesOf(*global->history[1].image), edited);
+}
+
+TEST_F(HistoryPicturesTest, APictureConvertedOnAWorkerGoesOnlyOnceTheWorkerGaveItBack) {
+    add(*global, shading());
+    add(*global, changedInTile(shading(), 2));
+    const auto canvas = quillmoren::CanvasView::make({0, 0, 390, 600});
+    bool ready = false;
+    canvas->prepareRelevantImage(model->currentImage(), [&] { ready = true; });
+    // As the app's loop does, the main queue turns until the conversion is
+    // back, with nothing else to order the worker's steps before the main
+    // thread's: its hold on the picture came back with it, so the pixels it
+    // read go now, and only now (ThreadSanitizer watches the order).
+    while (!ready) harness.runUntilIdle();
+    quillmoren::historypictures::settle();
+    EXPECT_FALSE(global->history[1].image->cgImage()->hasPixels());
+    EXPECT_EQ(bytesOf(*global->history[1].image), expected[1]);
 }
 
 TEST_F(HistoryPicturesTest, TheEntriesBesideTheCurrentOneStayUncompressed) {
@@ -163,7 +204,7 @@ TEST_F(HistoryPicturesTest, TheEntriesBesideTheCurrentOneStayUncompressed) {
     model->undo();
     // The current index changed without an add: the next read settles.
     bytesOf(*model->currentImage());
-    harness.runUntilIdle();
+    harness.finishBackgroundWork();
     cg::TiledPixels::finishSettling();
     // Entries 1 to 4 each made one tile: tile n - 1 of entry n.
     for (std::size_t n = 1; n < 5; ++n) {

@@ -12,6 +12,8 @@
 #include "platform/cg/Image.h"
 #include "platform/cg/PixelTile.h"
 #include "platform/cg/TiledPixels.h"
+#include "platform/ns/MainQueue.h"
+#include "platform/ns/WorkerQueue.h"
 
 namespace {
 
@@ -101,7 +103,8 @@ TEST_F(ImageTiles, AnEditCostsTheTilesItChangedAndEveryImageReadsBackItsBytes) {
         auto first = imageOf(before);
         auto second = imageOf(after);
         first->keepAsTiles(nullptr);
-        second->keepAsTiles(first.get());
+        second->keepAsTiles(first);
+        TiledPixels::finishSettling();
         ASSERT_TRUE(second->isKeptAsTiles()) << edit.name;
         EXPECT_EQ(first->tiles()->ownTileCount(), tileCount) << edit.name;
         EXPECT_EQ(second->tiles()->ownTileCount(), edit.newTiles) << edit.name;
@@ -136,7 +139,8 @@ TEST_F(ImageTiles, WarmTilesStayUncompressedAndCoolWhenNoWarmImageSharesThem) {
     edits()[1].change(edited);
     auto second = imageOf(edited);
     first->keepAsTiles(nullptr);
-    second->keepAsTiles(first.get());
+    second->keepAsTiles(first);
+    TiledPixels::finishSettling();
     first->releasePixels();
     second->releasePixels();
 
@@ -156,20 +160,72 @@ TEST_F(ImageTiles, WarmTilesStayUncompressedAndCoolWhenNoWarmImageSharesThem) {
     EXPECT_EQ(bytesOf(*second), edited);
 }
 
-TEST_F(ImageTiles, BorrowedTilesTakeCopiesSoTheContiguousPixelsCanGo) {
+TEST_F(ImageTiles, BorrowedTilesTakeBytesOfTheirOwnSoTheContiguousPixelsCanGo) {
     const std::size_t heldAtStart = PixelTile::totals().heldBytes;
     auto first = imageOf(photo());
     auto second = imageOf(photo());
     first->keepAsTiles(nullptr);
-    second->keepAsTiles(first.get());
+    second->keepAsTiles(first);
+    TiledPixels::finishSettling();
     // Until let go, the tiles are the first image's own pixels: no copy.
     EXPECT_TRUE(first->tiles()->tile(3).isBorrowed());
     EXPECT_EQ(PixelTile::totals().heldBytes, heldAtStart);
 
-    // The first goes while the second still shares all its tiles.
-    first.reset();
+    // The first goes while the second, whose pixels went, shares all its
+    // tiles: they borrow its memory until the settling thread gives them
+    // bytes of their own, and read the same either way.
+    second->releasePixels();
+    TiledPixels::finishSettling();
+    {
+        ns::WorkerQueue::HoldForTesting settlingWaits;
+        first.reset();
+        EXPECT_TRUE(second->tiles()->tile(3).isBorrowed());
+        EXPECT_EQ(bytesOf(*second), photo());
+    }
+    TiledPixels::finishSettling();
     EXPECT_FALSE(second->tiles()->tile(3).isBorrowed());
-    EXPECT_EQ(bytesOf(*second), photo());
+}
+
+TEST_F(ImageTiles, TheTableIsMadeOnTheSettlingThreadWhichGivesItsHoldsBackBeforeMade) {
+    auto first = imageOf(photo());
+    first->keepAsTiles(nullptr);
+    auto edited = photo();
+    edits()[3].change(edited);
+    auto second = imageOf(edited);
+    long holdsSeen = 0;
+    {
+        ns::WorkerQueue::HoldForTesting settlingWaits;
+        second->keepAsTiles(first, [&] { holdsSeen = second.use_count() + first.use_count(); });
+        // Asked again, nothing more happens.
+        second->keepAsTiles(nullptr, [&] { holdsSeen = -1; });
+        EXPECT_FALSE(second->isKeptAsTiles());
+        EXPECT_EQ(bytesOf(*second), edited);
+    }
+    TiledPixels::finishSettling();
+    ASSERT_TRUE(second->isKeptAsTiles());
+    EXPECT_EQ(second->tiles()->ownTileCount(), edits()[3].newTiles);
+    // The settling thread's holds wait on the main queue, and go before `made` runs.
+    EXPECT_EQ(second.use_count(), 2);
+    EXPECT_EQ(holdsSeen, 0);
+    while (ns::MainQueue::shared().runDue()) {
+    }
+    EXPECT_EQ(holdsSeen, 2);
+}
+
+TEST_F(ImageTiles, PixelsWhoseMemoryIsKeptElsewhereStayTillItIsNot) {
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(photo());
+    auto image = Image::wrap(width, height, 8, 32, stride, cg::ColorSpace::deviceRGB(),
+                             cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst,
+                                                  cg::BitmapInfo::byteOrder32Little),
+                             bytes->data(), bytes);
+    image->keepAsTiles(nullptr);
+    TiledPixels::finishSettling();
+    image->releasePixels();
+    EXPECT_TRUE(image->hasPixels());
+    bytes.reset();
+    image->releasePixels();
+    EXPECT_FALSE(image->hasPixels());
+    EXPECT_EQ(bytesOf(*image), photo());
 }
 
 TEST_F(ImageTiles, FailuresKeepTheBytes) {
@@ -178,17 +234,24 @@ TEST_F(ImageTiles, FailuresKeepTheBytes) {
     cg::tilecodec::setFailingForTesting(true);
     auto image = imageOf(bytes);
     image->keepAsTiles(nullptr);
+    TiledPixels::finishSettling();
     image->releasePixels();
     TiledPixels::finishSettling();
     EXPECT_FALSE(image->tiles()->tile(0).isCompressed());
+    EXPECT_FALSE(image->tiles()->tile(0).isBorrowed());
     EXPECT_EQ(bytesOf(*image), bytes);
 
-    // Without memory for the tiles' copies, the contiguous pixels stay.
+    // Without memory for the tiles' copies, the tiles go on borrowing the
+    // pixels let go, which stay in memory for them.
     PixelTile::setCopyFailingForTesting(true);
     auto held = imageOf(bytes);
     held->keepAsTiles(nullptr);
+    TiledPixels::finishSettling();
+    held->setWarm(true);
     held->releasePixels();
-    EXPECT_TRUE(held->hasPixels());
+    TiledPixels::finishSettling();
+    EXPECT_FALSE(held->hasPixels());
+    EXPECT_TRUE(held->tiles()->tile(0).isBorrowed());
     EXPECT_EQ(bytesOf(*held), bytes);
 }
 
@@ -196,6 +259,7 @@ TEST_F(ImageTiles, ReadersOnManyThreadsRestoreOnceAndSeeTheSameBytes) {
     const auto bytes = photo();
     auto image = imageOf(bytes);
     image->keepAsTiles(nullptr);
+    TiledPixels::finishSettling();
     image->releasePixels();
     std::atomic<int> restores{0};
     Image::setRestoreObserver([&] { ++restores; });
