@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "platform/cg/TiledPixels.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
@@ -134,7 +135,10 @@ TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhoto
     // bring them back.
     const auto photo = numbered(400, 300);
     photo->cgImage()->keepAsTiles(nullptr);
+    cg::TiledPixels::finishSettling();
+    harness.runUntilIdle();
     photo->cgImage()->releasePixels();
+    cg::TiledPixels::finishSettling();
     ASSERT_FALSE(photo->cgImage()->hasPixels());
     const std::uint64_t bound = ui::pngSizeBound(400, 300, true);
     struct Case {
