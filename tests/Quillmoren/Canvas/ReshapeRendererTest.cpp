@@ -35,6 +35,21 @@ protected:
         return read(*target);
     }
 
+    // A 600 × 400 noise photo drawn whole through a new grid into a target
+    // that the renderer then builds on.
+    struct Drawn {
+        Image image;
+        std::shared_ptr<mtl::Texture> source, target;
+    };
+    Drawn drawnNoise() {
+        Drawn drawn{qmtest::noise(600, 400), nullptr, makeTexture(600, 400)};
+        drawn.source = makeTexture(drawn.image);
+        renderer->configureGrid(600, 400, 600, 400);
+        EXPECT_TRUE(renderer->renderToTexture(drawn.target, drawn.source));
+        finishGpu();
+        return drawn;
+    }
+
     std::shared_ptr<ReshapeRenderer> renderer = std::make_shared<ReshapeRenderer>(context);
 };
 
@@ -263,12 +278,7 @@ TEST_F(ReshapeRendererTest, RedrawingOnlyWhatTheBrushMovedGivesTheBytesOfAFullRe
 }
 
 TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
-    const Image image = qmtest::noise(600, 400);
-    const auto source = makeTexture(image);
-    renderer->configureGrid(600, 400, 600, 400);
-    const auto target = makeTexture(600, 400);
-    ASSERT_TRUE(renderer->renderToTexture(target, source));
-    finishGpu();
+    const auto [image, source, target] = drawnNoise();
     // A mark in the far corner, written behind the texture's back so the
     // renderer still builds on its last render.
     std::memset(target->storage(), 0x5A, 4);
@@ -282,11 +292,7 @@ TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
 }
 
 TEST_F(ReshapeRendererTest, ARedrawDrawsTheRowsItFindsAsBuiltFromTheGridAsBuilt) {
-    const Image image = qmtest::noise(600, 400);
-    const auto source = makeTexture(image);
-    renderer->configureGrid(600, 400, 600, 400);
-    const auto target = makeTexture(600, 400);
-    ASSERT_TRUE(renderer->renderToTexture(target, source));
+    const auto [image, source, target] = drawnNoise();
     // A step whose reach ends on the first stripe's right edge (x 256): its
     // rows there reach into the changed box, but none of its corners moves.
     renderer->updateGrid(320, 200, 330, 200, 60);
