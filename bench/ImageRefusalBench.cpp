@@ -2,14 +2,19 @@
 // multiple of decoding an honest 32 × 16 file of the same format in the same
 // run (the baseline a refusal should not exceed by much). Memory: the peak
 // resident size of a child process that decodes the file, above that of a
-// child that decodes nothing.
+// child that decodes nothing. Then files of 1 GiB − 1 that are a header and
+// a hole, opened by path, beside an honest photo-sized PNG.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,6 +137,64 @@ private:
     std::map<std::string, double> times_;
 };
 
+// Files of 1 GiB − 1 that are a header and then a hole, opened by path: the
+// time and the peak memory of a child that opens one, beside a child that
+// opens an honest photo-sized PNG (2000 × 2000) in the same run.
+struct OpenedInAChild {
+    double milliseconds = 0;
+    double peakMegabytes = 0;
+};
+
+OpenedInAChild openInAChild(const std::string& path) {
+    std::fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto result = ui::ImageDecoder::decodeFile(path);
+        _exit(result ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+void printHoleFiles() {
+    QTemporaryDir folder;
+    const auto write = [&](const std::string& name, const QByteArray& bytes, std::uint64_t size) {
+        const std::string path = folder.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    QImage photo(2000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x / 8, y / 8, (x ^ y) & 255));
+    const QByteArray honestPng = qmtest::encode(photo, "png");
+    const std::string anchor = write("honest.png", honestPng, static_cast<std::uint64_t>(honestPng.size()));
+    constexpr std::uint64_t size = ui::ImageDecoder::maxFileBytes - 1;
+    std::vector<std::pair<std::string, std::string>> files{{"honest 2000 x 2000 PNG (anchor)", anchor}};
+    for (const auto& [format, header] : qmtest::headersIntoAHole(size))
+        files.push_back({"1 GiB hole behind a " + format + " header", write("hole-" + format, header, size)});
+    files.push_back(
+        {"1 GiB hole holding a BMP of 8000 x 8000", write("hole.bmp", qmtest::bmpHeader(8000, 8000), size)});
+
+    double anchorMs = 0;
+    std::printf("\n%-40s %10s %10s %10s  %s\n", "file opened by path", "ms", "x anchor", "peak +MB",
+                "outcome");
+    for (const auto& [name, path] : files) {
+        // A child starts as large as this process is: the base is taken afresh.
+        const double base = openInAChild("").peakMegabytes;
+        const OpenedInAChild opened = openInAChild(path);
+        if (anchorMs == 0) anchorMs = opened.milliseconds;
+        const auto result = ui::ImageDecoder::decodeThumbnailFile(path, 1);  // the outcome, cheaply
+        std::printf("%-40s %10.1f %10.2f %10.1f  %s\n", name.c_str(), opened.milliseconds,
+                    opened.milliseconds / anchorMs, opened.peakMegabytes - base,
+                    result ? "decoded" : result.error.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +208,7 @@ int main(int argc, char** argv) {
     RefusalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();
+    printHoleFiles();
     benchmark::Shutdown();
     return 0;
 }

@@ -44,14 +44,16 @@ void MainQueue::asyncAfter(TimeInterval deadline, WorkItemPtr item) {
 }
 
 void MainQueue::enqueue(TimeInterval deadline, WorkItemPtr item) {
-    std::function<void()> wake;
     {
         std::lock_guard lock(mutex_);
         entries_.push_back(Entry{deadline, nextSequence_++, std::move(item)});
         std::push_heap(entries_.begin(), entries_.end(), Later{});
-        wake = wake_;
     }
-    if (wake) wake();
+    // The handler runs under its own lock, so that once setWakeHandler has
+    // replaced it no call of the old one is under way or can start: what it
+    // wakes may be gone by then.
+    std::lock_guard lock(wakeMutex_);
+    if (wake_) wake_();
 }
 
 std::optional<MainQueue::Entry> MainQueue::popDue(TimeInterval now) {
@@ -95,8 +97,8 @@ void MainQueue::removeAll() {
 }
 
 void MainQueue::setWakeHandler(std::function<void()> handler) {
-    std::lock_guard lock(mutex_);
-    wake_ = std::move(handler);
+    std::lock_guard lock(wakeMutex_);
+    wake_.swap(handler);
 }
 
 }  // namespace ns

@@ -48,7 +48,10 @@ public:
     void removeAll();
 
     // Called on the adding thread whenever a block is added, so that the run
-    // loop can wake up and reschedule.
+    // loop can wake up and reschedule. Once this returns, the handler it
+    // replaced is neither running nor will run again (calls of it are
+    // waited for): a run loop that stops sets none and may then go. The
+    // handler must not add blocks itself.
     void setWakeHandler(std::function<void()> handler);
 
 private:
@@ -63,6 +66,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;  // a binary heap ordered by (deadline, sequence)
     std::uint64_t nextSequence_ = 0;
+    std::mutex wakeMutex_;  // held while wake_ runs or changes
     std::function<void()> wake_;
 };
 

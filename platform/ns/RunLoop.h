@@ -7,7 +7,9 @@ namespace ns {
 // harness drains the main queue itself on the virtual clock.
 class RunLoop {
 public:
-    // Runs until stop(); needs the Qt application object to exist.
+    // Runs until stopMain(); needs the Qt application object to exist. Once
+    // it returns no thread wakes the loop any more: blocks added from then
+    // on wait in the main queue, unrun.
     static int runMain();
     static void stopMain();
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ns/MainQueue.h"
 
+#include <atomic>
 #include <set>
 
 namespace ns {
@@ -28,8 +29,21 @@ struct PendingWork {
     }
 };
 
+// Every worker queue alive, for closeAll, and whether they are closed.
+struct LiveQueues {
+    std::mutex mutex;
+    std::set<WorkerQueue*> queues;
+    std::atomic<bool> closing{false};
+    std::vector<std::thread> closingThreads;  // taken by closeAll, to be joined
+
+    static LiveQueues& shared() {
+        static LiveQueues live;
+        return live;
+    }
+};
+
 // The holds of tests: while any holds every queue, or one names a queue,
-// no block of that queue starts.
+// no block of that queue starts, unless the queues are closing.
 struct Holds {
     std::mutex mutex;
     std::condition_variable released;
@@ -42,7 +56,13 @@ struct Holds {
     }
     void waitUntilReleased(const WorkerQueue* queue) {
         std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return everyQueue == 0 && !named.contains(queue); });
+        released.wait(lock, [&] {
+            return (everyQueue == 0 && !named.contains(queue)) || LiveQueues::shared().closing.load();
+        });
+    }
+    void wakeAll() {
+        std::lock_guard lock(mutex);
+        released.notify_all();
     }
 };
 
@@ -70,39 +90,64 @@ void WorkerQueue::HoldForTesting::release() {
 }
 
 WorkerQueue::WorkerQueue() {
-    // Both are used from the worker thread and at exit: make them first so
+    // These are used from the worker thread and at exit: make them first so
     // that they are destroyed after this queue.
     MainQueue::shared();
     PendingWork::shared();
     Holds::shared();
+    auto& live = LiveQueues::shared();
+    std::lock_guard lock(live.mutex);
+    live.queues.insert(this);
+    closed_ = stopping_ = live.closing.load();
 }
 
 WorkerQueue::~WorkerQueue() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        changed_.notify_all();
+        auto& live = LiveQueues::shared();
+        std::lock_guard lock(live.mutex);
+        live.queues.erase(this);
     }
-    if (thread_.joinable()) thread_.join();
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+    if (thread_.joinable()) {
+        lock.unlock();
+        thread_.join();
+    } else {
+        // closeAll took the thread to join it: wait until it has left run().
+        changed_.wait(lock, [this] { return !running_; });
+    }
 }
 
 void WorkerQueue::async(std::function<void()> block) {
-    PendingWork::shared().add(1);
-    std::lock_guard lock(mutex_);
-    blocks_.push_back(std::move(block));
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-    changed_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        if (!closed_) {
+            PendingWork::shared().add(1);
+            blocks_.push_back(std::move(block));
+            if (!thread_.joinable()) {
+                running_ = true;
+                thread_ = std::thread([this] { run(); });
+            }
+            changed_.notify_all();
+            return;
+        }
+    }
+    // Closed: the block goes here, outside the lock, unrun (its captures may
+    // add blocks of their own as they go).
+    block = nullptr;
 }
 
 void WorkerQueue::cancelPending() {
-    std::size_t dropped = 0;
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped = blocks_.size();
-        blocks_.clear();
+        dropped.swap(blocks_);
         changed_.notify_all();
     }
-    if (dropped) PendingWork::shared().remove(dropped);
+    const std::size_t count = dropped.size();
+    dropped.clear();  // outside the lock: captures may add blocks as they go
+    if (count) PendingWork::shared().remove(count);
 }
 
 void WorkerQueue::waitUntilIdle() {
@@ -116,11 +161,69 @@ void WorkerQueue::waitForAll() {
     pending.changed.wait(lock, [&] { return pending.count == 0; });
 }
 
+WorkerQueue::Closing WorkerQueue::close() {
+    std::lock_guard lock(mutex_);
+    closed_ = stopping_ = true;
+    changed_.notify_all();
+    Closing closing{std::move(thread_), std::move(blocks_)};
+    blocks_.clear();
+    return closing;
+}
+
+void WorkerQueue::reopen() {
+    std::lock_guard lock(mutex_);
+    closed_ = stopping_ = false;
+}
+
+void WorkerQueue::closeAll() {
+    auto& live = LiveQueues::shared();
+    std::vector<std::deque<std::function<void()>>> dropped;
+    {
+        std::lock_guard lock(live.mutex);
+        for (WorkerQueue* queue : live.queues) {
+            Closing closing = queue->close();
+            if (closing.thread.joinable()) live.closingThreads.push_back(std::move(closing.thread));
+            dropped.push_back(std::move(closing.dropped));
+        }
+        // Only now: a running block that sees the flag and ends must not let
+        // its queue start the next block before the queue is closed.
+        live.closing.store(true);
+    }
+    Holds::shared().wakeAll();
+    // Outside every lock: the dropped blocks' captures may add blocks as
+    // they go, which a closed queue drops in turn.
+    for (auto& blocks : dropped) {
+        const std::size_t count = blocks.size();
+        blocks.clear();
+        if (count) PendingWork::shared().remove(count);
+    }
+}
+
+void WorkerQueue::waitUntilAllClosed() {
+    auto& live = LiveQueues::shared();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(live.mutex);
+        threads.swap(live.closingThreads);
+    }
+    for (auto& thread : threads) thread.join();
+}
+
+bool WorkerQueue::isClosing() { return LiveQueues::shared().closing.load(std::memory_order_relaxed); }
+
+void WorkerQueue::reopenAllForTesting() {
+    waitUntilAllClosed();
+    auto& live = LiveQueues::shared();
+    std::lock_guard lock(live.mutex);
+    live.closing.store(false);
+    for (WorkerQueue* queue : live.queues) queue->reopen();
+}
+
 void WorkerQueue::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !blocks_.empty(); });
-        if (blocks_.empty()) return;
+        if (blocks_.empty()) break;
         lock.unlock();
         Holds::shared().waitUntilReleased(this);
         lock.lock();
@@ -136,6 +239,8 @@ void WorkerQueue::run() {
         changed_.notify_all();
         PendingWork::shared().remove(1);
     }
+    running_ = false;
+    changed_.notify_all();
 }
 
 }  // namespace ns

@@ -24,6 +24,8 @@ public:
     WorkerQueue(const WorkerQueue&) = delete;
     WorkerQueue& operator=(const WorkerQueue&) = delete;
 
+    // Adds a block; once the queues are closed (closeAll) it is dropped at
+    // once instead.
     void async(std::function<void()> block);
     // Drops the blocks that have not started; a running one finishes.
     void cancelPending();
@@ -35,12 +37,36 @@ public:
     // main queue; nothing in the program itself waits on it.
     static void waitForAll();
 
+    // ---- Quitting ----
+    // The background work of the process ends in two steps, once the main
+    // loop has returned and while the Qt application object still exists
+    // (static queues would otherwise be joined inside exit(), after the
+    // state their blocks use is gone).
+    // closeAll: from now on no worker queue, made or yet to be made, takes a
+    // block; the blocks that have not started are dropped. Running blocks go
+    // on; it returns at once, so that the program's objects can go
+    // meanwhile (a screen that goes ends the runs it started).
+    static void closeAll();
+    // Then this waits for the running blocks and joins their threads. A
+    // block that must not be cut short (a file being written) simply runs
+    // to its end.
+    static void waitUntilAllClosed();
+    // Whether closeAll has run: a long block made of many steps (a lane
+    // making one thumbnail after another) may read it between steps and end
+    // early. Cheap to read from any thread.
+    static bool isClosing();
+    // ---- end of quitting ----
+
     // ---- For tests ----
+    // Lets the queues take blocks again after they were closed (and waited
+    // for), for the next test of the same program.
+    static void reopenAllForTesting();
+
     // While one lives, no block of the queues it holds starts (one already
     // running finishes): a test looks at the screen while work is under
     // way, then lets the work go. It holds every worker queue, or only those
     // it names while the others run. Waiting for the held queues while one
-    // lives would never end.
+    // lives would never end; closing them lets them go.
     class HoldForTesting {
     public:
         HoldForTesting();
@@ -60,12 +86,22 @@ public:
 
 private:
     void run();
+    // Takes no more blocks and hands over those waiting, to be dropped, and
+    // the thread, to be joined, to closeAll.
+    struct Closing {
+        std::thread thread;
+        std::deque<std::function<void()>> dropped;
+    };
+    Closing close();
+    void reopen();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> blocks_;
     bool busy_ = false;
     bool stopping_ = false;
+    bool closed_ = false;
+    bool running_ = false;  // the thread is in run(), whoever will join it
     std::thread thread_;
 };
 

@@ -25,9 +25,13 @@ inline std::filesystem::path findPortrait() {
 }
 
 // What a test that needs the portrait says when it is missing.
+// (Appended in steps: GCC 12 warns wrongly of bounds on a chain of + here
+// when the code is instrumented.)
 inline std::string missingPortraitMessage() {
-    return std::string("the portrait grace_hopper.jpg is missing: install Debian's ") + portraitPackage +
-           " (scripts/setup does)";
+    std::string message = "the portrait grace_hopper.jpg is missing: install Debian's ";
+    message += portraitPackage;
+    message += " (scripts/setup does)";
+    return message;
 }
 
 }  // namespace qmtest

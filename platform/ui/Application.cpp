@@ -6,6 +6,7 @@
 
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/RunLoop.h"
+#include "platform/ns/WorkerQueue.h"
 
 namespace ui {
 
@@ -31,8 +32,16 @@ int Application::main(int argc, char** argv,
     // or not the window system gives this one the focus.
     ns::MainQueue::shared().async([&application] { application.setActive(true); });
     const int status = ns::RunLoop::runMain();
+    // Quitting, while the Qt application object still exists: the worker
+    // queues take nothing more; the program's own objects go (a picker that
+    // goes ends its lanes' runs); the running blocks finish (a file being
+    // written is complete); then the blocks left for the main thread, which
+    // will never run, go with what they hold.
+    ns::WorkerQueue::closeAll();
     QObject::disconnect(states);
     application.delegate_.reset();
+    ns::WorkerQueue::waitUntilAllClosed();
+    ns::MainQueue::shared().removeAll();
     application.active_ = false;
     return status;
 }

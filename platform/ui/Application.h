@@ -43,7 +43,10 @@ public:
     // delegate with `delegateFactory` and keeps it for the run, calls its
     // launch-finished callback once, then runs the main run loop until it
     // stops: when the last window is closed, the status is 0. Returns that
-    // status, after letting the delegate go.
+    // status, after closing the worker queues (ns::WorkerQueue::closeAll),
+    // letting the delegate go, waiting for the blocks the queues were
+    // running and dropping the main queue's blocks, all before the Qt
+    // application object it made goes.
     static int main(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& delegateFactory);
 
     // The delegate while main runs.

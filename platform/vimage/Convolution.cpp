@@ -6,6 +6,16 @@
 #include <cstring>
 #include <vector>
 
+// The fast rows are also built for AVX2 machines, picked when the program
+// loads. The sanitizer builds make one plain version instead: the resolver
+// that picks runs before a sanitizer's runtime is ready, and would crash
+// there if it were instrumented.
+#if defined(__x86_64__) && !defined(QM_NO_VECTOR_CLONES)
+#define QM_ROW_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define QM_ROW_CLONES
+#endif
+
 namespace vimage {
 namespace {
 
@@ -231,8 +241,7 @@ private:
 // columns so every window reads plain memory; the window sums along the row
 // are a prefix sum of differences.
 template <class Lane>
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void convolveRowsFast(const Job& job, int64_t y0,
-                                                                                     int64_t y1) {
+QM_ROW_CLONES void convolveRowsFast(const Job& job, int64_t y0, int64_t y1) {
     typedef Lane Pixel __attribute__((vector_size(4 * sizeof(Lane))));
     const int64_t kernelX = 2 * job.radiusX + 1;
     const int64_t base = job.offsetX - job.radiusX;  // the source column of padded column 0

@@ -1,12 +1,16 @@
 // The export screen in a window on the X server: five quick clicks on Save
 // while its write is under way give one file and one alert, the screen
 // showing that it is busy meanwhile; after OK the next click saves again.
-// The stages go to build/snapshots/export-window-*.png.
+// A save into a read-only album folder is refused with its alert. The stages
+// go to build/snapshots/export-window-*.png.
 //
 // It saves a 1 MP photo with the work held until the pictures are taken;
 // with QM_SAVE_MEGAPIXELS=16 in the environment it saves a 4000 × 4000 photo
 // instead and photographs the busy look while the real encoding runs.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
@@ -61,6 +65,43 @@ std::shared_ptr<ui::Image> photoOfSide(std::size_t side) {
         cg::BitmapInfo::make(cg::ImageAlphaInfo::noneSkipFirst, cg::BitmapInfo::byteOrder32Little),
         std::move(bytes)));
 }
+
+// Makes the album folder read-only as the machine allows: a read-only file
+// system mounted on it where the process may mount (root writes into a
+// folder whatever its mode says), else the folder's mode. `message` is what
+// the screen then says; `unavailable` why neither could be done.
+class ReadOnlyAlbum {
+public:
+    explicit ReadOnlyAlbum(const std::string& folder) : folder_(folder) {
+        fs::create_directories(folder);
+        if (::mount("quillmoren-read-only", folder.c_str(), "tmpfs",
+                    MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k") == 0) {
+            mounted_ = true;
+            message = "The folder " + folder + " cannot be written, so your photo was not saved.";
+        } else if (::geteuid() != 0) {
+            ::chmod(folder.c_str(), 0555);
+            message = ExportViewController::warningMessage;
+        } else {
+            unavailable = "root may neither mount here nor be kept out of a folder by its mode";
+        }
+    }
+    ~ReadOnlyAlbum() {
+        if (mounted_) {
+            ::umount2(folder_.c_str(), MNT_DETACH);
+        } else {
+            ::chmod(folder_.c_str(), 0755);
+        }
+    }
+    ReadOnlyAlbum(const ReadOnlyAlbum&) = delete;
+    ReadOnlyAlbum& operator=(const ReadOnlyAlbum&) = delete;
+
+    std::string message;
+    std::string unavailable;
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 // The editor's part: it would dismiss the screen on close.
 class EditorStandIn : public ExportViewControllerDelegate {
@@ -132,6 +173,25 @@ TEST_F(ExportWindowTest, FiveQuickClicksOnSaveGiveOneFileAndOneAlertAndAfterOkTh
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "Success");
     write(real.grab(), "3-second-save");
+}
+
+TEST_F(ExportWindowTest, ASaveIntoAReadOnlyAlbumFolderIsRefusedWithItsAlert) {
+    ReadOnlyAlbum readOnly(pictures.albumPath());
+    if (!readOnly.unavailable.empty()) GTEST_SKIP() << readOnly.unavailable;
+    const auto navigation = resolver->makeExport(editor);
+    const auto screen = std::dynamic_pointer_cast<ExportViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(screen);
+    qmtest::RealWindow real(harness, windowSize, navigation);
+
+    qmtest::click(real, *screen->saveButton);
+    qmtest::TemporaryPictures::finishWrites();
+    real.advance(1);
+    const auto alert = std::dynamic_pointer_cast<ui::AlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Warning");
+    EXPECT_EQ(alert->message(), readOnly.message);
+    EXPECT_EQ(albumFiles(), 0u);
+    write(real.grab(), "4-read-only-album");
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     const auto picker = top<ui::ImagePickerController>();
     ASSERT_TRUE(picker);
     auto& library = dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view());
+    harness.finishBackgroundWork();  // the folder listed and the thumbnail made, off the main thread
     ASSERT_EQ(library.grid()->count(), 1u);
-    harness.finishBackgroundWork();  // the thumbnail, made off the main thread
     picture("07-picker");
     click(*library.grid()->tileAt(0));
     harness.finishBackgroundWork();  // decoded, then turned upright

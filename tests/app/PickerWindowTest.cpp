@@ -1,8 +1,9 @@
-// The picker's library sheet over 100 photos (and one that cannot be read)
-// in a window on the X server: the sheet and its grid show before any
-// thumbnail is made, thumbnails fill in as they arrive (a scroll shows made
-// and pending tiles side by side), and they are kept in the thumbnail
-// cache. Each stage is written to build/snapshots/picker-window-*.png.
+// The picker's library sheet over a large Pictures folder (300 numbered
+// photos, one that cannot be read, and 20,000 older ones in a folder below)
+// in a window on the X server: the sheet shows before the folder is listed,
+// its grid as the photos arrive, thumbnails fill in as they are made, and
+// once the sheet has been idle a drag of a screen finds every thumbnail
+// made. Each stage is written to build/snapshots/picker-window-*.png.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
 #include "platform/testing/Snapshot.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/Photos/ImagePickerController.h"
 #include "platform/ui/Photos/PhotoGridView.h"
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/PhotoListing.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/platform/ui/ThumbnailQueueHold.h"
@@ -31,7 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int photoCount = 100;
+constexpr int photoCount = 300;
+constexpr int olderCount = 20000;
 
 QColor colourOf(int index) { return QColor::fromHsv((index * 37) % 360, 160, 220); }
 
@@ -61,6 +65,9 @@ protected:
         // Photo i is the i-th newest; the unreadable one sits fourth.
         for (int i = 0; i < photoCount; ++i) pictures.write("p" + std::to_string(i) + ".jpg", numberedPhoto(i), 2 * i);
         pictures.write("broken.jpg", "not a photo", 5);
+        // Names of one older photo: the folder is large to list.
+        const std::string older = pictures.write("older/o.jpg", numberedPhoto(0), 10 * photoCount);
+        for (int i = 0; i < olderCount; ++i) fs::create_hard_link(older, older + std::to_string(i) + ".jpg");
         ui::Screen::main().setScale(0);  // the window system's, taken when layers are made
         root->view()->setBackgroundColor(ui::Color::white());
     }
@@ -77,6 +84,8 @@ protected:
         const double scale = ui::Screen::main().scale();
         return {int(r.midX() * scale), int(r.minY() * scale + 6)};
     }
+    // The photo number the tile of `index` shows (the unreadable one is fourth).
+    static int numberAt(std::size_t index) { return index < 3 ? int(index) : int(index) - 1; }
     static bool near(QColor a, QColor b) {
         return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
                std::abs(a.blue() - b.blue()) < 24;
@@ -86,46 +95,65 @@ protected:
     std::shared_ptr<ui::ViewController> root = std::make_shared<ui::ViewController>();
 };
 
-TEST_F(PickerWindowTest, TheSheetShowsAtOnceAndItsThumbnailsFillInAsTheyArrive) {
+TEST_F(PickerWindowTest, TheSheetShowsAtOnceFillsInAndAfterIdlingScrollsWithoutEmptyTiles) {
     qmtest::RealWindow real(harness, {390, 844}, root);
     auto picker = std::make_shared<ui::ImagePickerController>();
-    auto hold = std::make_unique<qmtest::ThumbnailQueueHold>();
+    auto thumbnails = std::make_unique<qmtest::ThumbnailQueueHold>();
+    auto listing = std::make_unique<ns::WorkerQueue::HoldForTesting>(
+        std::vector<const ns::WorkerQueue*>{&ui::PhotoListing::queue()});
     ASSERT_TRUE(root->present(picker, true));
     real.advance(1.0);
     auto& grid = *dynamic_cast<ui::PhotoLibraryScreenView&>(*picker->view()).grid();
-    ASSERT_EQ(grid.count(), std::size_t(photoCount + 1));
-    const QImage pending = picture(real, "1-pending");
+    EXPECT_EQ(grid.count(), 0u) << "shown before the folder is listed";
+    picture(real, "1-shown-at-once");
+
+    listing.reset();
+    ui::PhotoListing::queue().waitUntilIdle();
+    real.advance(ui::PhotoGridView::stillTime);
+    ASSERT_EQ(grid.count(), std::size_t(photoCount + 1 + olderCount + 1));
     ASSERT_TRUE(grid.tileAt(0));
     EXPECT_FALSE(grid.tileAt(0)->imageView()->image());
+    const QImage pending = picture(real, "2-filling-in");
     EXPECT_FALSE(near(pending.pixelColor(middleOf(grid, 0)), colourOf(0))) << "no thumbnail yet";
 
-    hold.reset();
-    harness.finishBackgroundWork();
-    const QImage filled = picture(real, "2-filled");
+    thumbnails.reset();
+    harness.finishBackgroundWork();  // the tiles in view, then a screen below them
+    const QImage filled = picture(real, "3-filled");
     EXPECT_TRUE(near(filled.pixelColor(middleOf(grid, 0)), colourOf(0)));
-    EXPECT_TRUE(near(filled.pixelColor(middleOf(grid, 5)), colourOf(4))) << "after the unreadable one";
+    EXPECT_TRUE(near(filled.pixelColor(middleOf(grid, 5)), colourOf(numberAt(5))));
     EXPECT_TRUE(grid.tileAt(3)->isUnreadable());
 
-    // Half a screen down with the queue held: the tiles come in empty below
-    // those already made.
-    hold = std::make_unique<qmtest::ThumbnailQueueHold>();
-    grid.setContentOffset({0, grid.bounds().size.height / 2});
-    const std::size_t last = grid.count() - 1;
-    std::size_t lastShown = 0;
-    for (std::size_t i = 0; i <= last; ++i)
-        if (grid.tileAt(i)) lastShown = i;
-    ASSERT_FALSE(grid.tileAt(lastShown)->imageView()->image());
-    const QImage filling = picture(real, "3-filling-in");
-    EXPECT_FALSE(near(filling.pixelColor(middleOf(grid, lastShown)), colourOf(int(lastShown) - 1)));
-    hold.reset();
+    // A slow drag of most of a screen, held before the lift so it does not
+    // glide, with no thumbnail made meanwhile: every tile that comes into
+    // view shows its thumbnail at once.
+    thumbnails = std::make_unique<qmtest::ThumbnailQueueHold>();
+    const cg::Rect area = grid.convertTo(grid.bounds(), nullptr);
+    const double height = area.size.height * 0.9;
+    const cg::Point from{area.midX(), area.maxY() - 20};
+    real.press(from);
+    for (int step = 1; step <= 30; ++step) real.move({from.x, from.y - height * step / 30});
+    real.advance(0.3);
+    real.release({from.x, from.y - height});
+    real.advance(1.0);
+    const auto shown = grid.indicesInView();
+    ASSERT_GT(shown.first, 20u) << "scrolled";
+    const QImage scrolled = picture(real, "4-scrolled-after-idle");
+    for (std::size_t index = shown.first; index < shown.end; ++index) {
+        ASSERT_TRUE(grid.tileAt(index)) << index;
+        EXPECT_TRUE(grid.tileAt(index)->imageView()->image()) << index;
+        const cg::Rect tile = grid.tileAt(index)->convertTo(grid.tileAt(index)->bounds(), nullptr);
+        if (tile.minY() >= area.minY() && tile.maxY() <= area.maxY()) {
+            EXPECT_TRUE(near(scrolled.pixelColor(middleOf(grid, index)), colourOf(numberAt(index)))) << index;
+        }
+    }
+    thumbnails.reset();
     harness.finishBackgroundWork();
-    const QImage done = picture(real, "4-scrolled");
-    EXPECT_TRUE(near(done.pixelColor(middleOf(grid, lastShown)), colourOf(int(lastShown) - 1)));
 
-    // The screen's tiles are 96 pixels: their thumbnails went to "normal".
+    // The screen's tiles are 96 pixels: their thumbnails went to "normal",
+    // for the screens seen and those around them, not the whole folder.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(pictures.thumbnailsPath() + "/normal")) ++entries;
-    EXPECT_GT(entries, 40u);
+    EXPECT_GT(entries, 60u);
     EXPECT_LT(entries, std::size_t(photoCount));
 
     picker->dismiss(false);

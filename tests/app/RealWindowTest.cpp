@@ -1,17 +1,30 @@
 // Starts the built application on a private X server (Xvfb) with an empty
 // config folder, waits for its window, sees the splash screen hand over to
-// the first-run onboarding, and closes it as a window manager would.
+// the first-run onboarding, and closes it as a window manager would. A
+// returning user's app is closed on each screen, and while the picker's
+// lanes are busy with a folder of large photos: it ends with status 0 and
+// leaves nothing half-written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +88,9 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         // A first run: nothing stored yet, and nothing of the user's touched.
         environment.insert("XDG_CONFIG_HOME", config_.path());
+        environment.insert("HOME", home_.path());
+        environment.insert("XDG_CACHE_HOME", home_.path() + "/.cache");
+        environment.remove("XDG_PICTURES_DIR");
         environment.remove("WAYLAND_DISPLAY");
         app_.setProcessEnvironment(environment);
         app_.start(QString(bundle) + "/Quillmoren", {});
@@ -150,7 +166,81 @@ protected:
         xcb_flush(connection_);
     }
 
+    // A user who has been through the onboarding and the consent form: the
+    // app starts on the photo choice after its splash.
+    void storeReturningUser() {
+        QDir(config_.path()).mkpath("Quillmoren");
+        const auto store = [&](const char* name, const QByteArray& json) {
+            QFile file(config_.path() + "/Quillmoren/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(json);
+        };
+        store("preferences.json", R"({"didPassOnboarding": true})");
+        store("consent.json", R"({"consentAnswer": "consent"})");
+    }
+
+    // `count` large photos in Pictures, names of one made once per run:
+    // PNGs, which are decoded whole, so the picker's lanes stay busy for
+    // seconds while its grid fills.
+    void storePhotos(int count) {
+        static QTemporaryDir folder;
+        static const QString made = [] {
+            const QString path = folder.filePath("photo.png");
+            QImage photo(3000, 4000, QImage::Format_RGB32);
+            for (int y = 0; y < photo.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+                for (int x = 0; x < photo.width(); ++x) row[x] = qRgb(x * 255 / 3000, y * 255 / 4000, (x + y) / 28 & 255);
+            }
+            QImageWriter writer(path, "png");
+            writer.setCompression(1);
+            return writer.write(photo) ? path : QString();
+        }();
+        ASSERT_FALSE(made.isEmpty()) << "could not write the test photo";
+        ASSERT_TRUE(QDir(home_.path()).mkpath("Pictures"));
+        for (int i = 0; i < count; ++i) {
+            const QString name = home_.path() + QString("/Pictures/photo-%1.png").arg(i, 3, 10, QChar('0'));
+            ASSERT_EQ(::link(made.toLocal8Bit().constData(), name.toLocal8Bit().constData()), 0) << strerror(errno);
+        }
+    }
+
+    // A click of the pointer at (x, y), through the X server.
+    void click(int x, int y) {
+        QProcess xdotool;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display_));
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start("xdotool", {"mousemove", QString::number(x), QString::number(y), "click", "1"});
+        ASSERT_TRUE(xdotool.waitForFinished(startTimeoutMs) && xdotool.exitCode() == 0) << output(xdotool);
+    }
+
+    // What the user's files hold after the app ended: a hidden file (a
+    // thumbnail or a save not yet given its name) or a thumbnail that is
+    // not a whole picture, by path.
+    std::vector<std::string> halfWrittenFiles() {
+        std::vector<std::string> found;
+        QDirIterator files(home_.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.next());
+            const bool thumbnail = file.absolutePath().contains("/.cache/thumbnails/");
+            if (file.fileName().startsWith('.') || (thumbnail && QImage(file.absoluteFilePath()).isNull()))
+                found.push_back(file.absoluteFilePath().toStdString());
+        }
+        return found;
+    }
+
+    static bool isDark(std::optional<std::uint32_t> colour) {
+        return colour && (*colour >> 16) < 48 && (*colour >> 8 & 0xFF) < 48 && (*colour & 0xFF) < 48;
+    }
+    // The light grey of a grid cell whose thumbnail has not come yet.
+    static bool isPlaceholderGrey(std::optional<std::uint32_t> colour) {
+        if (!colour) return false;
+        const int r = int(*colour >> 16), g = int(*colour >> 8 & 0xFF), b = int(*colour & 0xFF);
+        return r == g && g == b && r > 210 && r < 240;
+    }
+
     QTemporaryDir config_;
+    QTemporaryDir home_;
     QProcess server_;
     QProcess app_;
     std::string display_;
@@ -185,6 +275,55 @@ TEST_F(RealWindow, StartsOnTheSplashThenShowsTheOnboardingAndEndsCleanlyWhenClos
     ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end when its window closed";
     EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit) << output(app_);
     EXPECT_EQ(app_.exitCode(), 0) << output(app_);
+}
+
+// Each screen of a returning user's app, closed as a window manager would
+// close it: on the splash, on the photo choice, as the picker slides in
+// (its folder being listed), and while the picker's grid fills (its lanes
+// each decoding a photo or writing its thumbnail to the cache).
+TEST_F(RealWindow, AClosedWindowEndsTheAppCleanlyOnEachScreenEvenWhileThePickerFills) {
+    constexpr int galleryX = 195, galleryY = 676;  // the photo choice's Gallery
+    constexpr int lastCellX = 340, lastCellY = 800;  // the grid's lowest cell in view
+    struct Moment {
+        const char* screen;
+        std::function<bool()> reach;  // false when the app did not get there
+    };
+    const auto welcome = [&] {
+        return pollWhileRunning([&] { return isDark(pixel(2, screenHeight - 2)) && isTeal(pixel(galleryX, galleryY)); });
+    };
+    const std::vector<Moment> moments = {
+        {"the splash", [] { return true; }},
+        {"the photo choice", welcome},
+        {"the picker sliding in",
+         [&] {
+             if (!welcome()) return false;
+             click(galleryX, galleryY);
+             return true;
+         }},
+        {"the picker's grid filling",
+         [&] {
+             if (!welcome()) return false;
+             click(galleryX, galleryY);
+             return pollWhileRunning([&] { return isPlaceholderGrey(pixel(lastCellX, lastCellY)); });
+         }},
+    };
+    storeReturningUser();
+    storePhotos(120);
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.screen);
+        QDir(home_.path() + "/.cache").removeRecursively();
+        startApp();
+        std::optional<xcb_window_t> window;
+        ASSERT_TRUE(pollWhileRunning([&] { return (window = findWindow("Quillmoren")).has_value(); }))
+            << "no window appeared: " << output(app_);
+        ASSERT_TRUE(moment.reach()) << "the app never reached " << moment.screen << ": " << output(app_);
+
+        requestClose(*window);
+        ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end when its window closed";
+        EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit) << output(app_);
+        EXPECT_EQ(app_.exitCode(), 0) << output(app_);
+        EXPECT_EQ(halfWrittenFiles(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool runLengthDataIsComplete(const ByteView& file, std::uint64_t pos, const Info
 
 }  // namespace
 
-ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes) {
+ImageFileSurvey surveyBmp(ByteWindow& bytes) {
     const ByteView file(bytes);
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "bmp"};
     if (!file.has(0, fileHeaderBytes + 4)) return survey.truncated("it ends inside its header");
@@ -110,6 +110,7 @@ ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes) {
         return survey.damaged("its header gives no valid size");
     survey.width = static_cast<std::uint64_t>(header.width);
     survey.height = static_cast<std::uint64_t>(std::llabs(header.height));
+    if (survey.isBeyondPixelCap()) return survey;  // refused for its size: its rows are not walked
 
     // Colour masks (after the 40-byte header only), then the colour table
     // (three bytes an entry in the old header, four otherwise).

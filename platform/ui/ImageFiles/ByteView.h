@@ -6,30 +6,41 @@
 #include <span>
 #include <string_view>
 
+#include "platform/ui/ImageFiles/ByteWindow.h"
+
 namespace ui {
 
 // Reads numbers out of a file's bytes without trusting the file: every read
 // is bounds-checked (a read past the end gives 0) and `has` tells whether a
-// range lies inside the bytes without overflowing on hostile offsets.
+// range lies inside the bytes without overflowing on hostile offsets. The
+// bytes are a block in memory, or a file read through a window a piece at a
+// time (a slice of it then stays valid until the next read).
 class ByteView {
 public:
-    explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit ByteView(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+    explicit ByteView(ByteWindow& file) : file_(&file), size_(file.size()) {}
 
-    std::uint64_t size() const { return bytes_.size(); }
+    std::uint64_t size() const { return size_; }
     bool has(std::uint64_t offset, std::uint64_t length) const {
-        return offset <= bytes_.size() && length <= bytes_.size() - offset;
+        return offset <= size_ && length <= size_ - offset;
     }
-    // The bytes in [offset, offset + length), or none when that runs outside.
+    // The bytes in [offset, offset + length), or none when that runs outside
+    // (or, through a window, is longer than ByteWindow::capacity).
     std::span<const std::uint8_t> slice(std::uint64_t offset, std::uint64_t length) const {
         if (!has(offset, length)) return {};
+        if (file_)
+            return length <= ByteWindow::capacity ? file_->at(offset, static_cast<std::size_t>(length))
+                                                  : std::span<const std::uint8_t>();
         return bytes_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
     }
     bool matches(std::uint64_t offset, std::string_view text) const {
-        return has(offset, text.size()) && std::memcmp(bytes_.data() + offset, text.data(), text.size()) == 0;
+        const auto bytes = slice(offset, text.size());
+        return bytes.size() == text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
     }
 
     std::uint8_t u8(std::uint64_t at) const {
-        return at < bytes_.size() ? bytes_[static_cast<std::size_t>(at)] : 0;
+        if (file_) return file_->u8(at);
+        return at < size_ ? bytes_[static_cast<std::size_t>(at)] : 0;
     }
     std::uint32_t be16(std::uint64_t at) const { return std::uint32_t{u8(at)} << 8 | u8(at + 1); }
     std::uint32_t le16(std::uint64_t at) const { return std::uint32_t{u8(at + 1)} << 8 | u8(at); }
@@ -41,6 +52,8 @@ public:
 
 private:
     std::span<const std::uint8_t> bytes_;
+    ByteWindow* file_ = nullptr;
+    std::uint64_t size_ = 0;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,15 +10,18 @@ namespace ui {
 
 class ImageFile;
 
-// A file's bytes for the readers that walk it front to back (the JPEG
-// survey and decoder): from memory as they are, or from an open file a
-// window at a time, so that a file is never held whole. A span it returns
-// stays valid until the next call.
+// A file's bytes for the readers that walk it (the surveys and the JPEG
+// decoder): from memory as they are, or from an open file a window at a
+// time, so that a file is never held whole. A few windows are kept, so that
+// a reader going to and fro between two places (a TIFF's strip offsets and
+// their byte counts) does not read the file again at every step. A span it
+// returns stays valid until the next call.
 class ByteWindow {
 public:
     // The most bytes `at` returns at once: more than the longest JPEG
     // segment (64 KiB), and large enough that reading costs few calls.
     static constexpr std::size_t capacity = 256 * 1024;
+    static constexpr std::size_t windowCount = 4;
 
     explicit ByteWindow(std::span<const std::uint8_t> memory) : memory_(memory), size_(memory.size()) {}
     // The file must outlive the window.
@@ -37,15 +41,27 @@ public:
     }
 
 private:
-    // Reads the window from `offset`; false when nothing could be read.
-    bool fill(std::uint64_t offset);
+    struct Window {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t start = 0;
+        std::size_t length = 0;
+        std::uint64_t lastUse = 0;
+
+        bool holds(std::uint64_t offset, std::size_t count) const {
+            return offset >= start && offset - start <= length && count <= length - (offset - start);
+        }
+    };
+
+    // The window holding [offset, offset + length), read from the file into
+    // the one used longest ago when none does; null when nothing could be read.
+    Window* windowHolding(std::uint64_t offset, std::size_t length);
 
     const ImageFile* file_ = nullptr;
     std::span<const std::uint8_t> memory_;
     std::uint64_t size_ = 0;
-    std::vector<std::uint8_t> buffer_;
-    std::uint64_t windowStart_ = 0;
-    std::size_t windowLength_ = 0;
+    std::array<Window, windowCount> windows_;
+    Window* last_ = &windows_[0];
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace ui

@@ -6,7 +6,7 @@ namespace ui {
 
 std::optional<Image::Orientation> exifOrientation(std::span<const std::uint8_t> exif) {
     if (ByteView(exif).matches(0, std::string_view("Exif\0\0", 6))) exif = exif.subspan(6);
-    const TiffDirectory directory(exif);
+    const TiffDirectory directory{ByteView(exif)};
     using O = Image::Orientation;
     constexpr O byTag[] = {O::up,           O::upMirrored, O::down,          O::downMirrored,
                            O::leftMirrored, O::right,      O::rightMirrored, O::left};

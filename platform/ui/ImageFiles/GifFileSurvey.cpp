@@ -111,7 +111,7 @@ std::uint64_t colourTableBytes(std::uint8_t flags) {
 
 // Reads up to the first image, the one a decoder shows, and counts the
 // pixels its data gives.
-ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes) {
+ImageFileSurvey surveyGif(ByteWindow& bytes) {
     const ByteView file(bytes);
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "gif"};
     if (!file.has(0, 13)) return survey.truncated("it ends inside its header");
@@ -136,6 +136,7 @@ ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes) {
             const unsigned minCodeSize = file.u8(pos);
             if (minCodeSize < 1 || minCodeSize > 11)
                 return survey.damaged("its first image has an invalid code size");
+            if (survey.isBeyondPixelCap()) return survey;  // refused for its size: not worth counting
             SubBlocks data(file, pos + 1);
             const std::uint64_t wanted = std::uint64_t{width} * height;
             if (lzwPixelCount(data, minCodeSize, wanted) < wanted) {

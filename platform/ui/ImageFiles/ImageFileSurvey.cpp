@@ -1,9 +1,12 @@
 #include "platform/ui/ImageFiles/ImageFileSurvey.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
 #include "platform/ui/ImageFiles/ByteView.h"
+#include "platform/ui/ImageFiles/ByteWindow.h"
+#include "platform/ui/ImageFiles/ImageDecoder.h"
 #include "platform/ui/ImageFiles/ImageFormatSurveys.h"
 
 namespace ui {
@@ -21,14 +24,23 @@ const char* ImageFileSurvey::formatOf(std::span<const std::uint8_t> bytes) {
     return "";
 }
 
-ImageFileSurvey ImageFileSurvey::of(std::span<const std::uint8_t> bytes) {
-    using Survey = ImageFileSurvey (*)(std::span<const std::uint8_t>);
+ImageFileSurvey ImageFileSurvey::of(ByteWindow& file) {
+    using Survey = ImageFileSurvey (*)(ByteWindow&);
     static const std::map<std::string_view, Survey> surveys = {
-        {"jpeg", surveyJpeg}, {"png", surveyPng},   {"gif", surveyGif},
-        {"bmp", surveyBmp},   {"webp", surveyWebp}, {"tiff", surveyTiff},
+        {"jpeg", [](ByteWindow& bytes) { return surveyJpeg(bytes); }},
+        {"png", surveyPng},
+        {"gif", surveyGif},
+        {"bmp", surveyBmp},
+        {"webp", surveyWebp},
+        {"tiff", surveyTiff},
     };
-    const auto survey = surveys.find(formatOf(bytes));
-    return survey == surveys.end() ? ImageFileSurvey{} : survey->second(bytes);
+    const auto survey = surveys.find(
+        formatOf(file.at(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 16)))));
+    return survey == surveys.end() ? ImageFileSurvey{} : survey->second(file);
+}
+
+bool ImageFileSurvey::isBeyondPixelCap() const {
+    return width * height > ImageDecoder::maxPixelCount;
 }
 
 ImageFileSurvey& ImageFileSurvey::truncated(std::string why) {
@@ -39,6 +51,12 @@ ImageFileSurvey& ImageFileSurvey::truncated(std::string why) {
 
 ImageFileSurvey& ImageFileSurvey::damaged(std::string why) {
     finding = Finding::damaged;
+    detail = std::move(why);
+    return *this;
+}
+
+ImageFileSurvey& ImageFileSurvey::unsupportedKind(std::string why) {
+    finding = Finding::unsupportedKind;
     detail = std::move(why);
     return *this;
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-
 #include "platform/ui/ImageFiles/ImageFileSurvey.h"
 
 namespace ui {
 
 class ByteWindow;
+struct JpegLayout;
 
-// One survey per format the decoder accepts; each is given bytes that start
-// with its format's signature.
-ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes);
-// The JPEG survey reads its file front to back, a window at a time.
-ImageFileSurvey surveyJpeg(ByteWindow& file);
-ImageFileSurvey surveyPng(std::span<const std::uint8_t> bytes);
-ImageFileSurvey surveyGif(std::span<const std::uint8_t> bytes);
-ImageFileSurvey surveyBmp(std::span<const std::uint8_t> bytes);
-ImageFileSurvey surveyWebp(std::span<const std::uint8_t> bytes);
-ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes);
+// One survey per format the decoder accepts; each is given a file that
+// starts with its format's signature, and reads it through the window.
+// The JPEG survey also reads, when asked, what its decoder plans with.
+ImageFileSurvey surveyJpeg(ByteWindow& file, JpegLayout* layout = nullptr);
+ImageFileSurvey surveyPng(ByteWindow& file);
+ImageFileSurvey surveyGif(ByteWindow& file);
+ImageFileSurvey surveyBmp(ByteWindow& file);
+ImageFileSurvey surveyWebp(ByteWindow& file);
+ImageFileSurvey surveyTiff(ByteWindow& file);
 
 }  // namespace ui

@@ -1,13 +1,14 @@
 #include "platform/ui/ImageFiles/JpegDecoder.h"
 
 // jpeglib.h needs size_t and FILE declared before it.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <jpeglib.h>
-#include <jerror.h>
-
-#include <algorithm>
+#include <span>
 
 #include "platform/cg/PixelStorage.h"
 #include "platform/ui/ImageFiles/ByteWindow.h"
@@ -37,12 +38,27 @@ struct ErrorJump {
 void quiet(j_common_ptr) {}
 
 // libjpeg reads the file through the window: each refill hands it the bytes
-// at hand from where it stopped.
+// at hand from where it stopped, passing over the scans left out.
 struct WindowSource {
     jpeg_source_mgr manager;  // first: libjpeg sees only this
     ByteWindow* window;
     std::uint64_t next;  // the file offset after the bytes handed over
+    std::span<const JpegLayout::Range> leftOut;  // what is left of them, in file order
     bool ranOut;
+
+    // `offset` moved past a scan left out that starts there.
+    std::uint64_t passingOver(std::uint64_t offset) {
+        while (!leftOut.empty() && leftOut.front().end <= offset) leftOut = leftOut.subspan(1);
+        while (!leftOut.empty() && leftOut.front().start <= offset) {
+            offset = leftOut.front().end;
+            leftOut = leftOut.subspan(1);
+        }
+        return offset;
+    }
+    // How many bytes from `offset` on may be handed over in one piece.
+    std::uint64_t untilLeftOut(std::uint64_t offset) const {
+        return leftOut.empty() ? UINT64_MAX : leftOut.front().start - offset;
+    }
 };
 
 WindowSource& sourceOf(j_decompress_ptr info) { return *reinterpret_cast<WindowSource*>(info->src); }
@@ -52,13 +68,16 @@ void endSource(j_decompress_ptr) {}
 
 boolean refill(j_decompress_ptr info) {
     WindowSource& source = sourceOf(info);
-    const auto bytes = source.window->from(source.next);
+    source.next = source.passingOver(source.next);
+    auto bytes = source.window->from(source.next);
     if (bytes.empty()) {
         // The survey saw the whole file: it has changed since, or cannot be read.
         source.ranOut = true;
         info->err->msg_code = JERR_INPUT_EOF;
         info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
     }
+    bytes = bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), source.untilLeftOut(source.next))));
     source.manager.next_input_byte = bytes.data();
     source.manager.bytes_in_buffer = bytes.size();
     source.next += bytes.size();
@@ -68,14 +87,21 @@ boolean refill(j_decompress_ptr info) {
 void skip(j_decompress_ptr info, long count) {
     if (count <= 0) return;
     WindowSource& source = sourceOf(info);
-    const auto n = static_cast<std::size_t>(count);
+    auto n = static_cast<std::uint64_t>(count);
     if (n <= source.manager.bytes_in_buffer) {
         source.manager.next_input_byte += n;
         source.manager.bytes_in_buffer -= n;
         return;
     }
-    source.next += n - source.manager.bytes_in_buffer;
+    n -= source.manager.bytes_in_buffer;
     source.manager.bytes_in_buffer = 0;
+    // Counted in the bytes libjpeg sees, which leave out the scans left out.
+    while (n > 0) {
+        source.next = source.passingOver(source.next);
+        const std::uint64_t step = std::min(n, source.untilLeftOut(source.next));
+        source.next += step;
+        n -= step;
+    }
 }
 
 bool isInk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
@@ -100,6 +126,7 @@ struct Decode {
     WindowSource source;
     std::uint64_t width, height;
     unsigned reduction;
+    bool leavesOutScans;
     std::shared_ptr<cg::PixelStorage> pixels;
     std::size_t bytesPerRow;
     bool sizeDiffers;
@@ -121,6 +148,10 @@ bool decodeRows(Decode& d) {
     // default quality): the pixels come out the same.
     d.info.dct_method = JDCT_ISLOW;
     d.info.do_fancy_upsampling = TRUE;
+    // Smoothing guesses AC coefficients a progressive file has not given
+    // yet; with its AC scans left out the decode reads only DC ones, which
+    // are all there.
+    if (d.leavesOutScans) d.info.do_block_smoothing = FALSE;
     jpeg_start_decompress(&d.info);
     if (d.info.output_components != 4) return false;
     d.bytesPerRow = static_cast<std::size_t>(d.info.output_width) * 4;
@@ -150,11 +181,61 @@ unsigned jpegReductionKeeping(std::uint64_t width, std::uint64_t height, std::ui
     return 1;
 }
 
-JpegDecode decodeJpeg(ByteWindow& file, std::uint64_t width, std::uint64_t height, unsigned reduction) {
+std::vector<JpegLayout::Range> jpegScansUnused(const JpegLayout& layout, unsigned reduction) {
+    if (reduction != 8) return {};
+    unsigned widest = 1, tallest = 1;
+    for (const auto& c : layout.components) {
+        widest = std::max(widest, c.horizontal);
+        tallest = std::max(tallest, c.vertical);
+    }
+    // libjpeg-turbo doubles a component's inverse DCT size (from the one
+    // pixel of an eighth) while its sampling divides the finest twice over
+    // both ways, instead of upsampling it.
+    const auto onePixelABlock = [&](const JpegLayout::Component& c) {
+        return widest % (2 * c.horizontal) != 0 || tallest % (2 * c.vertical) != 0;
+    };
+    std::vector<JpegLayout::Range> unused;
+    for (const auto& scan : layout.acScans)
+        if (scan.component >= 0 &&
+            onePixelABlock(layout.components[static_cast<std::size_t>(scan.component)]))
+            unused.push_back(scan.bytes);
+    return unused;
+}
+
+std::uint64_t jpegDecodeBytes(const JpegLayout& layout, std::uint64_t width, std::uint64_t height,
+                              unsigned reduction) {
+    unsigned widest = 1, tallest = 1;
+    for (const auto& c : layout.components) {
+        widest = std::max(widest, c.horizontal);
+        tallest = std::max(tallest, c.vertical);
+    }
+    const auto roundUp = [](std::uint64_t n, std::uint64_t step) { return (n + step - 1) / step * step; };
+    // libjpeg's whole-picture coefficients: 64 of 2 bytes a block, each
+    // component's blocks rounded up to whole units of its sampling.
+    std::uint64_t coefficients = 0;
+    if (layout.keepsAllCoefficients) {
+        for (const auto& c : layout.components) {
+            const std::uint64_t across = (width * c.horizontal + 8 * widest - 1) / (8 * widest),
+                                down = (height * c.vertical + 8 * tallest - 1) / (8 * tallest);
+            coefficients += roundUp(across, c.horizontal) * roundUp(down, c.vertical) * 64 * 2;
+        }
+    }
+    const std::uint64_t outputWidth = (width + reduction - 1) / reduction,
+                        outputHeight = (height + reduction - 1) / reduction;
+    // Its rows of samples for each component (a few groups of up to 32
+    // rows, upsampled and converted), its tables, and the read window.
+    const std::uint64_t working = roundUp(outputWidth, 32) * 4 * 32 * 4 * layout.components.size() +
+                                  2 * 1024 * 1024 + ByteWindow::windowCount * ByteWindow::capacity;
+    return outputWidth * outputHeight * 4 + coefficients + working;
+}
+
+JpegDecode decodeJpeg(ByteWindow& file, std::uint64_t width, std::uint64_t height, unsigned reduction,
+                      std::span<const JpegLayout::Range> leftOut) {
     auto d = std::make_unique<Decode>();
     d->width = width;
     d->height = height;
     d->reduction = reduction;
+    d->leavesOutScans = !leftOut.empty();
     d->info.err = jpeg_std_error(&d->errors.manager);
     d->errors.manager.error_exit = jumpOnError;
     d->errors.manager.output_message = quiet;
@@ -168,6 +249,7 @@ JpegDecode decodeJpeg(ByteWindow& file, std::uint64_t width, std::uint64_t heigh
                              .term_source = endSource},
                  .window = &file,
                  .next = 0,
+                 .leftOut = leftOut,
                  .ranOut = false};
     d->info.src = &d->source.manager;
     // A backstop should the codec ask for more than the survey's caps allow.

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageFiles/ByteWindow.h"
 #include "platform/ui/ImageFiles/ExifOrientation.h"
 #include "platform/ui/ImageFiles/ImageFormatSurveys.h"
+#include "platform/ui/ImageFiles/JpegLayout.h"
 
 namespace ui {
 namespace {
@@ -15,6 +16,19 @@ bool isStartOfFrame(std::uint8_t marker) {
 
 bool isArithmeticFrame(std::uint8_t marker) {
     return marker >= 0xC9;
+}
+
+bool isProgressiveFrame(std::uint8_t marker) {
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+bool isLosslessFrame(std::uint8_t marker) {
+    return marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+}
+
+// Frames of a hierarchical file's later stages (differential frames).
+bool isHierarchicalFrame(std::uint8_t marker) {
+    return marker == 0xC5 || marker == 0xC6 || marker == 0xCD || marker == 0xCE;
 }
 
 bool isRestart(std::uint8_t marker) {
@@ -64,12 +78,16 @@ std::uint64_t skipWhile(ByteWindow& file, std::uint64_t pos, bool ff) {
 // Walks the markers to the end-of-image marker as a decoder does: bytes
 // between segments that are not a marker are skipped (decoders warn and go
 // on), a segment or scan that runs past the end is truncation. The first
-// EXIF segment gives the orientation.
-ImageFileSurvey surveyJpeg(ByteWindow& file) {
+// EXIF segment gives the orientation; the first frame header the size, and
+// the kind of JPEG (only 8-bit lossy frames, not hierarchical, are decoded).
+ImageFileSurvey surveyJpeg(ByteWindow& file, JpegLayout* layout) {
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "jpeg"};
+    JpegLayout found;
     bool huffmanCoded = true;
+    bool progressive = false;
     bool sawFrame = false;
     bool sawExif = false;
+    bool sawDcScan = false;
     std::uint64_t entropyBytes = 0;
     int scans = 0;
     std::uint64_t pos = 2;
@@ -77,6 +95,7 @@ ImageFileSurvey surveyJpeg(ByteWindow& file) {
         pos = skipWhile(file, pos, false);  // stray bytes
         pos = skipWhile(file, pos, true);   // fill bytes
         if (pos >= file.size()) return survey.truncated("it ends before its end-of-image marker");
+        const std::uint64_t markerStart = pos - 1;  // its 0xFF
         const std::uint8_t marker = file.u8(pos++);
         if (marker == 0xD9) break;
         if (marker == 0x00 || marker == 0x01 || marker == 0xD8 || isRestart(marker)) continue;
@@ -84,16 +103,35 @@ ImageFileSurvey surveyJpeg(ByteWindow& file) {
         const std::uint32_t length = ByteView(file.at(pos, 2)).be16(0);
         if (length < 2) return survey.damaged("a segment has a length under 2 bytes");
         if (file.at(pos, length).empty()) return survey.truncated("a segment runs past the end of the file");
+        if (marker == 0xDE) return survey.unsupportedKind("it is hierarchical");
         if (isStartOfFrame(marker) && !sawFrame) {
+            if (isLosslessFrame(marker)) return survey.unsupportedKind("it is lossless");
+            if (isHierarchicalFrame(marker)) return survey.unsupportedKind("it is hierarchical");
             // P, Y, X, Nf, then per component: id, sampling, table.
             if (length < 8) return survey.damaged("its frame header is too short");
-            const ByteView frame(file.at(pos, 8));
+            const ByteView frame(file.at(pos, length));
             sawFrame = true;
             survey.height = frame.be16(3);
             survey.width = frame.be16(5);
             huffmanCoded = !isArithmeticFrame(marker);
+            progressive = isProgressiveFrame(marker);
+            if (const unsigned precision = frame.u8(2); precision != 8)
+                return survey.unsupportedKind("its samples have " + std::to_string(precision) +
+                                              " bits, not 8");
             if (survey.width == 0 || survey.height == 0)
                 return survey.damaged("its frame header gives no size");
+            const unsigned components = frame.u8(7);
+            if (length < 8 + 3 * components) return survey.damaged("its frame header is too short");
+            if (components != 1 && components != 3 && components != 4)
+                return survey.unsupportedKind("it has " + std::to_string(components) + " colour components");
+            for (unsigned c = 0; c < components; ++c) {
+                const unsigned sampling = frame.u8(9 + 3 * c);
+                const JpegLayout::Component component{frame.u8(8 + 3 * c), sampling >> 4, sampling & 15};
+                if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 ||
+                    component.vertical > 4)
+                    return survey.damaged("its frame header gives an invalid sampling");
+                found.components.push_back(component);
+            }
         }
         if (marker == 0xE1 && !sawExif) {
             const auto payload = file.at(pos + 2, length - 2);
@@ -104,6 +142,19 @@ ImageFileSurvey surveyJpeg(ByteWindow& file) {
         }
         // The segments a decoder keeps: EXIF and XMP, ICC profile, comments.
         if (marker == 0xE1 || marker == 0xE2 || marker == 0xFE) survey.metadataBytes += length - 2;
+        std::uint8_t firstCoefficient = 0;
+        int scanComponent = -1;
+        if (marker == 0xDA) {
+            // Ns, then per component: id, tables; then Ss, Se, Ah and Al.
+            const ByteView header(file.at(pos, length));
+            const unsigned scanComponents = header.u8(2);
+            if (length < 6 + 2 * scanComponents) return survey.damaged("a scan header is too short");
+            firstCoefficient = header.u8(3 + 2 * scanComponents);
+            if (scans == 0)
+                found.keepsAllCoefficients = progressive || scanComponents < found.components.size();
+            for (std::size_t c = 0; scanComponents == 1 && c < found.components.size(); ++c)
+                if (found.components[c].id == header.u8(3)) scanComponent = static_cast<int>(c);
+        }
         pos += length;
         if (marker == 0xDA) {
             if (++scans > maxScans)
@@ -112,6 +163,10 @@ ImageFileSurvey surveyJpeg(ByteWindow& file) {
             if (end >= file.size())
                 return survey.truncated("its image data ends before its end-of-image marker");
             entropyBytes += end - pos;
+            if (progressive && firstCoefficient > 0)
+                found.acScans.push_back({{markerStart, end}, scanComponent});
+            else
+                sawDcScan = true;
             pos = end;
         }
     }
@@ -120,12 +175,11 @@ ImageFileSurvey surveyJpeg(ByteWindow& file) {
     // full-resolution component; arithmetic coding has no such floor.
     const std::uint64_t blocks = ((survey.width + 7) / 8) * ((survey.height + 7) / 8);
     if (huffmanCoded && entropyBytes * 8 < blocks) return survey.cannotFillItsSize();
+    if (layout) {
+        if (!sawDcScan) found.acScans.clear();
+        *layout = std::move(found);
+    }
     return survey;
-}
-
-ImageFileSurvey surveyJpeg(std::span<const std::uint8_t> bytes) {
-    ByteWindow window(bytes);
-    return surveyJpeg(window);
 }
 
 }  // namespace ui

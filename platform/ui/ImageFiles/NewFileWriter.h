@@ -8,14 +8,24 @@
 
 namespace ui {
 
-// Writes bytes to a new file of a folder, never replacing a file and never
-// leaving half a file: the folder is made when missing, the bytes are
-// written in full under a hidden temporary name there and flushed to the
-// disk, and only then does the file get its name, by a rename that fails
-// rather than replace a file. A name taken meanwhile moves on to the next.
-// On any failure (the folder cannot be made or written, the disk is full)
-// the temporary file is removed.
-struct NewFileWriter {
+// Writes one new file into a folder, never replacing a file and never
+// leaving anything behind but the whole file under its name.
+//
+// Made first, before the bytes exist: it makes the folder when missing,
+// removes what writers that died there left, and opens the file to be, so
+// that a folder that cannot be written, or a disk with less room than the
+// bytes may take, is told at once (refusal()). write() then writes the bytes
+// in full, flushes them to the disk, and only then names the file, by a link
+// or rename that fails rather than replace a file; a name taken meanwhile
+// moves on to the next.
+//
+// While it is written the file has no name where the file system allows it
+// (O_TMPFILE): whatever happens to the process, nothing is left. Elsewhere it
+// has a hidden name, ".new-<process id>-<n>.part": removed on any failure
+// and when the writer goes before naming it, and, when the process died, by
+// the next writer into the folder once no process of that id runs.
+class NewFileWriter {
+public:
     struct Outcome {
         // The written file's path, or empty with `error` set.
         std::string path;
@@ -24,13 +34,59 @@ struct NewFileWriter {
         // there was no folder to write into.
         int errorNumber = 0;
         // Whether the folder failed (it could not be made, opened or given
-        // a new file) rather than the file (its bytes or its name).
+        // a new file, or has no room) rather than the file (its bytes or its
+        // name).
         bool inFolder = false;
     };
 
-    // `nameAt(n)` gives the n-th name to try, counting from 1.
-    static Outcome write(const std::string& folder, const std::function<std::string(int)>& nameAt,
-                         std::span<const std::uint8_t> bytes);
+    // How the file is kept while it is written.
+    enum class Temporary {
+        // Unnamed where the file system allows it, else hidden and named.
+        unnamedWhereAllowed,
+        // Always hidden and named.
+        named,
+    };
+
+    // `sizeBound`: the most bytes the file may take.
+    NewFileWriter(const std::string& folder, std::uint64_t sizeBound,
+                  Temporary temporary = Temporary::unnamedWhereAllowed);
+    // A file that write() did not name goes with the writer.
+    ~NewFileWriter();
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    // Why the file cannot be written, told before any byte: the folder
+    // cannot be made or written, or its disk has less room than the bound.
+    const std::optional<Outcome>& refusal() const { return refusal_; }
+    // Whether the file being written has no name.
+    bool isUnnamed() const { return unnamed_; }
+
+    // Writes the bytes and names the file `nameAt(n)` for the first n,
+    // counting from 1, whose name is free. Once only; after a refusal it
+    // gives the refusal.
+    Outcome write(const std::function<std::string(int)>& nameAt, std::span<const std::uint8_t> bytes);
+
+    // Makes every writer made while it lives see `bytes` as the room left
+    // on its folder's disk.
+    class FreeSpaceForTesting {
+    public:
+        explicit FreeSpaceForTesting(std::uint64_t bytes);
+        ~FreeSpaceForTesting();
+        FreeSpaceForTesting(const FreeSpaceForTesting&) = delete;
+        FreeSpaceForTesting& operator=(const FreeSpaceForTesting&) = delete;
+    };
+
+private:
+    void open(std::uint64_t sizeBound, Temporary temporary);
+    Outcome fail(const std::string& what, int error);
+
+    std::string folder_;
+    int directory_ = -1;
+    int file_ = -1;
+    bool unnamed_ = false;
+    // The hidden name of a named file, until it has its own.
+    std::string temporaryName_;
+    std::optional<Outcome> refusal_;
 };
 
 }  // namespace ui

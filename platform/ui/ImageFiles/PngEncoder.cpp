@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <span>
 
 namespace ui {
@@ -235,6 +236,21 @@ std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
     }
     appendChunk(file, "IEND", {});
     return file;
+}
+
+std::uint64_t pngSizeBound(std::size_t width, std::size_t height, bool keepAlpha) {
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t rowBytes = std::uint64_t(width) * (keepAlpha ? 4 : 3) + 1;
+    if (height != 0 && rowBytes > most / 4 / height) return most;
+    const std::uint64_t filtered = rowBytes * height;
+    // Bands are never smaller than kSmallestBand. Deflate stores a block
+    // that does not compress (16 Ki symbols and more at zlib's memory level
+    // 8) with 5 bytes of framing, and a band ends with an empty stored
+    // block: below a 2048th and 64 bytes a band.
+    const std::uint64_t bands = filtered / kSmallestBand + 1;
+    const std::uint64_t deflated = filtered + (filtered >> 11) + bands * 64;
+    // Signature, IHDR, one IDAT per band, the zlib header and Adler-32, IEND.
+    return 8 + 25 + bands * 12 + 2 + 4 + 12 + deflated;
 }
 
 }  // namespace ui

@@ -32,4 +32,9 @@ struct PngPixels {
 // Empty when the pixels are empty or compression fails.
 std::vector<std::uint8_t> encodePng(const PngPixels& pixels);
 
+// The most bytes encodePng gives for a width × height picture, with or
+// without its alpha channel: its filtered rows as deflate stores bytes that
+// do not compress, and the file's framing. Known before any pixel is read.
+std::uint64_t pngSizeBound(std::size_t width, std::size_t height, bool keepAlpha);
+
 }  // namespace ui

@@ -19,7 +19,7 @@ constexpr std::uint64_t maxBigTiffEntries = 4096;
 
 }  // namespace
 
-TiffDirectory::TiffDirectory(std::span<const std::uint8_t> block) : bytes_(block) {
+TiffDirectory::TiffDirectory(ByteView block) : bytes_(block) {
     if (!bytes_.has(0, 8)) {
         status_ = Status::truncated;
         return;

@@ -28,7 +28,7 @@ public:
         bool outOfLine = false;
     };
 
-    explicit TiffDirectory(std::span<const std::uint8_t> block);
+    explicit TiffDirectory(ByteView block);
 
     Status status() const { return status_; }
     // All the entries when the directory itself is there, even if some of

@@ -54,10 +54,10 @@ std::uint64_t times(std::uint64_t a, std::uint64_t b) {
 // Reads the first directory, the image a decoder shows: every value and
 // every strip or tile must lie inside the file, and the pixel data must be
 // able to fill the size the directory gives.
-ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes) {
+ImageFileSurvey surveyTiff(ByteWindow& bytes) {
     const ByteView file(bytes);
     ImageFileSurvey survey{.finding = ImageFileSurvey::Finding::sound, .format = "tiff"};
-    const TiffDirectory directory(bytes);
+    const TiffDirectory directory(file);
     if (directory.entries().empty()) {
         if (directory.status() == TiffDirectory::Status::truncated)
             return survey.truncated("its first directory lies past the end of the file");
@@ -69,6 +69,7 @@ ImageFileSurvey surveyTiff(std::span<const std::uint8_t> bytes) {
     survey.height = directory.number(imageLength, 0);
     if (survey.width == 0 || survey.height == 0 || survey.width > UINT32_MAX || survey.height > UINT32_MAX)
         return survey.damaged("its directory gives no valid size");
+    if (survey.isBeyondPixelCap()) return survey;  // refused for its size: its pieces are not walked
     for (const auto& entry : directory.entries()) {
         const bool pixelLayout = entry.tag == stripOffsets || entry.tag == stripByteCounts ||
                                  entry.tag == tileOffsets || entry.tag == tileByteCounts;

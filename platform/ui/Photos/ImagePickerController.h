@@ -34,10 +34,12 @@ public:
 //
 // The library: a sheet (the default presentation style) listing the photos
 // of the Pictures folder and the folders below it, newest first, as a
-// scrolling grid that shows at once, with Cancel; the thumbnails of the
-// tiles in view are made off the main thread through the desktop's
-// thumbnail cache and fill in as they arrive (PhotoLibraryScreenView). When
-// the folder holds no photo, a line names it. A tapped photo is decoded off
+// scrolling grid that shows at once, with Cancel. The folder is listed off
+// the main thread and its photos join the grid as they are found; the
+// thumbnails of the tiles in view are made off the main thread through the
+// desktop's thumbnail cache and fill in as they arrive, and while the sheet
+// is idle those of about a screen below and above are made ahead
+// (PhotoLibraryScreenView). When the folder holds no photo, a line names it. A tapped photo is decoded off
 // the main thread (the grid taking no tap meanwhile) and handed over on the
 // main queue; one that does not decode is marked unreadable in
 // the grid and the picker stays open, telling nothing.

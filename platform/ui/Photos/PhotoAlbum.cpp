@@ -10,7 +10,10 @@
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/ImageFiles/NewFileWriter.h"
 #include "platform/ui/ImageFiles/PngEncoder.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Photos/ThumbnailCache.h"
+#include "platform/ui/Screen.h"
 
 namespace ui {
 namespace {
@@ -58,8 +61,36 @@ std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
                       image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque});
 }
 
-std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& folder, const std::string& base) {
-    const auto png = encodedPng(bitmap);
+// The most bytes the photo's PNG may take; its alpha channel is kept only
+// where its bitmap has one. Known without reading a pixel.
+std::uint64_t pngBoundOf(const cg::Image& bitmap) {
+    using Alpha = cg::ImageAlphaInfo;
+    const Alpha alpha = bitmap.alphaInfo();
+    const bool mayKeepAlpha =
+        alpha != Alpha::none && alpha != Alpha::noneSkipFirst && alpha != Alpha::noneSkipLast;
+    return pngSizeBound(bitmap.width(), bitmap.height(), mayKeepAlpha);
+}
+
+PhotoAlbumError errorOf(const NewFileWriter::Outcome& outcome, const std::string& folder) {
+    return {PhotoAlbumError::kindOf(outcome.errorNumber, outcome.inFolder), folder,
+            "The photo cannot be saved. " + outcome.error};
+}
+
+// Saves the photo as a new file in the folder; on success `saved` names the
+// file and `upright` holds the pixels that were written.
+std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const std::string& folder,
+                                    const std::string& base, std::string& saved,
+                                    std::shared_ptr<const cg::Image>& upright) {
+    const auto stored = photo ? photo->cgImage() : nullptr;
+    if (!stored)
+        return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
+    // A folder that cannot be written, or a disk without room for the file,
+    // is told at once, before the photo is read or encoded.
+    NewFileWriter file(folder, pngBoundOf(*stored));
+    if (const auto& refusal = file.refusal()) return errorOf(*refusal, folder);
+
+    upright = photo->uprightBitmap();
+    const auto png = upright ? encodedPng(*upright) : std::vector<std::uint8_t>();
     if (png.empty())
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
     auto nameAt = [&](int n) {
@@ -67,10 +98,9 @@ std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& 
         if (n > 1) name.append("-").append(std::to_string(n));
         return name.append(".png");
     };
-    const auto outcome = NewFileWriter::write(folder, nameAt, png);
-    if (!outcome.error.empty())
-        return PhotoAlbumError{PhotoAlbumError::kindOf(outcome.errorNumber, outcome.inFolder), folder,
-                               "The photo cannot be saved. " + outcome.error};
+    const auto written = file.write(nameAt, png);
+    if (!written.error.empty()) return errorOf(written, folder);
+    saved = written.path;
     return std::nullopt;
 }
 
@@ -79,12 +109,12 @@ std::optional<PhotoAlbumError> save(const cg::Image& bitmap, const std::string& 
 PhotoAlbumError::Kind PhotoAlbumError::kindOf(int errorNumber, bool inFolder) {
     switch (errorNumber) {
         case EPERM:
+        case EACCES:
             return Kind::accessDenied;
         case ENOSPC:
         case EDQUOT:
             return Kind::noSpace;
         case EROFS:
-        case EACCES:
             return Kind::folderNotWritable;
         default:
             return inFolder ? Kind::folderNotWritable : Kind::fileNotWritten;
@@ -99,19 +129,21 @@ std::string PhotoAlbum::folder() {
 }
 
 void PhotoAlbum::write(const std::shared_ptr<Image>& image, Completion completion) {
-    // The name and the folder are taken now, on the calling thread; turning
-    // the photo upright, encoding and writing run on the write thread.
-    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion)]() mutable {
-        const std::shared_ptr<const cg::Image> upright = image ? image->uprightBitmap() : nullptr;
-        std::optional<PhotoAlbumError> error;
-        if (!upright) {
-            error = PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
-        } else {
-            error = save(*upright, folder, base);
-        }
+    // The name and the folder are taken now, on the calling thread; checking
+    // the folder, turning the photo upright, encoding and writing run on the
+    // write thread.
+    writeQueue().async([image, folder = folder(), base = baseName(), completion = std::move(completion),
+                        thumbnails = ThumbnailCache(PhotoSettings::thumbnailsFolder()),
+                        thumbnailSize = PhotoLibraryScreenView::thumbnailSize(Screen::main().bounds().size.width)]() mutable {
+        std::string saved;
+        std::shared_ptr<const cg::Image> upright;
+        std::optional<PhotoAlbumError> error = save(image, folder, base, saved, upright);
         ns::MainQueue::shared().async([completion = std::move(completion), error = std::move(error)] {
             if (completion) completion(error);
         });
+        // The saved file's thumbnail from the pixels at hand, once it has its
+        // name: the picker then never decodes the whole file for it.
+        if (!saved.empty()) thumbnails.store(saved, *upright, thumbnailSize);
     });
 }
 

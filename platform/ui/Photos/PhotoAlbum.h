@@ -12,12 +12,13 @@ namespace ui {
 // Why a photo was not saved.
 struct PhotoAlbumError {
     enum class Kind {
-        // The system does not permit the program to write there (EPERM).
+        // The system does not permit the program to write there (EPERM,
+        // EACCES).
         accessDenied,
         // The disk, or the user's share of it, is full.
         noSpace,
-        // The album's folder cannot be made or written: read-only, not a
-        // folder, or no Pictures folder at all.
+        // The album's folder cannot be made or written: on a read-only
+        // disk, not a folder, or no Pictures folder at all.
         folderNotWritable,
         // The file could not be written for another reason: the photo's
         // pixels could not be had or encoded, or the disk failed.
@@ -45,9 +46,11 @@ struct PhotoAlbumError {
 // orientation applied), one pixel per stored pixel, without loss, and
 // without an alpha channel when every pixel is opaque.
 //
-// The photo is turned upright, encoded (PngEncoder, on every core) and
-// written on a thread of its own, one write after another; each completion
-// runs once, later, on the main queue.
+// On a thread of its own, one write after another, the folder is checked
+// first: one that cannot be made or written, or a disk with less room than
+// the PNG may take (pngSizeBound), fails the write at once, before the photo
+// is read. Then the photo is turned upright, encoded (PngEncoder, on every
+// core) and written. Each completion runs once, later, on the main queue.
 class PhotoAlbum {
 public:
     using Completion = std::function<void(const std::optional<PhotoAlbumError>& error)>;

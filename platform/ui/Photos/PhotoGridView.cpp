@@ -54,8 +54,7 @@ PhotoGridView::PhotoGridView(const cg::Rect& frame) : ScrollView(frame) {
     setBackgroundColor(Color::white());
 }
 
-double PhotoGridView::tileSide() const {
-    const double width = bounds().size.width;
+double PhotoGridView::tileSide(double width) {
     return std::max(0.0, (width - spacing * double(columns - 1)) / double(columns));
 }
 
@@ -67,10 +66,38 @@ cg::Rect PhotoGridView::frameForTile(std::size_t index) const {
 
 void PhotoGridView::setCount(std::size_t count) {
     count_ = count;
-    for (auto& [index, tile] : shown_) retire(index, tile);
-    shown_.clear();
+    retireAll();
     laidOutWidth_ = -1;
     setNeedsLayout();
+}
+
+void PhotoGridView::photosAdded(std::size_t count, std::size_t firstInViewNowAt) {
+    const Span shown = indicesInView();
+    const bool atTop = contentOffset().y <= -contentInset().top;
+    retireAll();
+    count_ = count;
+    updateContentSize();
+    if (!atTop && shown.end > shown.first) {
+        const auto rowOf = [](std::size_t index) { return double(index / columns); };
+        const double moved = rowOf(firstInViewNowAt) - rowOf(shown.first);
+        const cg::Point offset = contentOffset();
+        setContentOffset({offset.x, offset.y + moved * (tileSide() + spacing)});
+    }
+    updateTiles();
+}
+
+bool PhotoGridView::isStill() const {
+    return panGestureRecognizer()->numberOfTouches() == 0 && ns::Clock::now() >= lastMoved_ + stillTime;
+}
+
+PhotoGridView::Span PhotoGridView::indicesInView() const {
+    const double side = tileSide();
+    if (side <= 0 || count_ == 0) return {};
+    const cg::Rect visible = bounds();
+    const double pitch = side + spacing;
+    const auto firstRow = std::size_t(std::max(0.0, std::floor(visible.minY() / pitch)));
+    const auto endRow = std::size_t(std::max(0.0, std::ceil(visible.maxY() / pitch)));
+    return {std::min(count_, firstRow * columns), std::min(count_, endRow * columns)};
 }
 
 std::shared_ptr<PhotoTile> PhotoGridView::tileAt(std::size_t index) const {
@@ -82,37 +109,39 @@ void PhotoGridView::refill(std::size_t index) {
     if (const auto tile = tileAt(index); tile && fill_) fill_(*tile, index);
 }
 
-void PhotoGridView::layoutSubviews() {
+void PhotoGridView::updateContentSize() {
     const double width = bounds().size.width;
-    if (width != laidOutWidth_) {
-        laidOutWidth_ = width;
-        const double side = tileSide();
-        const double rows = std::ceil(double(count_) / double(columns));
-        setContentSize({width, rows > 0 ? rows * side + (rows - 1) * spacing : 0});
+    laidOutWidth_ = width;
+    const double side = tileSide();
+    const double rows = std::ceil(double(count_) / double(columns));
+    setContentSize({width, rows > 0 ? rows * side + (rows - 1) * spacing : 0});
+}
+
+void PhotoGridView::layoutSubviews() {
+    if (bounds().size.width != laidOutWidth_) {
+        updateContentSize();
         for (const auto& [index, tile] : shown_) tile->setFrame(frameForTile(index));
     }
     updateTiles();
 }
 
-void PhotoGridView::contentOffsetDidChange() { updateTiles(); }
+void PhotoGridView::contentOffsetDidChange() {
+    lastMoved_ = ns::Clock::now();
+    updateTiles();
+}
 
 void PhotoGridView::updateTiles() {
-    const double side = tileSide();
-    if (side <= 0 || count_ == 0) return;
-    const cg::Rect visible = bounds();
-    const double pitch = side + spacing;
-    const auto firstRow = std::size_t(std::max(0.0, std::floor(visible.minY() / pitch)));
-    const auto endRow = std::size_t(std::max(0.0, std::ceil(visible.maxY() / pitch)));
-    const std::size_t first = std::min(count_, firstRow * columns);
-    const std::size_t end = std::min(count_, endRow * columns);
-
+    const auto [first, end] = indicesInView();
+    bool changed = false;
     for (auto it = shown_.begin(); it != shown_.end();) {
         if (it->first >= first && it->first < end) {
             ++it;
             continue;
         }
-        retire(it->first, it->second);
+        it->second->removeFromSuperview();
+        spare_.push_back(it->second);
         it = shown_.erase(it);
+        changed = true;
     }
     for (std::size_t index = first; index < end; ++index) {
         if (shown_.count(index)) continue;
@@ -131,13 +160,17 @@ void PhotoGridView::updateTiles() {
         shown_[index] = tile;
         addSubview(tile);
         if (fill_) fill_(*tile, index);
+        changed = true;
     }
+    if (const auto shownChanged = shownChanged_; changed && shownChanged) shownChanged();
 }
 
-void PhotoGridView::retire(std::size_t index, const std::shared_ptr<PhotoTile>& tile) {
-    tile->removeFromSuperview();
-    spare_.push_back(tile);
-    if (const auto cleared = cleared_) cleared(index);
+void PhotoGridView::retireAll() {
+    for (auto& [index, tile] : shown_) {
+        tile->removeFromSuperview();
+        spare_.push_back(tile);
+    }
+    shown_.clear();
 }
 
 void PhotoGridView::tileTapped(Control& tile) {

@@ -3,53 +3,33 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
+#include <iterator>
 #include <string_view>
 
-#include "platform/ui/Photos/PhotoSettings.h"
-
 namespace ui {
-namespace {
 
-namespace fs = std::filesystem;
-
-struct Listed {
-    std::string path;
-    fs::file_time_type modified;
-};
-
-std::vector<Listed> photosBelow(const std::string& folder) {
-    std::vector<Listed> listed;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::directory_entry& entry = *it;
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with('.')) {
-            if (std::error_code ignored; entry.is_directory(ignored)) it.disable_recursion_pending();
-            continue;
-        }
-        std::error_code fileError;
-        if (!PhotoLibrary::isPhotoName(name) || !entry.is_regular_file(fileError)) continue;
-        const auto modified = entry.last_write_time(fileError);
-        if (fileError) continue;
-        listed.push_back({entry.path().string(), modified});
-    }
-    // Newest first; files of the same time in path order, so the list is the
-    // same each time.
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
-    });
-    return listed;
+bool PhotoLibrary::isBefore(const Photo& a, const Photo& b) {
+    return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
 }
 
-}  // namespace
-
-PhotoLibrary::PhotoLibrary(std::string folder) : folder_(std::move(folder)) {
-    for (Listed& listed : photosBelow(folder_)) photos_.push_back({std::move(listed.path), false});
+void PhotoLibrary::add(std::vector<Photo> found) {
+    if (found.empty()) return;
+    for (Photo& photo : found) photo.id = indexOfId_.size() + static_cast<std::size_t>(&photo - found.data());
+    indexOfId_.resize(indexOfId_.size() + found.size());
+    std::sort(found.begin(), found.end(), isBefore);
+    std::vector<Photo> merged;
+    merged.reserve(photos_.size() + found.size());
+    std::merge(std::make_move_iterator(photos_.begin()), std::make_move_iterator(photos_.end()),
+               std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+               std::back_inserter(merged), isBefore);
+    photos_ = std::move(merged);
+    for (std::size_t index = 0; index < photos_.size(); ++index) indexOfId_[photos_[index].id] = index;
 }
 
-PhotoLibrary::PhotoLibrary() : PhotoLibrary(PhotoSettings::picturesFolder()) {}
+std::optional<std::size_t> PhotoLibrary::indexOf(std::size_t id) const {
+    if (id >= indexOfId_.size()) return std::nullopt;
+    return indexOfId_[id];
+}
 
 bool PhotoLibrary::isPhotoName(const std::string& name) {
     static constexpr std::array<std::string_view, 9> extensions = {".jpg",  ".jpeg", ".jpe", ".png", ".gif",
@@ -60,11 +40,6 @@ bool PhotoLibrary::isPhotoName(const std::string& name) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
-}
-
-ImageDecodeResult PhotoLibrary::marked(std::size_t index, ImageDecodeResult result) {
-    photos_[index].unreadable = !result;
-    return result;
 }
 
 void PhotoLibrary::markUnreadable(std::size_t index) {
@@ -80,7 +55,8 @@ ImageDecodeResult PhotoLibrary::decodePick(const std::string& path) { return Ima
 
 ImageDecodeResult PhotoLibrary::notePick(std::size_t index, ImageDecodeResult result) {
     if (index >= photos_.size()) return {nullptr, "There is no such photo."};
-    return marked(index, std::move(result));
+    photos_[index].unreadable = !result;
+    return result;
 }
 
 }  // namespace ui

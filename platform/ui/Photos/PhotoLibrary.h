@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,25 +10,35 @@
 
 namespace ui {
 
-// The photos a picker's library sheet offers: the image files of a folder
-// (the Pictures folder unless told otherwise) and of every folder below it,
-// the "Quillmoren" album among them, newest first. Hidden files and folders
-// (names starting with a dot) are left out, and links to folders are not
-// followed. A photo whose file turns out not to decode is marked unreadable.
+// The photos a picker's library sheet offers, newest first: those a listing
+// of a folder found (PhotoListing), added as they arrive. A photo whose file
+// turns out not to decode is marked unreadable.
 class PhotoLibrary {
 public:
     struct Photo {
         std::string path;
+        // The file's modification time in nanoseconds since 1970: the order.
+        std::int64_t modified = 0;
+        // Given when the photo is added, and kept while photos are added
+        // before it: what work under way names the photo by.
+        std::size_t id = 0;
         bool unreadable = false;
     };
 
-    // Lists the photos of `folder`; none when it is missing or unreadable.
-    explicit PhotoLibrary(std::string folder);
-    // Lists the photos of the Pictures folder (PhotoSettings::picturesFolder).
-    PhotoLibrary();
+    // An empty library of the photos of `folder`.
+    explicit PhotoLibrary(std::string folder) : folder_(std::move(folder)) {}
 
     const std::string& folder() const { return folder_; }
     const std::vector<Photo>& photos() const { return photos_; }
+
+    // Whether `a` comes before `b`: newer first, files of the same time in
+    // path order, so the list is the same each time.
+    static bool isBefore(const Photo& a, const Photo& b);
+    // Adds photos found, each put in its place among those there, and gives
+    // each an id.
+    void add(std::vector<Photo> found);
+    // Where the photo given `id` stands now; nothing for an id never given.
+    std::optional<std::size_t> indexOf(std::size_t id) const;
 
     // Marks a photo whose thumbnail could not be made; an index past the
     // list is ignored.
@@ -47,10 +59,10 @@ public:
     static bool isPhotoName(const std::string& name);
 
 private:
-    ImageDecodeResult marked(std::size_t index, ImageDecodeResult result);
-
     std::string folder_;
     std::vector<Photo> photos_;
+    // Indexed by id: where that photo stands in `photos_`.
+    std::vector<std::size_t> indexOfId_;
 };
 
 }  // namespace ui

@@ -1,8 +1,6 @@
 #include "platform/ui/Photos/ThumbnailCache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -12,12 +10,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <variant>
 
 #include "platform/cg/qt/QImageBridge.h"
+#include "platform/ui/Photos/ThumbnailEntry.h"
+#include "platform/ui/Photos/ThumbnailFolder.h"
 
 namespace ui {
 namespace {
@@ -27,57 +26,44 @@ namespace fs = std::filesystem;
 constexpr ThumbnailCache::Size allSizes[] = {ThumbnailCache::normal, ThumbnailCache::large, ThumbnailCache::xLarge,
                                              ThumbnailCache::xxLarge};
 
-// What an entry must name for it to be the thumbnail of the photo as it is.
-struct Stamp {
-    QString uri;
-    std::int64_t modified = 0;  // whole seconds, as stat gives them
-    std::int64_t bytes = 0;
-};
-
 bool staysInPath(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return c != 0 && std::strchr("-._~!$&'()*+,/:=@", c) != nullptr;
 }
 
-// A whole number in decimal digits, a minus sign allowed before them (a time
-// before 1970), as the keys hold them; nothing for any other text.
-std::optional<std::int64_t> wholeNumber(const QString& text) {
-    const bool negative = text.startsWith(u'-');
-    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
-    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
-    std::int64_t value = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return negative ? -value : value;
-}
-
-bool isRegularFile(const std::string& path) {
+// The stamp of the regular file at `path` as it is now, or why there is none.
+std::variant<ThumbnailStamp, std::string> stampOf(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0) return "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
+    if (!S_ISREG(info.st_mode)) return std::string("The file is not a regular file.");
+    std::error_code noFolder;  // a relative path whose folder is gone stays as it is
+    const fs::path absolute = fs::absolute(path, noFolder);
+    return ThumbnailStamp{ThumbnailCache::fileURI((noFolder ? fs::path(path) : absolute).lexically_normal().string()),
+                          static_cast<std::int64_t>(info.st_mtim.tv_sec), static_cast<std::int64_t>(info.st_size)};
 }
 
-// The entry at `path` when it decodes, fits a square of `edge` and names the
-// photo as stamped; a null image otherwise.
-QImage validEntry(const std::string& path, const Stamp& stamp, std::uint32_t edge) {
-    // Only a regular file: opening anything else may block.
-    if (!isRegularFile(path)) return {};
-    QImageReader reader(QString::fromStdString(path), "png");
+// The entry `name` of `folder` when it fits a square of `edge` and names the
+// photo as stamped; a null image otherwise. Its stamps are read before its
+// pixels, and the decoder sees none of its text.
+QImage validEntry(const ThumbnailFolder& folder, const std::string& name, const ThumbnailStamp& stamp,
+                  std::uint32_t edge) {
+    auto bytes = folder.read(name, ThumbnailEntry::byteBudget(edge));
+    if (!bytes) return {};
+    auto entry = ThumbnailEntry::read(std::move(*bytes));
+    if (!entry || entry->width() > edge || entry->height() > edge || !entry->names(stamp)) return {};
+    const QSize size(static_cast<int>(entry->width()), static_cast<int>(entry->height()));
+    const std::vector<std::uint8_t> pixels = std::move(*entry).withoutText();
+    QByteArray wrapped = QByteArray::fromRawData(reinterpret_cast<const char*>(pixels.data()),
+                                                 static_cast<qsizetype>(pixels.size()));
+    QBuffer buffer(&wrapped);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(16);  // megabytes: well above the largest size's square
-    const QSize size = reader.size();
-    const auto limit = static_cast<int>(edge);
-    if (size.isEmpty() || size.width() > limit || size.height() > limit) return {};
-    QImage entry;
-    if (!reader.read(&entry) || entry.size() != size) return {};
-    if (entry.text("Thumb::URI") != stamp.uri) return {};
-    const auto modified = wholeNumber(entry.text("Thumb::MTime"));
-    if (modified != stamp.modified) return {};
-    // The byte size is optional; when given, it must be the photo's.
-    if (const QString bytes = entry.text("Thumb::Size"); !bytes.isEmpty() && wholeNumber(bytes) != stamp.bytes) return {};
-    return entry;
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.size() != size) return {};
+    return decoded;
 }
 
 // `image` scaled down, its aspect kept, until it fits a square of `edge`.
@@ -90,37 +76,8 @@ QImage fitted(const QImage& image, std::uint32_t edge) {
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Each missing folder of `folder` made, readable by the owner only.
-bool makeFolders(const std::string& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    fs::path built;
-    for (const fs::path& part : fs::path(folder)) {
-        built /= part;
-        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-// Writes `bytes` as `folder`/`name`, replacing what is there only once the
-// new file is whole: under a hidden temporary name (made 0600) first.
-bool writeReplacing(const std::string& folder, const std::string& name, const QByteArray& bytes) {
-    if (!makeFolders(folder)) return false;
-    std::string temporary = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (!file) ::close(fd);
-    const auto size = static_cast<std::size_t>(bytes.size());
-    const bool written = file && std::fwrite(bytes.constData(), 1, size, file) == size;
-    const bool closed = file && std::fclose(file) == 0;
-    if (written && closed && ::rename(temporary.c_str(), (folder + "/" + name).c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
-QByteArray encodedEntry(QImage thumbnail, const Stamp& stamp) {
-    thumbnail.setText("Thumb::URI", stamp.uri);
+QByteArray encodedEntry(QImage thumbnail, const ThumbnailStamp& stamp) {
+    thumbnail.setText("Thumb::URI", QString::fromStdString(stamp.uri));
     thumbnail.setText("Thumb::MTime", QString::number(stamp.modified));
     thumbnail.setText("Thumb::Size", QString::number(stamp.bytes));
     QByteArray bytes;
@@ -139,6 +96,18 @@ QByteArray encodedEntry(QImage thumbnail, const Stamp& stamp) {
 std::string entryName(const std::string& uri) {
     const QByteArray md5 = QCryptographicHash::hash(QByteArray::fromStdString(uri), QCryptographicHash::Md5);
     return md5.toHex().toStdString() + ".png";
+}
+
+// Stores `thumbnail` as the entry of the stamped photo in `cache`'s size
+// folder; false when it cannot.
+bool storeEntry(const std::string& cache, ThumbnailCache::Size size, const QImage& thumbnail,
+                const ThumbnailStamp& stamp) {
+    if (cache.empty()) return false;
+    const QByteArray png = encodedEntry(thumbnail, stamp);
+    const ThumbnailFolder folder = ThumbnailFolder::open(cache, size.folder, true);
+    return !png.isEmpty() &&
+           folder.write(entryName(stamp.uri), {reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                               static_cast<std::size_t>(png.size())});
 }
 
 ImageDecodeResult imageOf(const QImage& thumbnail) {
@@ -176,23 +145,16 @@ std::string ThumbnailCache::entryPath(const std::string& uri, Size size) const {
 }
 
 ImageDecodeResult ThumbnailCache::thumbnail(const std::string& path, Size size) const {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return {nullptr, "The file cannot be opened: " + std::string(std::strerror(errno)) + "."};
-    if (!S_ISREG(info.st_mode)) return {nullptr, "The file is not a regular file."};
-    std::error_code noFolder;  // a relative path whose folder is gone stays as it is
-    const fs::path absolute = fs::absolute(path, noFolder);
-    const std::string uri = fileURI((noFolder ? fs::path(path) : absolute).lexically_normal().string());
-    const Stamp stamp{QString::fromStdString(uri), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                      static_cast<std::int64_t>(info.st_size)};
+    auto stamped = stampOf(path);
+    if (auto* error = std::get_if<std::string>(&stamped)) return {nullptr, std::move(*error)};
+    const ThumbnailStamp& stamp = std::get<ThumbnailStamp>(stamped);
 
-    if (!folder_.empty()) {
-        // A larger size's entry serves too (a file manager may have made only that one).
-        for (const Size& held : allSizes) {
-            if (held.edge < size.edge) continue;
-            const QImage entry = validEntry(entryPath(uri, held), stamp, held.edge);
-            if (!entry.isNull()) return imageOf(fitted(entry, size.edge));
-        }
+    // A larger size's entry serves too (a file manager may have made only that one).
+    for (const Size& held : allSizes) {
+        if (held.edge < size.edge) continue;
+        const QImage entry = validEntry(ThumbnailFolder::open(folder_, held.folder, false), entryName(stamp.uri), stamp,
+                                        held.edge);
+        if (!entry.isNull()) return imageOf(fitted(entry, size.edge));
     }
 
     // The stat before the decode: a photo changed meanwhile gets an entry
@@ -204,12 +166,16 @@ ImageDecodeResult ThumbnailCache::thumbnail(const std::string& path, Size size) 
     const QImage wrapped = upright ? cg::toQImage(*upright) : QImage();
     const QImage thumbnail = fitted(wrapped, size.edge);
     if (thumbnail.isNull()) return {nullptr, "The thumbnail cannot be made."};
-    if (!folder_.empty()) {
-        const QByteArray png = encodedEntry(thumbnail, stamp);
-        if (!png.isEmpty()) writeReplacing(folder_ + "/" + size.folder, entryName(uri), png);
-    }
+    storeEntry(folder_, size, thumbnail, stamp);
     if (thumbnail.constBits() == wrapped.constBits()) return {Image::make(std::move(upright)), {}};
     return imageOf(thumbnail);
+}
+
+bool ThumbnailCache::store(const std::string& path, const cg::Image& upright, Size size) const {
+    const auto stamped = stampOf(path);
+    const auto* stamp = std::get_if<ThumbnailStamp>(&stamped);
+    const QImage thumbnail = fitted(cg::toQImage(upright), size.edge);
+    return stamp && !thumbnail.isNull() && storeEntry(folder_, size, thumbnail, *stamp);
 }
 
 }  // namespace ui

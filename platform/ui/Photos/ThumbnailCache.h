@@ -5,6 +5,10 @@
 
 #include "platform/ui/ImageFiles/ImageDecoder.h"
 
+namespace cg {
+class Image;
+}
+
 namespace ui {
 
 // The desktop's shared thumbnail cache (the freedesktop.org convention), so
@@ -14,11 +18,16 @@ namespace ui {
 // square, and carrying its photo's URI ("Thumb::URI"), modification time in
 // whole seconds ("Thumb::MTime") and byte size ("Thumb::Size").
 //
-// An entry is trusted only when it decodes, fits its square and names the
-// photo as it is now; a stale or broken one is ignored and replaced. Entries
-// are written whole under a temporary name in their folder and then renamed,
-// folders made 0700 and files 0600, so another reader never sees half a
-// file. Every function may run on any thread.
+// Nothing found there is trusted. An entry is read only when it is a regular
+// file of this user, reached without a link, no larger than a thumbnail of
+// its size can be (ThumbnailEntry::byteBudget); its stamps are read before
+// its pixels, and its pixels decoded only when the stamps name the photo as
+// it is now and its header fits its square. A stale, broken, linked or
+// oversized entry is ignored and replaced, and a size folder that is a link
+// is neither read nor written (ThumbnailFolder). Entries are written whole
+// under a temporary name in their folder and then renamed, folders made 0700
+// and files 0600, so another reader never sees half a file. Every function
+// may run on any thread.
 class ThumbnailCache {
 public:
     // A size of the cache: its folder's name and the side of the square its
@@ -56,6 +65,13 @@ public:
     // decoder's error, and nothing is stored. Without a cache folder, or
     // when the entry cannot be written, the thumbnail is still given.
     ImageDecodeResult thumbnail(const std::string& path, Size size) const;
+
+    // Stores the photo at `path` as that size's entry from its pixels at
+    // hand, `upright` (orientation applied), fitted into the size's square
+    // and stamped with the file as it is now: for a photo just written,
+    // whose pixels need no decoding. False when there is no cache folder,
+    // the path names no regular file, or the entry cannot be written.
+    bool store(const std::string& path, const cg::Image& upright, Size size) const;
 
 private:
     std::string folder_;

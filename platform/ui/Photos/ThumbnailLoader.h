@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/ui/ImageFiles/ImageDecoder.h"
+#include "platform/ui/ImageFiles/MemoryBudget.h"
 
 namespace ns {
 class WorkerQueue;
@@ -18,6 +19,13 @@ namespace ui {
 // on one core). A request withdrawn before its turn is never made. When the
 // loader goes, the requests not yet started are dropped and nothing more is
 // handed back; those being made finish on their queues and are let go.
+//
+// The lanes' decodes share a memory budget (ImageDecoder::
+// decodeThumbnailFile takes from it). A thumbnail whose memory is not free
+// now comes back waiting for memory: its request is put aside and its lane
+// goes on with the next one, and the requests put aside are taken up again,
+// ahead of the others, as soon as the budget gives memory back. So a few
+// heavy files never hold every lane while ordinary photos wait behind them.
 class ThumbnailLoader {
 public:
     static constexpr std::size_t maxLanes = 4;
@@ -25,24 +33,27 @@ public:
     // Makes one thumbnail; runs on a lane's queue.
     using Make = std::function<ImageDecodeResult()>;
     // Takes a thumbnail made, with the index it was asked for; runs on the
-    // main thread.
+    // main thread. Never given a result that waits for memory.
     using Delivered = std::function<void(std::size_t index, const ImageDecodeResult& result)>;
 
     // Half the cores this process may run on, from 1 to maxLanes: the other
     // half stay for the main thread and the screen's own passes.
     static std::size_t defaultLanes();
 
-    // `lanes` is kept between 1 and maxLanes.
-    explicit ThumbnailLoader(Delivered delivered, std::size_t lanes = defaultLanes());
+    // `lanes` is kept between 1 and maxLanes; `budget` is the one the
+    // makers take from.
+    explicit ThumbnailLoader(Delivered delivered, std::size_t lanes = defaultLanes(),
+                             MemoryBudget& budget = MemoryBudget::thumbnails());
     ~ThumbnailLoader();
     ThumbnailLoader(const ThumbnailLoader&) = delete;
     ThumbnailLoader& operator=(const ThumbnailLoader&) = delete;
 
     // Asks for the thumbnail `make` makes, after those asked for before. An
-    // index already waiting keeps its place.
+    // index already waiting (or put aside) keeps its place.
     void request(std::size_t index, Make make);
-    // Drops the request for `index` unless its making has started.
-    void withdraw(std::size_t index);
+    // Drops the request for `index` unless its making has started; whether
+    // it dropped one (if not, a request made is handed back).
+    bool withdraw(std::size_t index);
 
     // The serial queue of lane `lane` (below maxLanes), shared by every
     // loader.
@@ -51,6 +62,7 @@ public:
 private:
     struct State;
     static void drain(const std::shared_ptr<State>& state, std::size_t lane);
+    static void startIdleLanes(const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> state_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -266,6 +268,27 @@ TEST(ExportSaveFailureTest, EachKindOfFailureHasItsOwnMessageAndARefusedPermissi
          }) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(ExportViewController::saveFailureMessage({c.kind, c.folder, "details"}), c.message);
+    }
+}
+
+TEST(ExportSaveFailureTest, TheSystemsRefusalsOfAccessShowTheAccessMessageWordForWordAndAFullDiskIsNamed) {
+    const std::string folder = "/home/someone/Pictures/Quillmoren";
+    struct Case {
+        int error;
+        bool inFolder;
+        std::string message;
+    };
+    const std::string access = "Quillmoren requires access to gallery to save your photo";
+    for (const Case& c : {
+             Case{EACCES, true, access},
+             Case{EACCES, false, access},
+             Case{EPERM, true, access},
+             Case{ENOSPC, true, "There is no space left on the disk to save your photo (" + folder + ")."},
+             Case{EROFS, true, "The folder " + folder + " cannot be written, so your photo was not saved."},
+         }) {
+        SCOPED_TRACE(std::strerror(c.error));
+        const ui::PhotoAlbumError error{ui::PhotoAlbumError::kindOf(c.error, c.inFolder), folder, "details"};
+        EXPECT_EQ(ExportViewController::saveFailureMessage(error), c.message);
     }
 }
 

@@ -100,6 +100,7 @@ TEST_F(WelcomeViewControllerTest, APickedSidewaysPhotoIsLoggedOnceThenReachesThe
     EXPECT_EQ(picker()->modalPresentationStyle(), ui::ModalPresentationStyle::automatic);
     EXPECT_EQ(welcome->pickerMode, WelcomePickerMode::gallery);
     const auto& library = dynamic_cast<ui::PhotoLibraryScreenView&>(*picker()->view());
+    harness.finishBackgroundWork();  // the folder listed off the main thread
     ASSERT_EQ(library.grid()->count(), 1u);
     harness.advance(0.1);
     EXPECT_FALSE(qmtest::writeSnapshot(qmtest::snapshot(*window), "welcome-picker-sheet").empty());

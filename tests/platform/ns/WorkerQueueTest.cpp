@@ -104,4 +104,37 @@ TEST_F(WorkerQueueTest, AHoldNamingQueuesKeepsOnlyThoseUntilReleased) {
     EXPECT_EQ(heldRan, 1);
 }
 
+// Quitting: every queue, held or not, made before or after, stops taking
+// work; the running block finishes before the wait for it returns.
+TEST_F(WorkerQueueTest, ClosingAllFinishesTheRunningBlocksDropsTheRestAndTakesNothingMore) {
+    ns::WorkerQueue working, held;
+    std::promise<void> started;
+    std::atomic<bool> finished{false};
+    std::atomic<int> others{0};
+    working.async([&] {
+        started.set_value();
+        while (!ns::WorkerQueue::isClosing()) std::this_thread::yield();
+        finished = true;
+    });
+    working.async([&] { ++others; });
+    ns::WorkerQueue::HoldForTesting hold({&held});
+    held.async([&] { ++others; });
+    started.get_future().wait();
+
+    ns::WorkerQueue::closeAll();
+    ns::WorkerQueue::waitUntilAllClosed();
+    EXPECT_TRUE(finished);
+    ns::WorkerQueue later;
+    for (auto* queue : {&working, &held, &later}) queue->async([&] { ++others; });
+    ns::WorkerQueue::waitForAll();
+    EXPECT_EQ(others, 0);
+
+    ns::WorkerQueue::reopenAllForTesting();
+    EXPECT_FALSE(ns::WorkerQueue::isClosing());
+    hold.release();
+    for (auto* queue : {&working, &held, &later}) queue->async([&] { ++others; });
+    ns::WorkerQueue::waitForAll();
+    EXPECT_EQ(others, 3);
+}
+
 }  // namespace

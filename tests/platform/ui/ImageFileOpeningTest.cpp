@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -24,17 +25,17 @@ namespace {
 using ui::ImageDecoder;
 using namespace qmtest;
 
-// The decode of `path` on a thread of its own, given a second to finish: a
+// The decode of `path` on a thread of its own, given `seconds` to finish: a
 // decode that blocks fails the test instead of hanging it (its thread is
 // left behind, and the process ends with the run).
-ui::ImageDecodeResult decodeWithin(const std::string& path, bool thumbnail) {
+ui::ImageDecodeResult decodeWithin(const std::string& path, bool thumbnail, int seconds = 1) {
     auto done = std::make_shared<std::promise<ui::ImageDecodeResult>>();
     auto result = done->get_future();
     std::thread([done, path, thumbnail] {
         done->set_value(thumbnail ? ImageDecoder::decodeThumbnailFile(path, 64) : ImageDecoder::decodeFile(path));
     }).detach();
-    if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-        ADD_FAILURE() << "decoding " << path << " did not finish within a second";
+    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        ADD_FAILURE() << "decoding " << path << " did not finish within " << seconds << " s";
         return {nullptr, "timed out"};
     }
     return result.get();
@@ -101,6 +102,64 @@ TEST(ImageFileOpeningTest, AFileOfTheLargestSizeTakenStillOpens) {
     const auto result = decodeWithin(sparseFile(folder, "padded.jpg", jpeg, ImageDecoder::maxFileBytes), false);
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.image->cgImage()->width(), 32u);
+}
+
+// A file just under the size limit that is a header and then a hole (it
+// takes no disk) is judged by its structure, read a piece at a time, never
+// whole: where the header leads into the hole the file is refused at once;
+// where it honestly describes pixels that the hole fills with zeros, the
+// picture decodes at about the cost of its pixels.
+TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole) {
+    QTemporaryDir folder;
+    constexpr std::uint64_t size = ImageDecoder::maxFileBytes - 1;
+    const std::map<std::string, std::string> refusals{
+        {"PNG", "The image file is damaged: a chunk has an invalid type."},
+        {"GIF", "The image file is damaged: it holds a block of an unknown kind."},
+        {"TIFF", "The image file is damaged: its first directory cannot be read."},
+        {"WebP", "The image file is damaged: its image data (1073741802 bytes) is more than 32 × 16 pixels"},
+    };
+    for (const auto& [format, header] : headersIntoAHole(size)) {
+        for (const bool thumbnail : {false, true}) {
+            SCOPED_TRACE(format + (thumbnail ? " (thumbnail)" : ""));
+            const std::string path = sparseFile(folder, "big", header, size);
+            const PeakMemoryGrowth growth;
+            const auto result = decodeWithin(path, thumbnail);
+            EXPECT_FALSE(result);
+            EXPECT_NE(result.error.find(refusals.at(format)), std::string::npos) << result.error;
+            EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
+        }
+    }
+
+    // A PNG header claiming 10000 × 10000 pixels whose image data is the
+    // hole: enough bytes for them, but not a compressed stream.
+    const QByteArray claiming = pngClaiming(10000, 10000, {}).left(33) + bigEndian(size - 57) + "IDAT";
+    const std::string zeros = sparseFile(folder, "zeros.png", claiming, size - 12);
+    {
+        QFile file(QString::fromStdString(zeros));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(pngChunk("IEND", {}));
+    }
+    for (const bool thumbnail : {false, true}) {
+        SCOPED_TRACE(thumbnail ? "PNG of zeros (thumbnail)" : "PNG of zeros");
+        const PeakMemoryGrowth growth;
+        const auto result = decodeWithin(zeros, thumbnail);
+        EXPECT_EQ(result.error, "The image file is damaged: its image data does not start a zlib stream.");
+        EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
+    }
+
+    // An uncompressed BMP of 8000 × 8000 whose rows the hole holds.
+    const std::string path = sparseFile(folder, "black.bmp", bmpHeader(8000, 8000), size);
+    constexpr std::int64_t pixelMegabytes = 8000 * 8000 * 4 / (1024 * 1024);
+    for (const bool thumbnail : {false, true}) {
+        SCOPED_TRACE(thumbnail ? "thumbnail" : "whole");
+        const PeakMemoryGrowth growth;
+        const auto result = decodeWithin(path, thumbnail, 60);
+        ASSERT_TRUE(result) << result.error;
+        const auto& bitmap = *result.image->cgImage();
+        EXPECT_EQ(bitmap.width(), thumbnail ? 64u : 8000u);
+        EXPECT_EQ(std::vector<int>(bitmap.row(0), bitmap.row(0) + 4), (std::vector<int>{0, 0, 0, 255}));
+        EXPECT_LT(growth.megabytes(), pixelMegabytes + 50) << "megabytes taken by the decode";
+    }
 }
 
 }  // namespace

@@ -152,4 +152,23 @@ QByteArray rgbTiff(int width, int height, const QByteArray& rgb, long declaredSt
     return out + rgb;
 }
 
+std::vector<HoleHeader> headersIntoAHole(std::uint64_t fileBytes) {
+    const auto size = static_cast<std::uint32_t>(fileBytes);
+    return {
+        {"PNG", encode(quadrants(), "png").left(33)},
+        {"GIF", gif(4, 4, {0, 1, 2, 3}, 4, 4).left(25)},
+        {"TIFF", encode(quadrants(), "tiff", 100, 1).left(33)},
+        {"WebP", encode(quadrants(), "webp", 100)
+                     .left(25)
+                     .replace(4, 4, littleEndian32(size - 9))
+                     .replace(16, 4, littleEndian32(size - 21))},
+    };
+}
+
+QByteArray bmpHeader(int width, int height) {
+    QByteArray header = encode(QImage(8, 8, QImage::Format_RGB32), "bmp").left(54);
+    return header.replace(18, 4, littleEndian32(static_cast<std::uint32_t>(width)))
+        .replace(22, 4, littleEndian32(static_cast<std::uint32_t>(height)));
+}
+
 }  // namespace qmtest

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qmtest {
@@ -46,5 +47,19 @@ QByteArray runLengthBmp(int width, int height, const QByteArray& runs);
 // An uncompressed RGB TIFF of one strip whose byte count says
 // `declaredStripBytes` (the pixels' size when negative).
 QByteArray rgbTiff(int width, int height, const QByteArray& rgb, long declaredStripBytes = -1);
+
+// The first bytes of files of `fileBytes` that are a header and then a
+// hole (zeros that take no disk), by format: headers that lead into the
+// hole (a PNG's, a GIF's and a TIFF's first bytes, and a lossless WebP whose
+// RIFF and image chunk claim the whole file).
+struct HoleHeader {
+    std::string format;
+    QByteArray bytes;
+};
+std::vector<HoleHeader> headersIntoAHole(std::uint64_t fileBytes);
+
+// The headers of an uncompressed 24-bit BMP of `width` × `height` whose
+// rows follow them.
+QByteArray bmpHeader(int width, int height);
 
 }  // namespace qmtest

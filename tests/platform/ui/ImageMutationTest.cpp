@@ -1,11 +1,13 @@
 // The decoder against a few hundred damaged copies of small files of every
 // format it accepts (a few thousand with QM_IMAGE_MUTANTS=5000, by hand, in
 // the sanitizer build). Each copy must be decoded or refused with a message,
-// without a crash or a sanitizer report, and the same way twice: a pixel that
-// came from leftover memory would differ between two decodes with the heap
-// scribbled on in between.
+// without a crash or a sanitizer report, and the same way twice (and from a
+// file as from memory): a pixel that came from leftover memory would differ
+// between two decodes with the heap scribbled on in between.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
@@ -96,6 +98,14 @@ private:
 };
 
 TEST(ImageMutationTest, EveryMutantIsDecodedOrRefusedAndTheSameWayTwice) {
+    const QTemporaryDir folder;
+    const auto write = [&](const QByteArray& bytes) {
+        const QString path = folder.filePath("mutant");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path.toStdString();
+    };
     const std::vector<Seed> originals = seeds();
     for (const Seed& seed : originals) {
         ASSERT_TRUE(ui::ImageDecoder::decodeData({seed.bytes.begin(), seed.bytes.end()})) << seed.name;
@@ -129,6 +139,16 @@ TEST(ImageMutationTest, EveryMutantIsDecodedOrRefusedAndTheSameWayTwice) {
             EXPECT_FALSE(first.error.empty());
             ++outcomes[kindOf(first.error)];
         }
+
+        // Read from a file a piece at a time, it is the same; as a thumbnail
+        // (at an eighth of its size, a progressive JPEG's AC scans passed
+        // over) it is made or refused with a message.
+        const std::string path = write(mutant);
+        const auto fromFile = ui::ImageDecoder::decodeFile(path);
+        EXPECT_EQ(fromFile.error, first.error);
+        EXPECT_TRUE(pixelsOf(fromFile) == firstPixels) << "the pixels differ between the file and memory";
+        const auto thumbnail = ui::ImageDecoder::decodeThumbnailFile(path, 1);
+        EXPECT_TRUE(thumbnail || !thumbnail.error.empty());
     }
     std::printf("%d mutants of %zu seeds; slowest decode %.1f ms\n", count, originals.size(),
                 slowestMilliseconds);

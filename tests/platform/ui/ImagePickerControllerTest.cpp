@@ -29,6 +29,7 @@
 #include "platform/ui/Photos/CameraScreenView.h"
 #include "platform/ui/Photos/PhotoGridView.h"
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
+#include "platform/ui/Photos/PhotoListing.h"
 #include "platform/ui/Photos/ThumbnailCache.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -143,6 +144,7 @@ TEST_F(ImagePickerControllerTest, ALibraryPickHandsOverTheDecodedPhotoAndAFileTh
 TEST_F(ImagePickerControllerTest, CancelTellsTheDelegateAndAnEmptyFolderIsNamed) {
     auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
     auto& screen = library(*picker);
+    harness.finishBackgroundWork();
     EXPECT_EQ(screen.grid()->count(), 0u);
     EXPECT_FALSE(screen.messageLabel()->isHidden());
     EXPECT_EQ(screen.messageLabel()->text(), "No photos in " + pictures.path());
@@ -158,44 +160,85 @@ TEST_F(ImagePickerControllerTest, CancelTellsTheDelegateAndAnEmptyFolderIsNamed)
     EXPECT_EQ(*log, (Log{"cancelled"}));  // still no appearance callbacks on the presenter
 }
 
-TEST_F(ImagePickerControllerTest, TilesExistAndHaveTheirThumbnailsMadeOnlyWhileInView) {
-    for (int i = 0; i < 80; ++i) {
-        const int side = i == 0 ? 600 : 60;
-        write("p" + std::to_string(i) + ".png", colouredPng(QColor::fromHsv(i * 4, 200, 230), side, side * 3 / 4), i);
+TEST_F(ImagePickerControllerTest, TheSheetShowsBeforeTheFolderIsListedAndTakesItsPhotosAsTheyArrive) {
+    for (int i = 0; i < 12; ++i) write("p" + std::to_string(i) + ".png", colouredPng(Qt::darkCyan), i);
+    write("deeper/q.png", colouredPng(Qt::darkCyan), 20);
+    std::shared_ptr<ui::ImagePickerController> picker;
+    {
+        // Nothing runs off the main thread: the sheet shows all the same,
+        // its grid empty and no line saying the folder is.
+        ns::WorkerQueue::HoldForTesting nothingRuns;
+        picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+        harness.runUntilIdle();
+        EXPECT_EQ(library(*picker).grid()->count(), 0u);
+        EXPECT_TRUE(library(*picker).messageLabel()->isHidden());
+        // Past a moment the grid shows that it is busy.
+        harness.advance(ui::BusyIndicator::delay);
+        EXPECT_NEAR(library(*picker).grid()->alpha(), ui::BusyIndicator::dimmedAlpha, 1e-6);
     }
-    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
-    auto& grid = *library(*picker).grid();
-    ASSERT_EQ(grid.count(), 80u);
-    EXPECT_TRUE(grid.tileAt(0));
-    EXPECT_FALSE(grid.tileAt(79));
     harness.finishBackgroundWork();
-    // A thumbnail of the cache's size that covers the tile's pixels (288 at
-    // this scale): the photo fitted into 512 pixels square.
-    const auto thumbnail = grid.tileAt(0)->imageView()->image();
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->cgImage()->width(), 512u);
-    EXPECT_EQ(thumbnail->cgImage()->height(), 384u);
-    const auto entriesMade = [&] {
-        std::size_t n = 0;
-        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(pictures.thumbnailsPath() + "/x-large")) ++n;
-        return n;
-    };
-    const std::size_t firstScreen = entriesMade();
-    EXPECT_GT(firstScreen, 0u);
-    EXPECT_LT(firstScreen, 40u);
+    auto& screen = library(*picker);
+    EXPECT_EQ(screen.grid()->count(), 13u);
+    EXPECT_EQ(screen.grid()->alpha(), 1);
+    EXPECT_TRUE(screen.messageLabel()->isHidden());
+    EXPECT_TRUE(screen.grid()->tileAt(0)->imageView()->image());
+}
 
-    grid.setContentOffset({0, grid.contentSize().height - grid.bounds().size.height});
-    EXPECT_TRUE(grid.tileAt(79));
-    EXPECT_FALSE(grid.tileAt(0));
-    EXPECT_EQ(grid.tileAt(79)->frame(), grid.frameForTile(79));
+TEST_F(ImagePickerControllerTest, PhotosFoundWhileTheGridMovesWaitUntilItIsStill) {
+    for (int i = 0; i < 40; ++i) write("p" + std::to_string(i) + ".png", colouredPng(Qt::darkCyan), i);
+    std::shared_ptr<ui::ImagePickerController> picker;
+    {
+        ns::WorkerQueue::HoldForTesting listing({&ui::PhotoListing::queue()});
+        picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+        library(*picker).grid()->setContentOffset({0, 1});
+    }
+    ui::PhotoListing::queue().waitUntilIdle();
+    harness.runUntilIdle();
+    auto& grid = *library(*picker).grid();
+    EXPECT_EQ(grid.count(), 0u) << "not while it moves";
+    harness.advance(ui::PhotoGridView::stillTime);
+    EXPECT_EQ(grid.count(), 40u);
+}
+
+TEST_F(ImagePickerControllerTest, WhileIdleTheThumbnailsOfAScreenAboveAndBelowAreMadeAndKept) {
+    for (int i = 0; i < 200; ++i) write("p" + std::to_string(i) + ".png", colouredPng(QColor::fromHsv(i, 200, 230)), i);
+    auto picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
     harness.finishBackgroundWork();
-    EXPECT_TRUE(grid.tileAt(79)->imageView()->image());
-    // The tiles passed over unseen have none made.
-    EXPECT_FALSE(grid.tileAt(40));
-    const std::string unseen = library(*picker).library().photos()[40].path;
+    auto& screen = library(*picker);
+    auto& grid = *screen.grid();
+    ASSERT_EQ(grid.count(), 200u);
+    const auto inView = grid.indicesInView();
+    const std::size_t screenful = inView.end - inView.first;
+    ASSERT_GT(screenful, 20u);
     const ui::ThumbnailCache cache(pictures.thumbnailsPath());
-    EXPECT_FALSE(fs::exists(cache.entryPath(ui::ThumbnailCache::fileURI(unseen), ui::ThumbnailCache::xLarge)));
-    EXPECT_GT(entriesMade(), firstScreen);
+    const auto entryMade = [&](std::size_t index) {
+        const std::string& path = screen.library().photos()[index].path;
+        return fs::exists(cache.entryPath(ui::ThumbnailCache::fileURI(path), ui::ThumbnailCache::xLarge));
+    };
+    // Idle at the top: the tiles in view and a screen below have theirs;
+    // far below, none is made.
+    for (std::size_t index = 0; index < inView.end + screenful; ++index) EXPECT_TRUE(entryMade(index)) << index;
+    for (std::size_t index = inView.end + screenful; index < 200; ++index) EXPECT_FALSE(entryMade(index)) << index;
+
+    // A screen down, with no thumbnail made meanwhile: every tile in view
+    // shows its thumbnail at once.
+    {
+        qmtest::ThumbnailQueueHold hold;
+        grid.setContentOffset({0, grid.frameForTile(inView.end).minY()});
+        const auto shown = grid.indicesInView();
+        ASSERT_GE(shown.first, inView.end);
+        for (std::size_t index = shown.first; index < shown.end; ++index) {
+            ASSERT_TRUE(grid.tileAt(index)) << index;
+            EXPECT_TRUE(grid.tileAt(index)->imageView()->image()) << index;
+        }
+    }
+    // Idle again, the screens below and above this one are made, and no more.
+    harness.finishBackgroundWork();
+    const auto shown = grid.indicesInView();
+    const std::size_t around = shown.end - shown.first;
+    for (std::size_t index = shown.first - around; index < shown.end + around; ++index)
+        EXPECT_TRUE(entryMade(index)) << index;
+    EXPECT_FALSE(entryMade(shown.end + around));
 }
 
 TEST_F(ImagePickerControllerTest, TheSheetShowsAtOnceAndItsThumbnailsFillInFromTheCacheOnceMade) {
@@ -207,6 +250,7 @@ TEST_F(ImagePickerControllerTest, TheSheetShowsAtOnceAndItsThumbnailsFillInFromT
     {
         qmtest::ThumbnailQueueHold hold;
         picker = present(Source::photoLibrary, ui::ModalPresentationStyle::automatic);
+        ui::PhotoListing::queue().waitUntilIdle();
         harness.runUntilIdle();
         auto& grid = *library(*picker).grid();
         ASSERT_EQ(grid.count(), 5u);

@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,7 +15,12 @@
 
 #include "ImageFixtures.h"
 #include "JpegFixtures.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/ui/ImageFiles/ByteWindow.h"
 #include "platform/ui/ImageFiles/ImageDecoder.h"
+#include "platform/ui/ImageFiles/ImageFormatSurveys.h"
+#include "platform/ui/ImageFiles/JpegDecoder.h"
+#include "platform/ui/ImageFiles/JpegLayout.h"
 
 namespace {
 
@@ -174,6 +180,50 @@ TEST_F(JpegDecodingTest, AThumbnailIsThePhotoShrunkWithItsOrientation) {
     }
 }
 
+// At an eighth of its size a progressive file decodes without the AC scans
+// of its finely sampled components (those become one pixel a block, its DC
+// coefficient) to the pixels it gives with them, byte for byte.
+TEST_F(JpegDecodingTest, AtAnEighthTheAcScansLeftOutChangeNoPixel) {
+    const QImage photo = photoLike(331, 297, 40);
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        std::size_t scansLeftOut;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"4:2:0 (its chroma scans kept)", writeJpeg(photo, {.progressive = true}), 4},
+             {"4:2:2",
+              writeJpeg(photo, {.horizontalSampling = 2, .verticalSampling = 1, .progressive = true}), 8},
+             {"4:4:4",
+              writeJpeg(photo, {.horizontalSampling = 1, .verticalSampling = 1, .progressive = true}), 8},
+             {"grey", writeJpeg(photo, {.components = 1, .progressive = true}), 4},
+             {"CMYK", writeJpeg(photo, {.components = 4, .progressive = true}), 16},
+             {"arithmetic-coded 4:2:0 of 99 scans",
+              writeJpeg(photo, {.progressive = true, .scans = 99, .arithmetic = true}), 33},
+             {"4:2:0 written by Qt", encode(photo, "jpeg", 90, 0, true), 4}}) {
+        SCOPED_TRACE(c.name);
+        ui::ByteWindow file(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.constData()),
+                                      static_cast<std::size_t>(c.bytes.size())));
+        ui::JpegLayout layout;
+        ASSERT_EQ(ui::surveyJpeg(file, &layout).finding, ui::ImageFileSurvey::Finding::sound);
+        EXPECT_TRUE(layout.keepsAllCoefficients);
+        const auto unused = ui::jpegScansUnused(layout, 8);
+        EXPECT_EQ(unused.size(), c.scansLeftOut);
+        EXPECT_TRUE(ui::jpegScansUnused(layout, 4).empty()) << "a larger decode uses them all";
+        const auto all = ui::decodeJpeg(file, 331, 297, 8);
+        const auto partly = ui::decodeJpeg(file, 331, 297, 8, unused);
+        ASSERT_TRUE(all.bitmap && partly.bitmap) << all.error << partly.error;
+        EXPECT_EQ(largestDifference(*partly.bitmap, cg::toQImage(*all.bitmap)), 0);
+    }
+    const QByteArray sequential = writeJpeg(photo, {});
+    ui::ByteWindow file(std::span(reinterpret_cast<const std::uint8_t*>(sequential.constData()),
+                                  static_cast<std::size_t>(sequential.size())));
+    ui::JpegLayout layout;
+    ui::surveyJpeg(file, &layout);
+    EXPECT_FALSE(layout.keepsAllCoefficients) << "a baseline file is decoded a row of blocks at a time";
+    EXPECT_TRUE(layout.acScans.empty());
+}
+
 // Photos are decoded on worker threads, several at once: each decode is
 // the one a lone thread makes.
 TEST_F(JpegDecodingTest, DecodesOnSeveralThreadsAtOnceGiveWhatOneThreadGives) {
@@ -195,22 +245,27 @@ TEST_F(JpegDecodingTest, DecodesOnSeveralThreadsAtOnceGiveWhatOneThreadGives) {
     for (const int difference : differences) EXPECT_EQ(difference, 0);
 }
 
-// What libjpeg-turbo cannot decode (here a lossless frame, and 12-bit
-// samples) is refused with the words the decoder used when Qt's reader failed.
-TEST_F(JpegDecodingTest, AFileTheCodecCannotDecodeIsRefusedWithQtsMessage) {
+// Kinds of JPEG libjpeg-turbo does not decode are named in the refusal,
+// from a file and from memory, before any decoder sees them.
+TEST_F(JpegDecodingTest, AKindOfJpegTheCodecCannotDecodeIsNamedInItsRefusal) {
     const QByteArray jpeg = encode(photoLike(61, 45), "jpeg", 90);
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(frame, 0);
-    for (const QByteArray& bytes : {QByteArray(jpeg).replace(frame + 1, 1, "\xC3"),
-                                    QByteArray(jpeg).replace(frame + 4, 1, "\x0C")}) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpeg");
-        ASSERT_TRUE(reader.read().isNull());
-        const auto result = ImageDecoder::decodeFile(write(bytes));
-        EXPECT_FALSE(result);
-        EXPECT_EQ(result.error, "The image cannot be decoded: " + reader.errorString().toStdString());
+    const std::vector<std::pair<QByteArray, std::string>> cases{
+        {QByteArray(jpeg).replace(frame + 1, 1, "\xC3"),
+         "The image's kind of JPEG is not supported: it is lossless."},
+        {QByteArray(jpeg).replace(frame + 4, 1, "\x0C"),
+         "The image's kind of JPEG is not supported: its samples have 12 bits, not 8."},
+        {QByteArray(jpeg).replace(frame + 1, 1, "\xC5"),
+         "The image's kind of JPEG is not supported: it is hierarchical."},
+    };
+    for (const auto& [bytes, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        for (const auto& result : {ImageDecoder::decodeFile(write(bytes)),
+                                   ImageDecoder::decodeData({bytes.begin(), bytes.end()})}) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(result.error, refusal);
+        }
     }
 }
 

@@ -31,7 +31,22 @@ QByteArray writeJpeg(const QImage& image, const JpegKind& kind) {
         info.comp_info[0].h_samp_factor = kind.horizontalSampling;
         info.comp_info[0].v_samp_factor = kind.verticalSampling;
     }
-    if (kind.progressive) jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> script;
+    if (kind.progressive && kind.scans > 0) {
+        const int components = info.num_components;
+        script.push_back({components, {0, 1, 2, 3}, 0, 0, 0, 1});  // DC, a bit short
+        script.push_back({components, {0, 1, 2, 3}, 0, 0, 1, 0});  // its last bit
+        const int bands = kind.scans - 2;
+        for (int c = 0; c < components; ++c) {
+            const int count = std::min(63, bands / components + (c < bands % components ? 1 : 0));
+            for (int band = 0; band < count; ++band)
+                script.push_back({1, {c}, 1 + band * 63 / count, (band + 1) * 63 / count, 0, 0});
+        }
+        info.scan_info = script.data();
+        info.num_scans = static_cast<int>(script.size());
+    } else if (kind.progressive) {
+        jpeg_simple_progression(&info);
+    }
     info.arith_code = kind.arithmetic ? TRUE : FALSE;
     info.restart_in_rows = kind.restartRows;
     jpeg_start_compress(&info, TRUE);

@@ -14,6 +14,10 @@ struct JpegKind {
     // The first component's sampling; the others' is 1 × 1.
     int horizontalSampling = 2, verticalSampling = 2;
     bool progressive = false;
+    // A progressive file of this many scans (at least 2 + components): DC
+    // in two, then each component's AC coefficients in bands that share the
+    // rest. 0: libjpeg's usual progression.
+    int scans = 0;
     bool arithmetic = false;
     // A restart marker after every this many rows of blocks (0: none).
     int restartRows = 0;

@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
+#include "platform/ui/ImageFiles/NewFileWriter.h"
+#include "platform/ui/ImageFiles/PngEncoder.h"
 #include "platform/ui/Photos/PhotoAlbum.h"
 #include "platform/ui/Photos/PhotoSettings.h"
 
@@ -126,6 +129,48 @@ TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
     EXPECT_EQ(recorder.failures[1].folder, "");
 }
 
+TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhotoIsRead) {
+    // A committed photo whose pixels are kept only as tiles: a read would
+    // bring them back.
+    const auto photo = numbered(400, 300);
+    photo->cgImage()->keepAsTiles(nullptr);
+    photo->cgImage()->releasePixels();
+    ASSERT_FALSE(photo->cgImage()->hasPixels());
+    const std::uint64_t bound = ui::pngSizeBound(400, 300, true);
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::uint64_t room;
+        Kind kind;
+    };
+    for (const Case& c : {
+             Case{"the album's place is taken by a file", [&] { std::ofstream(pictures.albumPath()) << "a file"; },
+                  bound, Kind::folderNotWritable},
+             Case{"the disk has less room than the file may take", [] {}, bound - 1, Kind::noSpace},
+         }) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pictures.albumPath());
+        c.arrange();
+        const ui::NewFileWriter::FreeSpaceForTesting room(c.room);
+        Recorder recorder;
+        ui::PhotoAlbum::write(photo, recorder.completion());
+        TemporaryPictures::finishWrites();
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_EQ(recorder.failures[0].kind, c.kind);
+        EXPECT_FALSE(photo->cgImage()->hasPixels()) << "refused without reading or encoding the photo";
+        EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
+    }
+
+    // Room for the bound: the photo is read and saved.
+    fs::remove_all(pictures.albumPath());
+    const ui::NewFileWriter::FreeSpaceForTesting room(bound);
+    Recorder recorder;
+    ui::PhotoAlbum::write(photo, recorder.completion());
+    TemporaryPictures::finishWrites();
+    EXPECT_EQ(recorder.errors, std::vector<bool>{false});
+    EXPECT_EQ(entriesOf(pictures.albumPath()), std::set<std::string>{nameAt(1)});
+}
+
 TEST(PhotoAlbumErrorTest, TheSystemsErrorsMapToWhatTheUserIsTold) {
     struct Case {
         int error;
@@ -135,7 +180,8 @@ TEST(PhotoAlbumErrorTest, TheSystemsErrorsMapToWhatTheUserIsTold) {
     for (const Case& c : {
              Case{EPERM, true, Kind::accessDenied},       Case{EPERM, false, Kind::accessDenied},
              Case{ENOSPC, true, Kind::noSpace},           Case{ENOSPC, false, Kind::noSpace},
-             Case{EDQUOT, false, Kind::noSpace},          Case{EACCES, true, Kind::folderNotWritable},
+             Case{EDQUOT, false, Kind::noSpace},          Case{EACCES, true, Kind::accessDenied},
+             Case{EACCES, false, Kind::accessDenied},
              Case{EROFS, true, Kind::folderNotWritable},  Case{EROFS, false, Kind::folderNotWritable},
              Case{ENOTDIR, true, Kind::folderNotWritable}, Case{EEXIST, true, Kind::folderNotWritable},
              Case{0, true, Kind::folderNotWritable},      Case{EIO, false, Kind::fileNotWritten},

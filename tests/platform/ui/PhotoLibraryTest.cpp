@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/testing/TemporaryPictures.h"
 #include "platform/ui/Photos/Camera.h"
 #include "platform/ui/Photos/PhotoLibrary.h"
+#include "platform/ui/Photos/PhotoListing.h"
 
 namespace {
 
@@ -29,6 +31,16 @@ protected:
     std::string write(const std::string& relative, const QByteArray& bytes, int age = 0) {
         return pictures.write(relative, bytes, age);
     }
+
+    // The library of what a walk of `folder` finds, in batches as it hands them over.
+    static ui::PhotoLibrary walked(const std::string& folder, const ui::PhotoListing::Limits& limits = {}) {
+        ui::PhotoLibrary library(folder);
+        const std::atomic<bool> stop{false};
+        ui::PhotoListing::walk(folder, limits, [&](ui::PhotoListing::Batch batch) { library.add(std::move(batch)); },
+                               stop);
+        return library;
+    }
+    ui::PhotoLibrary walked() const { return walked(pictures.path()); }
 
     std::vector<std::string> listed(const ui::PhotoLibrary& library) const {
         std::vector<std::string> names;
@@ -52,20 +64,58 @@ TEST_F(PhotoLibraryTest, ListsThePhotosOfEveryFolderNewestFirstLeavingHiddenOnes
     write("notes.txt", "not a photo", 0);
     fs::create_directory_symlink("..", fs::path(pictures.path()) / "trips/loop");
 
-    ui::PhotoLibrary library;
+    const std::vector<std::string> newestFirst{"trips/newest.webp", "Quillmoren/saved.png", "trips/2025/beach.JPEG",
+                                               "old.jpg"};
+    const ui::PhotoLibrary library = walked();
     EXPECT_EQ(library.folder(), pictures.path());
-    EXPECT_EQ(listed(library), (std::vector<std::string>{"trips/newest.webp", "Quillmoren/saved.png",
-                                                         "trips/2025/beach.JPEG", "old.jpg"}));
+    EXPECT_EQ(listed(library), newestFirst);
     for (const auto& photo : library.photos()) EXPECT_FALSE(photo.unreadable);
+    // Handed over one photo at a time, they take the same order, and each
+    // keeps its id wherever the later ones land.
+    const ui::PhotoLibrary inOnes = walked(pictures.path(), {.batchPhotos = 1});
+    EXPECT_EQ(listed(inOnes), newestFirst);
+    for (std::size_t index = 0; index < inOnes.photos().size(); ++index)
+        EXPECT_EQ(inOnes.indexOf(inOnes.photos()[index].id), index);
 
-    EXPECT_TRUE(ui::PhotoLibrary(pictures.path() + "/missing").photos().empty());
+    EXPECT_TRUE(walked(pictures.path() + "/missing").photos().empty());
+}
+
+TEST_F(PhotoLibraryTest, TheWalkIsBoundedInDepthAndMemoryAndStopsWhenTold) {
+    const QByteArray png = encode(quadrants(), "png");
+    // A photo at each of 40 nested folders: those below the depth bound are
+    // never reached, and no more than the bound's folders are open at once.
+    std::string nested;
+    for (int depth = 0; depth < 40; ++depth) {
+        write(nested + "p" + std::to_string(depth) + ".png", png, depth);
+        nested += "d/";
+    }
+    const ui::PhotoLibrary deep = walked();
+    ASSERT_EQ(deep.photos().size(), ui::PhotoListing::Limits{}.maxDepth + 1);
+    EXPECT_EQ(listed(deep).back(), "d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/p16.png");
+
+    // The walk stops once what it found takes the memory it may.
+    for (int i = 0; i < 50; ++i) write("many/m" + std::to_string(i) + ".jpg", png, 100 + i);
+    const std::size_t maxBytes = 10 * (sizeof(ui::PhotoLibrary::Photo) + 128);
+    const ui::PhotoLibrary bounded = walked(pictures.path() + "/many", {.maxBytes = maxBytes});
+    EXPECT_GT(bounded.photos().size(), 0u);
+    EXPECT_LT(bounded.photos().size(), 50u);
+    std::size_t bytes = 0;
+    for (const auto& photo : bounded.photos()) bytes += sizeof photo + photo.path.size();
+    EXPECT_LE(bytes, maxBytes);
+
+    // Told to stop, it stops.
+    const std::atomic<bool> stop{true};
+    std::size_t handedOver = 0;
+    ui::PhotoListing::walk(pictures.path(), {}, [&](ui::PhotoListing::Batch batch) { handedOver += batch.size(); },
+                           stop);
+    EXPECT_EQ(handedOver, 0u);
 }
 
 TEST_F(PhotoLibraryTest, KeepsEachExifOrientationAndGivesTheUprightSize) {
     const QImage stored = quadrants();  // 32 × 16, red at the top left
     const QByteArray jpeg = encode(stored, "jpeg");
     for (int exif = 1; exif <= 8; ++exif) write("photo" + std::to_string(exif) + ".jpg", jpegWithOrientation(jpeg, exif), exif);
-    ui::PhotoLibrary library;
+    ui::PhotoLibrary library = walked();
     ASSERT_EQ(library.photos().size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
         const int exif = static_cast<int>(i) + 1;  // the newest is photo1
@@ -126,7 +176,7 @@ TEST_F(PhotoLibraryTest, MarksAFileThatDoesNotDecodeUnreadable) {
     write("truncated.jpg", jpeg.left(jpeg.size() / 2), 1);
     write("text.png", "hello", 2);
     write("huge.png", pngClaiming(9000, 9000, QByteArray("\x78\x9c\x63\x00\x00", 5)), 3);
-    ui::PhotoLibrary library;
+    ui::PhotoLibrary library = walked();
     ASSERT_EQ(listed(library), (std::vector<std::string>{"good.jpg", "truncated.jpg", "text.png", "huge.png"}));
     for (std::size_t i = 1; i < 4; ++i) {
         SCOPED_TRACE(library.photos()[i].path);

@@ -139,6 +139,29 @@ TEST(PngEncoderTest, APhotoComesOutAboutTheSizeOfLibpngsAtLevelSix) {
     EXPECT_LT(ratio, 1.1);
 }
 
+TEST(PngEncoderTest, NoFileOutgrowsItsBoundWhichIsItsRawPixelsAndLittleMore) {
+    // Noise does not compress: deflate stores it, the most a file can take.
+    struct Case {
+        std::size_t width, height;
+        bool keepAlpha;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{3, 2, true}, Case{257, 3, false}, Case{900, 700, false},
+                          Case{700, 900, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.keepAlpha ? " with alpha" : ""));
+        std::mt19937 random(5);
+        Bytes noise(c.width * c.height * 4);
+        for (auto& byte : noise) byte = std::uint8_t(random());
+        const Bytes file = ui::encodePng({c.width, c.height, noise.data(), c.width * 4, c.keepAlpha});
+        ASSERT_FALSE(file.empty());
+        const std::uint64_t bound = ui::pngSizeBound(c.width, c.height, c.keepAlpha);
+        const std::uint64_t raw = c.height * (c.width * (c.keepAlpha ? 4 : 3) + 1);
+        EXPECT_LE(file.size(), bound);
+        EXPECT_LE(bound, raw + raw / 500 + 200) << "a bound far past the file refuses saves that fit";
+    }
+    EXPECT_EQ(ui::pngSizeBound(std::size_t(1) << 40, std::size_t(1) << 40, true), UINT64_MAX) << "no overflow";
+}
+
 TEST(PngEncoderTest, NothingToEncodeGivesNoFile) {
     const Bytes pixel(4, 255);
     EXPECT_TRUE(ui::encodePng({0, 1, pixel.data(), 4, false}).empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,8 +19,13 @@
 #include <vector>
 
 #include "ImageFixtures.h"
+#include "platform/cg/qt/QImageBridge.h"
+#include "platform/testing/Harness.h"
 #include "platform/testing/TemporaryPictures.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
+#include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -73,6 +80,20 @@ bool isNear(const std::shared_ptr<const cg::Image>& image, std::size_t x, std::s
     return std::abs(p[2] - expected.red()) < 24 && std::abs(p[1] - expected.green()) < 24 &&
            std::abs(p[0] - expected.blue()) < 24;
 }
+
+// A text chunk of `type` (tEXt, zTXt, or iTXt: compressed when `compressed`).
+QByteArray textChunk(const QByteArray& type, const QString& key, const QString& value, bool compressed = false) {
+    const QByteArray text = type == "iTXt" ? value.toUtf8() : value.toLatin1();
+    const QByteArray deflated = qCompress(text).mid(4);  // the zlib stream, without Qt's length
+    QByteArray data = key.toLatin1() + '\0';
+    if (type == "zTXt") data += '\0' + deflated;
+    else if (type == "iTXt") data += QByteArray(1, compressed ? 1 : 0) + QByteArray(3, '\0') + (compressed ? deflated : text);
+    else data += text;
+    return qmtest::pngChunk(type, data);
+}
+
+// The PNG with `chunks` put right before its end chunk (after its pixels).
+QByteArray withChunksAtEnd(const QByteArray& png, const QByteArray& chunks) { return png.chopped(12) + chunks + png.right(12); }
 
 class ThumbnailCacheTest : public ::testing::Test {
 protected:
@@ -207,6 +228,159 @@ TEST_F(ThumbnailCacheTest, AValidEntryOfTheSizeOrALargerOneIsUsedWithoutDecoding
         EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::blue));
         EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), 1u) << "nothing else written";
     }
+}
+
+TEST_F(ThumbnailCacheTest, StampsAreReadInEveryTextChunkBeforeOrAfterThePixels) {
+    // Only an entry can give a thumbnail: the photo's bytes do not decode.
+    const std::string photo = write("photo.jpg", QByteArray("these bytes are no photo"));
+    const std::string entry = entryOf(photo, ThumbnailCache::normal);
+    const QByteArray pixels = png(filled(Qt::blue, 128, 96));
+    const auto stamps = [&](const QByteArray& type, bool compressed = false) {
+        QByteArray chunks;
+        for (const auto& [key, value] : tagsOf(photo)) chunks += textChunk(type, key, value, compressed);
+        return chunks;
+    };
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+    };
+    for (const Case& c : {
+             Case{"tEXt before the pixels", qmtest::pngWithChunkAfterHeader(pixels, stamps("tEXt"))},
+             Case{"zTXt after the pixels", withChunksAtEnd(pixels, stamps("zTXt"))},
+             Case{"iTXt", withChunksAtEnd(pixels, stamps("iTXt"))},
+             Case{"compressed iTXt", qmtest::pngWithChunkAfterHeader(pixels, stamps("iTXt", true))},
+             // Another key's text is skipped, however much of it there is.
+             Case{"beside a long comment", withChunksAtEnd(pixels, stamps("tEXt") + textChunk("zTXt", "Comment",
+                                                                                              QString(60000, 'x')))},
+         }) {
+        SCOPED_TRACE(c.label);
+        writeFile(entry, c.bytes);
+        const auto thumbnail = cache.thumbnail(photo, ThumbnailCache::normal);
+        ASSERT_TRUE(thumbnail) << thumbnail.error;
+        EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::blue));
+    }
+}
+
+TEST_F(ThumbnailCacheTest, AnEntryThatCannotBeTrustedIsRemadeFromThePhotoWithoutBeingRead) {
+    const std::string photo = write("photo.png", png(filled(Qt::green, 300, 200)));
+    const std::string entry = entryOf(photo, ThumbnailCache::normal);
+    // Elsewhere, a valid entry of this photo (blue): a link to it must not serve.
+    const std::string elsewhere = pictures.path() + "/elsewhere/valid.png";
+    writeFile(elsewhere, png(filled(Qt::blue, 128, 85), tagsOf(photo)));
+    const QByteArray valid = png(filled(Qt::blue, 128, 85), tagsOf(photo));
+    Texts stale = tagsOf(photo);
+    stale["Thumb::MTime"] = "1699999999";
+    // Puts a valid entry (or a stale one) with a text chunk of 100 MB before
+    // its end, the chunk's bytes a hole in the file.
+    const auto withHugeText = [&](const Texts& texts) {
+        const QByteArray bytes = png(filled(Qt::blue, 128, 85), texts);
+        fs::create_directories(fs::path(entry).parent_path());
+        QFile file(QString::fromStdString(entry));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        constexpr std::uint32_t hugeLength = 100u << 20;
+        file.write(bytes.chopped(12) + qmtest::bigEndian(hugeLength) + "tEXt");
+        file.seek(file.pos() + hugeLength);
+        return file.write(QByteArray(4, '\0') + bytes.right(12)) == 16;
+    };
+    struct Case {
+        const char* label;
+        std::function<bool()> put;  // false: the case cannot be made here
+    };
+    const Case cases[] = {
+        {"a valid one with 100 MB of text", [&] { return withHugeText(tagsOf(photo)); }},
+        {"a stale one with 100 MB of text", [&] { return withHugeText(stale); }},
+        {"a link to a valid entry", [&] { fs::create_symlink(elsewhere, entry); return true; }},
+        {"a named pipe", [&] { return ::mkfifo(entry.c_str(), 0600) == 0; }},
+        {"another user's",
+         [&] {
+             // Only where this process may give a file away (as root).
+             writeFile(entry, valid);
+             return ::chown(entry.c_str(), ::geteuid() + 1, ::getegid()) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::create_directories(fs::path(entry).parent_path());
+        fs::remove(entry);
+        if (!c.put()) continue;
+        const auto thumbnail = cache.thumbnail(photo, ThumbnailCache::normal);
+        ASSERT_TRUE(thumbnail) << thumbnail.error;
+        EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::green)) << "made from the photo";
+        // Replaced by a small regular file of this user that names the photo.
+        struct stat info {};
+        ASSERT_EQ(::lstat(entry.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, ::geteuid());
+        EXPECT_LT(info.st_size, 100 * 1024);
+        const QImage replaced(QString::fromStdString(entry), "png");
+        EXPECT_EQ(replaced.pixelColor(10, 10), QColor(Qt::green));
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(elsewhere)).pixelColor(10, 10), QColor(Qt::blue)) << "left as it was";
+}
+
+TEST_F(ThumbnailCacheTest, ASizeFolderThatIsALinkIsNeitherReadNorWritten) {
+    const std::string photo = write("photo.png", png(filled(Qt::green, 600, 400)));
+    // "large" leads elsewhere, to a valid entry of this photo.
+    const std::string elsewhere = pictures.path() + "/elsewhere";
+    const std::string name = fs::path(entryOf(photo, ThumbnailCache::large)).filename();
+    writeFile(elsewhere + "/" + name, png(filled(Qt::blue, 256, 171), tagsOf(photo)));
+    fs::create_directories(pictures.thumbnailsPath());
+    fs::create_directory_symlink(elsewhere, pictures.thumbnailsPath() + "/large");
+
+    for (const auto size : {ThumbnailCache::normal, ThumbnailCache::large}) {
+        SCOPED_TRACE(size.folder);
+        const auto thumbnail = cache.thumbnail(photo, size);
+        ASSERT_TRUE(thumbnail) << thumbnail.error;
+        EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::green)) << "made from the photo";
+    }
+    EXPECT_EQ(filesBelow(elsewhere), std::vector<std::string>{name}) << "nothing written through the link";
+    EXPECT_EQ(QImage(QString::fromStdString(elsewhere + "/" + name)).pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_TRUE(fs::is_symlink(pictures.thumbnailsPath() + "/large"));
+    EXPECT_TRUE(fs::is_regular_file(entryOf(photo, ThumbnailCache::normal))) << "the other sizes are kept as ever";
+}
+
+TEST_F(ThumbnailCacheTest, APhotoAtHandIsStoredAsItsEntryAndServesWithoutDecodingThePhoto) {
+    // A file whose bytes do not decode: only the stored entry can serve.
+    const std::string photo = write("result.png", QByteArray("pixels not encoded yet"));
+    const auto upright = cg::imageFromQImage(filled(Qt::magenta, 1200, 900));
+    ASSERT_TRUE(cache.store(photo, *upright, ThumbnailCache::large));
+    const std::string entry = entryOf(photo, ThumbnailCache::large);
+    const QImage stored(QString::fromStdString(entry), "png");
+    EXPECT_EQ(stored.size(), QSize(256, 192));
+    for (const auto& [key, value] : tagsOf(photo)) EXPECT_EQ(stored.text(key), value) << key.toStdString();
+    EXPECT_EQ(modeOf(entry), 0600u);
+
+    const auto thumbnail = cache.thumbnail(photo, ThumbnailCache::normal);
+    ASSERT_TRUE(thumbnail) << thumbnail.error;
+    EXPECT_EQ(thumbnail.image->cgImage()->width(), 128u);
+    EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::magenta));
+
+    // Nothing is stored for a path that names no regular file, or without a cache.
+    EXPECT_FALSE(cache.store(pictures.path() + "/missing.png", *upright, ThumbnailCache::large));
+    EXPECT_FALSE(ThumbnailCache("").store(photo, *upright, ThumbnailCache::large));
+    EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), 1u);
+}
+
+TEST_F(ThumbnailCacheTest, ASavedResultHasItsEntryWrittenWithItAtThePickersSize) {
+    qmtest::Harness harness;
+    const auto size = ui::PhotoLibraryScreenView::thumbnailSize(ui::Screen::main().bounds().size.width);
+    bool saved = false;
+    ui::PhotoAlbum::write(ui::Image::make(cg::imageFromQImage(filled(Qt::magenta, 1600, 1200))),
+                          [&](const std::optional<ui::PhotoAlbumError>& error) { saved = !error; });
+    qmtest::TemporaryPictures::finishWrites();
+    ASSERT_TRUE(saved);
+    const std::vector<std::string> album = filesBelow(pictures.albumPath());
+    ASSERT_EQ(album.size(), 1u);
+    const std::string result = pictures.albumPath() + "/" + album[0];
+    const QImage entry(QString::fromStdString(entryOf(result, size)), "png");
+    ASSERT_FALSE(entry.isNull()) << "an entry of " << size.folder;
+    EXPECT_EQ(entry.size(), QSize(int(size.edge), int(size.edge) * 3 / 4));
+    EXPECT_EQ(entry.pixelColor(10, 10), QColor(Qt::magenta));
+    EXPECT_EQ(entry.text("Thumb::URI").toStdString(), ThumbnailCache::fileURI(result));
+    EXPECT_EQ(entry.text("Thumb::Size").toLongLong(), qint64(fs::file_size(result)));
+    const auto thumbnail = cache.thumbnail(result, size);
+    ASSERT_TRUE(thumbnail) << thumbnail.error;
+    EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), 1u) << "the entry served: none made again";
 }
 
 TEST_F(ThumbnailCacheTest, AStaleOrBrokenEntryIsIgnoredAndReplaced) {

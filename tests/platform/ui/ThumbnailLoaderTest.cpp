@@ -1,9 +1,9 @@
-#include "platform/ui/Photos/ThumbnailLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,10 +11,16 @@
 #include "ThumbnailQueueHold.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/testing/Harness.h"
+#include "platform/ui/Photos/ThumbnailLoader.h"
 
 namespace {
 
 using Hold = qmtest::ThumbnailQueueHold;
+
+std::vector<std::size_t> sorted(std::vector<std::size_t> indices) {
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
 
 class ThumbnailLoaderTest : public qmtest::HarnessTest {
 protected:
@@ -34,10 +40,6 @@ protected:
                 delivered.push_back(index);
             },
             lanes);
-    }
-    static std::vector<std::size_t> sorted(std::vector<std::size_t> indices) {
-        std::sort(indices.begin(), indices.end());
-        return indices;
     }
 
     const std::thread::id mainThread = std::this_thread::get_id();
@@ -95,6 +97,108 @@ TEST_F(ThumbnailLoaderTest, ALoaderThatGoesDropsItsWorkAndHandsNothingBack) {
     EXPECT_EQ(made, (std::vector<std::size_t>{7}));
     EXPECT_TRUE(delivered.empty());
     EXPECT_TRUE(kept.expired()) << "no request is kept";
+}
+
+TEST_F(ThumbnailLoaderTest, QuittingEndsALanesRunBetweenTwoThumbnailsThoughItsLoaderLives) {
+    auto loader = makeLoader(1);
+    std::promise<void> started, closed;
+    auto closedFuture = closed.get_future().share();
+    loader->request(0, [&, closedFuture] {
+        started.set_value();
+        closedFuture.wait();  // the one being made when the queues close finishes
+        return maker(0)();
+    });
+    for (std::size_t index : {1, 2, 3}) loader->request(index, maker(index));
+    started.get_future().wait();
+    ns::WorkerQueue::closeAll();
+    closed.set_value();
+    ns::WorkerQueue::waitUntilAllClosed();
+    ns::WorkerQueue::reopenAllForTesting();
+    EXPECT_EQ(made, (std::vector<std::size_t>{0}));
+}
+
+// Makers that take `bytes` of the budget while they make, as a decode does.
+class ThumbnailLoaderMemoryTest : public qmtest::HarnessTest {
+protected:
+    ui::ThumbnailLoader::Make needing(std::uint64_t bytes, std::size_t index) {
+        return [this, bytes, index, token = token] {
+            auto hold = budget.tryTake(bytes);
+            std::lock_guard lock(mutex);
+            ++tries[index];
+            if (!hold) return ui::ImageDecodeResult{nullptr, "waits", bytes};
+            return ui::ImageDecodeResult{nullptr, "made " + std::to_string(index)};
+        };
+    }
+    std::unique_ptr<ui::ThumbnailLoader> makeLoader(std::size_t lanes) {
+        return std::make_unique<ui::ThumbnailLoader>(
+            [this](std::size_t index, const ui::ImageDecodeResult& result) {
+                EXPECT_EQ(result.error, "made " + std::to_string(index));
+                delivered.push_back(index);
+            },
+            lanes, budget);
+    }
+    int triesOf(std::size_t index) {
+        std::lock_guard lock(mutex);
+        return tries[index];
+    }
+
+    ui::MemoryBudget budget{100};
+    std::mutex mutex;
+    std::map<std::size_t, int> tries;  // written on the lanes under the mutex
+    std::vector<std::size_t> delivered;
+    std::shared_ptr<int> token = std::make_shared<int>();
+};
+
+TEST_F(ThumbnailLoaderMemoryTest, ARequestWaitingForMemoryIsSetAsideUntilMemoryComesBack) {
+    auto loader = makeLoader(1);
+    auto elsewhere = budget.tryTake(20);  // leaves too little for a heavy one
+    {
+        Hold hold;
+        loader->request(0, needing(60, 0));
+        loader->request(1, needing(10, 1));
+        loader->request(2, needing(60, 2));
+        loader->request(3, needing(60, 3));
+    }
+    harness.finishBackgroundWork();
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{1})) << "the lane went on past those that wait";
+    for (const std::size_t index : {0, 2, 3}) EXPECT_EQ(triesOf(index), 1) << index;
+
+    loader->withdraw(2);
+    loader->request(0, needing(60, 0));  // already set aside: keeps its place
+    elsewhere.reset();
+    harness.finishBackgroundWork();
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{1, 0, 3})) << "taken up again first, in the order asked";
+    EXPECT_EQ(triesOf(2), 1) << "withdrawn while set aside: not tried again";
+    EXPECT_LE(budget.mostTaken(), 80u);
+}
+
+TEST_F(ThumbnailLoaderMemoryTest, HeavyFilesWaitingForMemoryHoldNoLane) {
+    auto loader = makeLoader(ui::ThumbnailLoader::maxLanes);
+    auto elsewhere = budget.tryTake(60);  // a heavy decode under way elsewhere
+    for (std::size_t index = 0; index < 6; ++index)
+        loader->request(index, needing(index == 4 ? 10 : 60, index));
+    harness.finishBackgroundWork();  // no lane is left waiting
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{4}));
+
+    elsewhere.reset();
+    harness.finishBackgroundWork();
+    EXPECT_EQ(sorted(delivered), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_LE(budget.mostTaken(), budget.largestRequest());
+}
+
+TEST_F(ThumbnailLoaderMemoryTest, ALoaderThatGoesLetsGoOfWhatIsSetAside) {
+    std::weak_ptr<int> kept = token;
+    auto loader = makeLoader(1);
+    auto elsewhere = budget.tryTake(60);
+    loader->request(0, needing(60, 0));
+    harness.finishBackgroundWork();
+    loader.reset();
+    token.reset();
+    EXPECT_TRUE(kept.expired()) << "no request is kept";
+    elsewhere.reset();
+    harness.finishBackgroundWork();
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(triesOf(0), 1);
 }
 
 }  // namespace
