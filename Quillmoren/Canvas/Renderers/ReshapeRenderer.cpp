@@ -329,7 +329,7 @@ void ReshapeRenderer::encodeDraw(mtl::CommandBuffer& commandBuffer, const std::s
         encoder->drawIndexedPrimitives(mtl::PrimitiveType::triangleStrip, grid::indexCount(gridColumns_, gridRows_),
                                        mtl::IndexType::uint32, indexBuffer, 0);
     } else {
-        if (draw == Draw::builtAndMoved) {
+        if (rectangleIndices_) {
             // The same corners, coordinates and cut as the grid's cells: the
             // pixels of unmoved cells come out as the cells would draw them.
             encoder->setVertexBuffer(stripeDraws_, grid::stripeCount(gridColumns_) *

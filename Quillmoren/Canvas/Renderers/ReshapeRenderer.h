@@ -24,8 +24,8 @@ namespace quillmoren {
 // source where each vertex was built. A render into the target of the last
 // render, unchanged since, redraws only the rows of cells that now reach into
 // the box that the brush steps since moved: the same bytes as a full render.
-// A full render draws, in each stripe, the rows of cells as built around
-// those that moved as two rectangles, and the moved rows cell by cell.
+// Either draws, in each stripe, the rows of cells still as built above and
+// below those that moved as two rectangles, and the moved rows cell by cell.
 // One render is in flight at a time.
 // Make it with std::make_shared: completions hold it weakly.
 class ReshapeRenderer : public std::enable_shared_from_this<ReshapeRenderer> {
@@ -106,7 +106,8 @@ private:
     enum class Draw {
         whole,          // every cell
         builtAndMoved,  // the stripes' rows as built as rectangles, then their moved rows
-        changed,        // the stripes' rows that reach into what changed since the last render
+        changed,        // the stripes' rows that reach into what changed since the last render,
+                        // those as built as rectangles
     };
     // Chooses on the GPU what `draw` draws of each stripe (and forgets the
     // changes); false when it cannot, and the render draws every cell.

@@ -115,7 +115,7 @@ inline std::size_t indexCount(std::uint32_t columns, std::uint32_t rows) {
 
 // ---- Rectangles of cells as built ----
 //
-// A full render draws, in each stripe, the rows of cells above and below
+// A render draws, in each stripe, the rows of cells it draws above and below
 // those that moved as two rectangles: four vertices each (16 bytes, as the
 // grid's), bottom-left, top-left, bottom-right, top-right (the cells' cut),
 // all at one point when the rectangle is empty. They follow the stripes'

@@ -232,15 +232,20 @@ StripeDraw stripeRows(std::uint32_t columns, std::uint32_t rows, std::uint32_t s
     return draw;
 }
 
+// One row of a stripe's cell corners, read in place: a buffer's bytes, at
+// any alignment; x of corner k at 4 k, y at 4 k + 1.
+typedef float BufferFloat __attribute__((may_alias, aligned(1)));
+inline const BufferFloat* cornerRow(const mtl::shader::BufferArgument& vertices, const GridGeometry& g,
+                                    std::uint32_t stripe, std::uint32_t row) {
+    return reinterpret_cast<const BufferFloat*>(
+        vertices.data + std::size_t{grid::vertexIndex(g.columns, g.rows, stripe, row, 0)} * kVertexSize);
+}
+
 // The extent of one row of a stripe's cell corners as they lie now.
 struct RowExtent {
     float minX, minY, maxX, maxY;
 };
-inline RowExtent cornerRowExtent(const mtl::shader::BufferArgument& vertices, const GridGeometry& g,
-                                 std::uint32_t stripe, std::uint32_t row, std::uint32_t width) {
-    typedef float BufferFloat __attribute__((may_alias, aligned(1)));
-    const auto* corners = reinterpret_cast<const BufferFloat*>(
-        vertices.data + std::size_t{grid::vertexIndex(g.columns, g.rows, stripe, row, 0)} * kVertexSize);
+inline RowExtent cornerRowExtent(const BufferFloat* corners, std::uint32_t width) {
     RowExtent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (std::uint32_t k = 0; k <= width; ++k) {
         const float x = corners[k * 4], y = corners[k * 4 + 1];
@@ -250,12 +255,66 @@ inline RowExtent cornerRowExtent(const mtl::shader::BufferArgument& vertices, co
     return e;
 }
 
-// Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe;
-// buffer 2: the vertices; then GridRedrawUniforms. One thread a stripe: the
-// rows of cells that can lie in the changed box (built within the largest
-// displacement of it) are looked at where they lie now, and the stripe draws
-// from the first that reaches into the box to the last (or nothing). With
-// `forget`, one thread empties the box instead.
+// A stripe's corner columns and rows as built, to tell its moved corners.
+class BuiltStripe {
+public:
+    BuiltStripe(const GridGeometry& g, std::uint32_t stripe)
+        : g_(g), width_(grid::stripeWidth(g.columns, stripe)) {
+        for (std::uint32_t k = 0; k <= width_; ++k) x_[k] = grid::builtCorner(g, stripe * grid::kStripeCells + k, 0).x;
+    }
+    // Whether a corner of row `row` lies away from where it was built.
+    bool rowMoved(const BufferFloat* corners, std::uint32_t row) const {
+        const float y = grid::builtCorner(g_, 0, row).y;
+        int moved = 0;
+        for (std::uint32_t k = 0; k <= width_; ++k) moved |= !(corners[k * 4] == x_[k]) | !(corners[k * 4 + 1] == y);
+        return moved != 0;
+    }
+
+private:
+    const GridGeometry& g_;
+    std::uint32_t width_;
+    float x_[grid::kStripeCells + 1];
+};
+
+// A rectangle of cells as built, in the buffer of draws.
+void storeRectangle(const mtl::shader::BufferArgument& draws, std::size_t index, const GridGeometry& g,
+                    std::uint32_t firstColumn, std::uint32_t lastColumn, std::uint32_t top, std::uint32_t bottom) {
+    const std::size_t base =
+        std::size_t{grid::stripeCount(g.columns)} * sizeof(StripeDraw) + index * 4 * kVertexSize;
+    if (base + 4 * kVertexSize > draws.length) return;
+    if (top >= bottom) bottom = top, lastColumn = firstColumn;  // empty: four times one point
+    const std::uint32_t columns[4] = {firstColumn, firstColumn, lastColumn, lastColumn};
+    const std::uint32_t rows[4] = {bottom, top, bottom, top};
+    for (int k = 0; k < 4; ++k) {
+        draws.store(base + k * kVertexSize, grid::builtCorner(g, columns[k], rows[k]));
+        draws.store(base + k * kVertexSize + 8, grid::builtTexCoord(g, columns[k], rows[k]));
+    }
+}
+
+// What a stripe draws of its cell rows [first, last): those from the first
+// with a moved corner to the last cell by cell, and the unmoved rows above
+// and below them as two rectangles of cells as built, which a render draws
+// first. Nothing when the rows are empty.
+void storeStripeRows(const mtl::shader::BufferArgument& draws, const GridGeometry& g, std::uint32_t stripe,
+                     std::uint32_t first, std::uint32_t last, std::uint32_t firstMoved, std::uint32_t lastMoved) {
+    if (first >= last) first = last = 0;
+    if (firstMoved >= lastMoved) firstMoved = lastMoved = last;  // none moved: all of them a rectangle
+    firstMoved = std::clamp(firstMoved, first, last), lastMoved = std::clamp(lastMoved, firstMoved, last);
+    draws.store(std::size_t{stripe} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, stripe, firstMoved, lastMoved));
+    const std::uint32_t column = stripe * grid::kStripeCells, width = grid::stripeWidth(g.columns, stripe);
+    const std::size_t rectangle = std::size_t{stripe} * grid::kRectanglesPerStripe;
+    storeRectangle(draws, rectangle, g, column, column + width, first, firstMoved);
+    storeRectangle(draws, rectangle + 1, g, column, column + width, lastMoved, last);
+}
+
+// Buffer 0: GridChanges; buffer 1: the indirect draws, one per stripe, then
+// the rectangles (GridLayout.h); buffer 2: the vertices; then
+// GridRedrawUniforms. One thread a stripe: the rows of cells that can lie in
+// the changed box (built within the largest displacement of it) are looked at
+// where they lie now, and the stripe draws from the first that reaches into
+// the box to the last (or nothing), the rows of those whose corners all lie
+// where they were built as rectangles. With `forget`, one thread empties the
+// box instead.
 void grid_redraw_kernel(const Arguments& args, const GridSpan& grid) {
     auto& changes = changesOf(args.buffers[0]);
     const auto& draws = args.buffers[1];
@@ -288,35 +347,27 @@ void grid_redraw_kernel(const Arguments& args, const GridSpan& grid) {
     const std::uint32_t end = std::min(grid.first + grid.count, stripes);
     for (std::uint32_t s = grid.first; s < end && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
         const std::uint32_t first = s * grid::kStripeCells, width = grid::stripeWidth(g.columns, s);
-        std::uint32_t firstHit = r1, lastHit = r0;
+        std::uint32_t firstHit = r1, lastHit = r0, firstMoved = r1, lastMoved = r0;
         if (changed && c0 < first + width && c1 > first && r0 < r1) {
-            RowExtent above = cornerRowExtent(vertices, g, s, r0, width);
+            const BuiltStripe built(g, s);
+            const BufferFloat* corners = cornerRow(vertices, g, s, r0);
+            RowExtent above = cornerRowExtent(corners, width);
+            bool aboveMoved = built.rowMoved(corners, r0);
             for (std::uint32_t r = r0; r < r1; ++r) {
-                const RowExtent below = cornerRowExtent(vertices, g, s, r + 1, width);
+                corners = cornerRow(vertices, g, s, r + 1);
+                const RowExtent below = cornerRowExtent(corners, width);
+                const bool belowMoved = built.rowMoved(corners, r + 1);
                 const bool reaches = std::min(above.minX, below.minX) <= boxMaxX + marginX &&
                                      std::max(above.maxX, below.maxX) >= boxMinX - marginX &&
                                      std::min(above.minY, below.minY) <= boxMaxY + marginY &&
                                      std::max(above.maxY, below.maxY) >= boxMinY - marginY;
                 if (reaches) firstHit = std::min(firstHit, r), lastHit = r + 1;
+                if (reaches && (aboveMoved || belowMoved)) firstMoved = std::min(firstMoved, r), lastMoved = r + 1;
                 above = below;
+                aboveMoved = belowMoved;
             }
         }
-        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, s, firstHit, lastHit));
-    }
-}
-
-// A rectangle of cells as built, in the buffer of draws.
-void storeRectangle(const mtl::shader::BufferArgument& draws, std::size_t index, const GridGeometry& g,
-                    std::uint32_t firstColumn, std::uint32_t lastColumn, std::uint32_t top, std::uint32_t bottom) {
-    const std::size_t base =
-        std::size_t{grid::stripeCount(g.columns)} * sizeof(StripeDraw) + index * 4 * kVertexSize;
-    if (base + 4 * kVertexSize > draws.length) return;
-    if (top >= bottom) bottom = top, lastColumn = firstColumn;  // empty: four times one point
-    const std::uint32_t columns[4] = {firstColumn, firstColumn, lastColumn, lastColumn};
-    const std::uint32_t rows[4] = {bottom, top, bottom, top};
-    for (int k = 0; k < 4; ++k) {
-        draws.store(base + k * kVertexSize, grid::builtCorner(g, columns[k], rows[k]));
-        draws.store(base + k * kVertexSize + 8, grid::builtTexCoord(g, columns[k], rows[k]));
+        storeStripeRows(draws, g, s, firstHit, lastHit, firstMoved, lastMoved);
     }
 }
 
@@ -324,8 +375,7 @@ void storeRectangle(const mtl::shader::BufferArgument& draws, std::size_t index,
 // the rectangles (GridLayout.h); then GridResetUniforms (the grid as built).
 // One thread a stripe: the stripe draws the rows of its cells with a corner
 // away from where it was built (nothing when none is), and the rows above and
-// below them as the two rectangles of cells as built, which a render draws
-// first.
+// below them as the two rectangles of cells as built.
 void grid_moved_kernel(const Arguments& args, const GridSpan& grid) {
     const auto& vertices = args.buffers[0];
     const auto& draws = args.buffers[1];
@@ -336,31 +386,16 @@ void grid_moved_kernel(const Arguments& args, const GridSpan& grid) {
     const std::uint32_t stripes = grid::stripeCount(g.columns);
     const std::uint32_t end = std::min(grid.first + grid.count, stripes);
     for (std::uint32_t s = grid.first; s < end && (std::size_t{s} + 1) * sizeof(StripeDraw) <= draws.length; ++s) {
-        const std::uint32_t width = grid::stripeWidth(g.columns, s);
-        // The stripe's columns as built, then each row's corners against them.
-        float builtX[grid::kStripeCells + 1];
-        for (std::uint32_t k = 0; k <= width; ++k) builtX[k] = grid::builtCorner(g, s * grid::kStripeCells + k, 0).x;
+        const BuiltStripe built(g, s);
         std::uint32_t firstMoved = g.rows + 1, lastMoved = 0;
         for (std::uint32_t r = 0; r <= g.rows; ++r) {
-            const float builtY = grid::builtCorner(g, 0, r).y;
-            // Read in place: a buffer's bytes, at any alignment.
-            typedef float BufferFloat __attribute__((may_alias, aligned(1)));
-            const auto* corners = reinterpret_cast<const BufferFloat*>(
-                vertices.data + std::size_t{grid::vertexIndex(g.columns, g.rows, s, r, 0)} * kVertexSize);
-            int moved = 0;
-            for (std::uint32_t k = 0; k <= width; ++k) {
-                moved |= !(corners[k * 4] == builtX[k]) | !(corners[k * 4 + 1] == builtY);
-            }
-            if (moved) firstMoved = std::min(firstMoved, r), lastMoved = r;
+            if (built.rowMoved(cornerRow(vertices, g, s, r), r)) firstMoved = std::min(firstMoved, r), lastMoved = r;
         }
         // A moved corner of row r belongs to the cells of rows r - 1 and r.
         const bool moved = firstMoved <= g.rows;
         const std::uint32_t r0 = moved ? (firstMoved > 0 ? firstMoved - 1 : 0) : g.rows;
         const std::uint32_t r1 = moved ? std::min(lastMoved + 1, g.rows) : g.rows;
-        draws.store(std::size_t{s} * sizeof(StripeDraw), stripeRows(g.columns, g.rows, s, r0, r1));
-        const std::uint32_t first = s * grid::kStripeCells;
-        storeRectangle(draws, std::size_t{s} * grid::kRectanglesPerStripe, g, first, first + width, 0, r0);
-        storeRectangle(draws, std::size_t{s} * grid::kRectanglesPerStripe + 1, g, first, first + width, r1, g.rows);
+        storeStripeRows(draws, g, s, 0, g.rows, r0, r1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Quillmoren/Resources/Shaders/GridLayout.h"
 #include "platform/testing/ReferencePictures.h"
 #include "tests/Quillmoren/Canvas/PixelFixture.h"
 
@@ -32,6 +33,21 @@ protected:
         EXPECT_TRUE(renderer.renderToTexture(target, source));
         finishGpu();
         return read(*target);
+    }
+
+    // A 600 × 400 noise photo drawn whole through a new grid into a target
+    // that the renderer then builds on.
+    struct Drawn {
+        Image image;
+        std::shared_ptr<mtl::Texture> source, target;
+    };
+    Drawn drawnNoise() {
+        Drawn drawn{qmtest::noise(600, 400), nullptr, makeTexture(600, 400)};
+        drawn.source = makeTexture(drawn.image);
+        renderer->configureGrid(600, 400, 600, 400);
+        EXPECT_TRUE(renderer->renderToTexture(drawn.target, drawn.source));
+        finishGpu();
+        return drawn;
     }
 
     std::shared_ptr<ReshapeRenderer> renderer = std::make_shared<ReshapeRenderer>(context);
@@ -262,12 +278,7 @@ TEST_F(ReshapeRendererTest, RedrawingOnlyWhatTheBrushMovedGivesTheBytesOfAFullRe
 }
 
 TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
-    const Image image = qmtest::noise(600, 400);
-    const auto source = makeTexture(image);
-    renderer->configureGrid(600, 400, 600, 400);
-    const auto target = makeTexture(600, 400);
-    ASSERT_TRUE(renderer->renderToTexture(target, source));
-    finishGpu();
+    const auto [image, source, target] = drawnNoise();
     // A mark in the far corner, written behind the texture's back so the
     // renderer still builds on its last render.
     std::memset(target->storage(), 0x5A, 4);
@@ -278,6 +289,28 @@ TEST_F(ReshapeRendererTest, ABrushStepRedrawsOnlyNearWhereItMoved) {
     EXPECT_EQ(out.at(0, 0), (Pixel{0x5A, 0x5A, 0x5A, 0x5A}));
     // Near the brush (row 360 of the texture is 40 from the image's top).
     EXPECT_NE(out.at(565, 355), image.at(565, 355));
+}
+
+TEST_F(ReshapeRendererTest, ARedrawDrawsTheRowsItFindsAsBuiltFromTheGridAsBuilt) {
+    const auto [image, source, target] = drawnNoise();
+    // A step whose reach ends on the first stripe's right edge (x 256): its
+    // rows there reach into the changed box, but none of its corners moves.
+    renderer->updateGrid(320, 200, 330, 200, 60);
+    finishGpu();
+    // The first stripe's cells draw nothing now, and the pixels beside its
+    // edge are marked behind the texture's back: only a draw of the grid as
+    // built puts them back.
+    const std::size_t stripeIndices = qmshaders::grid::stripeStart(100, 1);
+    std::memset(renderer->indexBuffer->contents(), 0, stripeIndices * sizeof(std::uint32_t));
+    for (std::size_t row = 180; row < 220; ++row) {
+        std::memset(target->storage() + row * target->storageBytesPerRow() + 240 * 4, 0x5A, 16 * 4);
+    }
+    ASSERT_TRUE(renderer->renderToTexture(target, source));
+    finishGpu();
+    const Image out = read(*target);
+    for (std::size_t row = 180; row < 220; ++row) {
+        for (std::size_t x = 240; x < 256; ++x) ASSERT_EQ(out.at(x, row), image.at(x, row)) << x << ", " << row;
+    }
 }
 
 TEST_F(ReshapeRendererTest, TheGridIsRebuiltOnlyWhenASizeChanges) {
