@@ -23,8 +23,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -133,6 +136,25 @@ inline std::vector<std::uint8_t> photoBytes(PixelSize size) {
         }
     }
     return bytes;
+}
+
+// The photo-like pixels as a picture of its own (B, G, R, A in memory).
+inline QImage photoPicture(PixelSize size) {
+    const auto bytes = photoBytes(size);
+    return QImage(bytes.data(), static_cast<int>(size.width), static_cast<int>(size.height),
+                  static_cast<qsizetype>(size.width * 4), QImage::Format_ARGB32)
+        .copy();
+}
+
+// A picture as the bytes of a JPEG file of the given quality.
+inline QByteArray jpegBytes(const QImage& picture, int quality) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(picture);
+    return jpeg;
 }
 
 // One photo-like texture per size, made on first use.

@@ -20,10 +20,8 @@
 #include <cstdio>
 #include <jpeglib.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/wait.h>
@@ -47,23 +45,10 @@ using quillmoren::WelcomeViewController;
 
 constexpr PixelSize shots[] = {{4032, 3024}, {4608, 3456}};
 
-// The benchmarks' photo-like pixels (B, G, R, A in memory).
-QImage pictureOf(PixelSize size) {
-    const auto bytes = qmbench::photoBytes(size);
-    return QImage(bytes.data(), static_cast<int>(size.width), static_cast<int>(size.height),
-                  static_cast<qsizetype>(size.width * 4), QImage::Format_ARGB32)
-        .copy();
-}
-
 // The shot as a camera writes it: a JPEG with an EXIF orientation of 6
 // (turn right to show), in an APP1 segment right after the start marker.
 QByteArray shotBytes(PixelSize size) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    writer.write(pictureOf(size));
+    QByteArray jpeg = qmbench::jpegBytes(qmbench::photoPicture(size), 90);
     const char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12,
                          0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     QByteArray segment("\xFF\xE1", 2);
@@ -168,7 +153,7 @@ void registerPasses() {
                                .sources = {turned(shot)},
                                .target = fitted,
                                .make = [](PixelSize source, PixelSize) -> std::function<void()> {
-                                   auto upright = ui::Image::make(cg::imageFromQImage(pictureOf(source)));
+                                   auto upright = ui::Image::make(cg::imageFromQImage(qmbench::photoPicture(source)));
                                    return [=] { benchmark::DoNotOptimize(quillmoren::scaledToFit(upright, 4000)); };
                                }});
         qmbench::registerPass({.name = "pick whole",
@@ -193,7 +178,7 @@ void registerPasses() {
     qmbench::registerPass({.name = "crop screen painted",
                            .sources = {fitted(turned(shots[0]))},
                            .make = [](PixelSize source, PixelSize) -> std::function<void()> {
-                               return CropScreen(ui::Image::make(cg::imageFromQImage(pictureOf(source))));
+                               return CropScreen(ui::Image::make(cg::imageFromQImage(qmbench::photoPicture(source))));
                            }});
     qmbench::registerPass(
         {.name = "image crop, middle quarter",
@@ -209,7 +194,7 @@ void registerPasses() {
                            };
                        }},
          .make = [](PixelSize source, PixelSize) -> std::function<void()> {
-             auto image = cg::imageFromQImage(pictureOf(source));
+             auto image = cg::imageFromQImage(qmbench::photoPicture(source));
              const cg::Rect middle(static_cast<double>(source.width) / 4, static_cast<double>(source.height) / 4,
                                    static_cast<double>(source.width) / 2, static_cast<double>(source.height) / 2);
              return [=] { benchmark::DoNotOptimize(image->cropping(middle)); };

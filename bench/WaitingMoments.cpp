@@ -37,9 +37,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
@@ -390,17 +388,7 @@ public:
     Pick() {
         ui::Screen::main().setScale(3);
         sdk::AppServices::configure();
-        QImage shot(int(kShot.width), int(kShot.height), QImage::Format_RGB32);
-        const auto bytes = qmbench::photoBytes(kShot);
-        for (int y = 0; y < shot.height(); ++y)
-            std::memcpy(shot.scanLine(y), &bytes[std::size_t(y) * kShot.width * 4], kShot.width * 4);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(92);
-        writer.write(shot);
-        pictures_.write("DCIM/shot.jpg", jpeg);
+        pictures_.write("DCIM/shot.jpg", qmbench::jpegBytes(qmbench::photoPicture(kShot), 92));
         window_->setRootViewController(welcome_);
         window_->makeKeyAndVisible();
         harness_.finishBackgroundWork();
