@@ -271,9 +271,10 @@ void CanvasView::keepPictureMemoryReady(const mtl::Texture& texture) {
     const std::size_t bytes = texture.width() * texture.height() * 4;
     if (bytes == readyPictureBytes_) return;
     readyPictureBytes_ = bytes;
-    // As many as the pool keeps: the baked and the committed picture of an
-    // edit's end, and one more while the history gives older ones back.
-    conversionQueue().async([bytes] { cg::PixelStorage::keepReady(bytes, 3); });
+    // As many as are kept: a stroke's own picture, the baked and the
+    // committed picture of an edit's end, and one more while the history
+    // gives older ones back.
+    conversionQueue().async([bytes] { cg::PixelStorage::keepReady(bytes, 4); });
 }
 
 void CanvasView::prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready) {

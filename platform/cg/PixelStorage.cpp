@@ -96,11 +96,11 @@ private:
         return block.capacity >= bytes && block.capacity / 2 <= bytes;
     }
 
-    // Three camera pictures: an edit's end takes two at once (the picture
-    // baked for the canvas and the one committed to the history), and the
-    // history gives older ones back only later. A save lets go of them all
-    // before it encodes (letGoOfKeptBlocks).
-    static constexpr std::size_t most = std::size_t{192} << 20;
+    // Four camera pictures: a brush stroke draws into one, its end takes two
+    // more at once (the picture baked for the canvas and the one committed
+    // to the history), and the history gives older ones back only later. A
+    // save lets go of them all before it encodes (letGoOfKeptBlocks).
+    static constexpr std::size_t most = std::size_t{256} << 20;
     std::mutex mutex_;
     std::vector<Mapping> blocks_;
     std::size_t kept_ = 0;

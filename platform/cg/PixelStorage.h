@@ -16,8 +16,8 @@ public:
     static std::shared_ptr<PixelStorage> allocate(std::size_t bytes);
 
     // ---- Reuse of large blocks ----
-    // Large blocks that are let go are kept a while (up to 192 MB in all:
-    // three camera pictures, what an edit frees and then takes again) and
+    // Large blocks that are let go are kept a while (up to 256 MB in all:
+    // four camera pictures, what an edit frees and then takes again) and
     // handed to the next allocation that fits, zeroed: pages already mapped
     // cost no page faults, which a fresh picture-sized block pays thousands
     // of on the thread that first writes it. For a caller that writes every
