@@ -214,7 +214,8 @@ struct Moments {
 };
 
 // Paints the window's layer tree into an image of its size, as the window
-// paints it.
+// paints it. Paint once before timing: the image stands for the window's
+// backing store, which lives as long as the window.
 class Painter {
 public:
     void paint(const ui::Window& window) {
@@ -239,6 +240,7 @@ public:
     Editor() {
         app_.show(makePhoto());
         app_.settle();
+        painter_.paint(*app_.window);
     }
 
     // The head slider released at 1.2 in a face session it opens; the
@@ -392,6 +394,7 @@ public:
         window_->setRootViewController(welcome_);
         window_->makeKeyAndVisible();
         harness_.finishBackgroundWork();
+        painter_.paint(*window_);
     }
 
     // From the tap on the photo until the crop screen is presented and painted.

@@ -6,6 +6,7 @@
 
 #include "Quillmoren/Canvas/Utility.h"
 #include "platform/ca/Transaction.h"
+#include "platform/cg/PixelStorage.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/Console.h"
 #include "platform/ns/FatalError.h"
@@ -247,6 +248,7 @@ void CanvasView::reloadRelevantImage() {
         if (relevantTexture) {
             Utility::reportConversion(relevantImage_);
             cloneRelevantTexture = relevantTexture;
+            keepPictureMemoryReady(*relevantTexture);
         } else {
             cloneRelevantTexture = Utility::makeTexture(relevantImage_, bufferView->device);
         }
@@ -263,6 +265,16 @@ std::shared_ptr<mtl::Texture> CanvasView::relevantImageTexture() {
     made.swap(prepared_);
     if (made && made->image.lock() == relevantImage_) return made->texture;
     return Utility::makeTexture(relevantImage_, bufferView->device);
+}
+
+void CanvasView::keepPictureMemoryReady(const mtl::Texture& texture) {
+    const std::size_t bytes = texture.width() * texture.height() * 4;
+    if (bytes == readyPictureBytes_) return;
+    readyPictureBytes_ = bytes;
+    // As many as are kept: a stroke's own picture, the baked and the
+    // committed picture of an edit's end, and one more while the history
+    // gives older ones back.
+    conversionQueue().async([bytes] { cg::PixelStorage::keepReady(bytes, 4); });
 }
 
 void CanvasView::prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready) {

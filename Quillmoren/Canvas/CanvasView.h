@@ -383,6 +383,11 @@ private:
 
     // relevantImage_'s texture: the one prepared for it, else converted now.
     std::shared_ptr<mtl::Texture> relevantImageTexture();
+    // Has memory for pictures of the texture's size mapped ahead, off the
+    // main thread, once for each size: an edit's end takes two such pictures
+    // at once, and fresh pages cost the thread that first writes them dearly.
+    void keepPictureMemoryReady(const mtl::Texture& texture);
+    std::size_t readyPictureBytes_ = 0;
 
     std::shared_ptr<ui::Image> relevantImage_;
     // The image object the textures were converted from.

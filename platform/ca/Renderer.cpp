@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/ca/ShapeLayer.h"
 #include "platform/cg/BitmapContext.h"
 #include "platform/cg/Image.h"
+#include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/cg/qt/QtConversions.h"
 
@@ -171,6 +173,48 @@ thread_local bool modelValuesOnly = false;
 
 bool showsAnimations() { return !modelValuesOnly; }
 
+// The memory of the offscreen images of layers painted apart, kept between
+// paints: a dimmed screen's image is megabytes, and fresh pages cost the
+// painting thread a fault each every time. Two slots (the layer and its
+// mask) for each depth of layers painted apart within one another.
+class OffscreenMemory {
+public:
+    // An image of `size` over the memory of the layer's or the mask's slot
+    // at the present depth; it is in use until the layer is painted.
+    QImage image(bool forMask, const QSize& size) {
+        const std::size_t slot = 2 * depth_ + (forMask ? 1 : 0);
+        if (slots_.size() <= slot) slots_.resize(slot + 1);
+        auto& storage = slots_[slot];
+        const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+        const auto needed = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(size.height());
+        if (!storage || storage->size() < needed) {
+            storage.reset();
+            // Pixel storage: a screen's worth costs a few huge-page faults.
+            storage = cg::PixelStorage::allocateForOverwrite(needed);
+            if (!storage) return QImage();
+        }
+        return QImage(storage->data(), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Layers painted apart inside the one painting now take the next depth's slots.
+    class Deeper {
+    public:
+        explicit Deeper(OffscreenMemory& memory) : memory_(memory) { ++memory_.depth_; }
+        ~Deeper() { --memory_.depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        OffscreenMemory& memory_;
+    };
+
+private:
+    std::vector<std::shared_ptr<cg::PixelStorage>> slots_;
+    std::size_t depth_ = 0;
+};
+
+thread_local OffscreenMemory offscreenMemory;
+
 void paintApart(QPainter& painter, const Layer& model, const Layer& shown, double opacity) {
     const QPaintDevice* target = painter.device();
     const QRect device = painter.transform().mapRect(subtreeExtent(shown)).toAlignedRect().intersected(
@@ -185,11 +229,14 @@ void paintApart(QPainter& painter, const Layer& model, const Layer& shown, doubl
         offscreen.setTransform(toImage);
         paint(offscreen);
     };
-    QImage layerImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto& mask = model.mask();
+    QImage layerImage = offscreenMemory.image(false, device.size());
+    QImage maskImage = mask ? offscreenMemory.image(true, device.size()) : QImage();
+    if (layerImage.isNull() || (mask && maskImage.isNull())) return;  // no memory for it: left out
+    const OffscreenMemory::Deeper within(offscreenMemory);
     paintInto(layerImage, [&](QPainter& offscreen) { paintContent(offscreen, model, shown); });
-    if (const auto& mask = model.mask()) {
+    if (mask) {
         // Only the mask's alpha counts: keep the layer where the mask covers it.
-        QImage maskImage(device.size(), QImage::Format_ARGB32_Premultiplied);
         paintInto(maskImage, [&](QPainter& offscreen) { paintLayer(offscreen, *mask); });
         QPainter combine(&layerImage);
         combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);

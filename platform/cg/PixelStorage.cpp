@@ -52,13 +52,30 @@ public:
         const std::lock_guard lock(mutex_);
         auto best = blocks_.end();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-            if (it->capacity >= bytes && it->capacity / 2 <= bytes && (best == blocks_.end() || it->capacity < best->capacity))
-                best = it;
+            if (fits(*it, bytes) && (best == blocks_.end() || it->capacity < best->capacity)) best = it;
         if (best == blocks_.end()) return std::nullopt;
         const Mapping found = *best;
         kept_ -= found.capacity;
         blocks_.erase(best);
         return found;
+    }
+
+    // How many kept blocks an allocation of `bytes` could take.
+    std::size_t countFitting(std::size_t bytes) {
+        const std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(
+            std::count_if(blocks_.begin(), blocks_.end(), [&](const Mapping& block) { return fits(block, bytes); }));
+    }
+
+    // Unmaps every kept block.
+    void empty() {
+        std::vector<Mapping> dropped;
+        {
+            const std::lock_guard lock(mutex_);
+            dropped.swap(blocks_);
+            kept_ = 0;
+        }
+        for (const Mapping& block : dropped) munmap(block.mapping, block.mappingSize);
     }
 
     // Keeps the block, or unmaps it when the pool is full.
@@ -75,8 +92,15 @@ public:
     }
 
 private:
-    // More would stay resident for nothing while a save encodes.
-    static constexpr std::size_t most = std::size_t{64} << 20;
+    static bool fits(const Mapping& block, std::size_t bytes) {
+        return block.capacity >= bytes && block.capacity / 2 <= bytes;
+    }
+
+    // Four camera pictures: a brush stroke draws into one, its end takes two
+    // more at once (the picture baked for the canvas and the one committed
+    // to the history), and the history gives older ones back only later. A
+    // save lets go of them all before it encodes (letGoOfKeptBlocks).
+    static constexpr std::size_t most = std::size_t{256} << 20;
     std::mutex mutex_;
     std::vector<Mapping> blocks_;
     std::size_t kept_ = 0;
@@ -86,11 +110,28 @@ private:
 
 std::shared_ptr<PixelStorage> PixelStorage::allocateForOverwrite(std::size_t bytes) { return make(bytes, false); }
 
+void PixelStorage::keepReady(std::size_t bytes, std::size_t count) {
+    if (bytes < mapFrom) return;
+    std::vector<std::shared_ptr<PixelStorage>> made;
+    for (std::size_t i = BlockPool::shared().countFitting(bytes); i < count; ++i) {
+        auto storage = make(bytes, false, false);
+        if (!storage) break;
+        // A write to each page maps it (a huge page at a time where the
+        // system has them); the zeros it writes are what a new page holds.
+        constexpr std::size_t page = 4096;
+        for (std::size_t at = 0; at < bytes; at += page) storage->data_[at] = 0;
+        made.push_back(std::move(storage));
+    }
+    // Each block goes to the pool as `made` lets it go.
+}
+
+void PixelStorage::letGoOfKeptBlocks() { BlockPool::shared().empty(); }
+
 // ---- end of reuse of large blocks ----
 
 std::shared_ptr<PixelStorage> PixelStorage::allocate(std::size_t bytes) { return make(bytes, true); }
 
-std::shared_ptr<PixelStorage> PixelStorage::make(std::size_t bytes, bool zeroed) {
+std::shared_ptr<PixelStorage> PixelStorage::make(std::size_t bytes, bool zeroed, bool pooled) {
     std::shared_ptr<PixelStorage> storage(new PixelStorage());
     storage->size_ = bytes;
     if (bytes < mapFrom) {
@@ -101,7 +142,7 @@ std::shared_ptr<PixelStorage> PixelStorage::make(std::size_t bytes, bool zeroed)
     if (bytes > SIZE_MAX - 2 * hugePage) return nullptr;
     // One huge page more than needed, so the block can start on a huge-page boundary.
     const std::size_t rounded = (bytes + hugePage - 1) / hugePage * hugePage;
-    if (const auto kept = BlockPool::shared().take(rounded)) {
+    if (const auto kept = pooled ? BlockPool::shared().take(rounded) : std::nullopt) {
         storage->mapping_ = kept->mapping;
         storage->mappingSize_ = kept->mappingSize;
         storage->data_ = kept->data;

@@ -16,12 +16,21 @@ public:
     static std::shared_ptr<PixelStorage> allocate(std::size_t bytes);
 
     // ---- Reuse of large blocks ----
-    // Large blocks that are let go are kept a while (up to 64 MB in all:
-    // one camera picture, what a history step frees and then takes again)
-    // and handed to the next allocation that fits, zeroed: pages already
-    // mapped cost no page faults. For a caller that writes every byte
-    // before reading any, the block comes as it was left, not zeroed.
+    // Large blocks that are let go are kept a while (up to 256 MB in all:
+    // four camera pictures, what an edit frees and then takes again) and
+    // handed to the next allocation that fits, zeroed: pages already mapped
+    // cost no page faults, which a fresh picture-sized block pays thousands
+    // of on the thread that first writes it. For a caller that writes every
+    // byte before reading any, the block comes as it was left, not zeroed.
     static std::shared_ptr<PixelStorage> allocateForOverwrite(std::size_t bytes);
+    // Maps and touches blocks for allocations of `bytes` until `count` of
+    // them are kept (as far as the pool has room): run off the main thread
+    // ahead of the edits of a new picture, so that its first edits do not
+    // wait for the pages.
+    static void keepReady(std::size_t bytes, std::size_t count);
+    // Unmaps the kept blocks, before work that needs the memory for
+    // something else (encoding a file).
+    static void letGoOfKeptBlocks();
     // ---- end of reuse of large blocks ----
     ~PixelStorage();
     PixelStorage(const PixelStorage&) = delete;
@@ -33,7 +42,8 @@ public:
 
 private:
     PixelStorage() = default;
-    static std::shared_ptr<PixelStorage> make(std::size_t bytes, bool zeroed);
+    // `pooled`: a kept block may serve; otherwise the block is mapped anew.
+    static std::shared_ptr<PixelStorage> make(std::size_t bytes, bool zeroed, bool pooled = true);
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     void* mapping_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ns/Clock.h"
 #include "platform/ns/MainQueue.h"
@@ -89,6 +90,8 @@ std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const s
     NewFileWriter file(folder, pngBoundOf(*stored));
     if (const auto& refusal = file.refusal()) return errorOf(*refusal, folder);
 
+    // The encoder's copies need memory more than quick edits do now.
+    cg::PixelStorage::letGoOfKeptBlocks();
     upright = photo->uprightBitmap();
     const auto png = upright ? encodedPng(*upright) : std::vector<std::uint8_t>();
     if (png.empty())

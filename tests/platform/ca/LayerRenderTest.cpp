@@ -72,6 +72,41 @@ TEST_F(LayerRenderTest, TheWindowsPaintingHonoursMasksAlike) {
     EXPECT_NEAR(image.pixelColor(35, 5).red(), 128, 2);
 }
 
+// 20 × 10 points on white, under a layer at opacity 0.5: a black square
+// masked to its left half, and a red square at opacity 0.5 of its own.
+std::shared_ptr<ca::Layer> nestedApart() {
+    auto root = box({0, 0, 20, 10}, cg::Color::white());
+    auto outer = box({0, 0, 20, 10}, std::nullopt);
+    outer->setOpacity(0.5);
+    auto masked = box({0, 0, 10, 10}, cg::Color::black());
+    masked->setMask(box({0, 0, 5, 10}, cg::Color::black()));
+    outer->addSublayer(masked);
+    auto faded = box({10, 0, 10, 10}, cg::Color{1, 0, 0, 1});
+    faded->setOpacity(0.5);
+    outer->addSublayer(faded);
+    root->addSublayer(outer);
+    return root;
+}
+
+TEST_F(LayerRenderTest, LayersPaintedApartWithinOneAnotherShowNothingOfAnEarlierPaint) {
+    const QImage first = qmtest::snapshot(*nestedApart(), 1.0);
+    EXPECT_NEAR(first.pixelColor(2, 5).red(), 128, 2);  // black at 0.5
+    EXPECT_EQ(first.pixelColor(7, 5), QColor(Qt::white));
+    EXPECT_NEAR(first.pixelColor(15, 5).green(), 191, 2);  // red at 0.25
+    EXPECT_EQ(first.pixelColor(15, 5).red(), 255);
+
+    // A larger tree of other colours painted apart in between.
+    auto other = box({0, 0, 60, 30}, cg::Color::white());
+    auto green = box({0, 0, 60, 30}, cg::Color{0, 1, 0, 1});
+    green->setOpacity(0.7);
+    green->setMask(box({0, 0, 60, 30}, cg::Color::black()));
+    green->addSublayer(box({0, 0, 30, 30}, cg::Color{0, 0, 1, 1}));
+    other->addSublayer(green);
+    qmtest::snapshot(*other, 1.0);
+
+    EXPECT_EQ(qmtest::snapshot(*nestedApart(), 1.0), first);
+}
+
 TEST_F(LayerRenderTest, RenderShowsModelValuesWhileAnAnimationRuns) {
     auto root = box({0, 0, 4, 4}, std::nullopt);
     auto square = box({0, 0, 4, 4}, cg::Color{1, 0, 0, 1});

@@ -2,6 +2,8 @@
 // stroke of many subpaths painted in strips of rows, source-over of an
 // image's rows side by side, and large blocks of memory used again.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -118,6 +120,37 @@ TEST(PixelStorage, ALargeBlockUsedAgainComesBackZeroed) {
     ASSERT_TRUE(overwritten);
     EXPECT_EQ(overwritten->size(), bytes + 5);
     std::fill(overwritten->data(), overwritten->data() + bytes + 5, std::uint8_t{1});
+}
+
+// The share of the block's pages the system has mapped.
+double residentShare(const cg::PixelStorage& block) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block.data()) / page * page;
+    const std::size_t length = reinterpret_cast<std::uintptr_t>(block.data()) + block.size() - start;
+    std::vector<unsigned char> pages((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(start), length, pages.data()) != 0) return -1;
+    return double(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) / double(pages.size());
+}
+
+TEST(PixelStorage, BlocksKeptReadyComeMappedAndLettingGoOfThemUnmapsThem) {
+    const std::size_t bytes = std::size_t{8} << 20;
+    cg::PixelStorage::letGoOfKeptBlocks();
+    EXPECT_EQ(residentShare(*cg::PixelStorage::allocateForOverwrite(bytes)), 0) << "a new block is mapped on first write";
+
+    cg::PixelStorage::letGoOfKeptBlocks();
+    cg::PixelStorage::keepReady(bytes, 2);
+    cg::PixelStorage::keepReady(bytes, 2);  // two are kept already: none more
+    std::vector<std::shared_ptr<cg::PixelStorage>> taken;
+    for (int i = 0; i < 3; ++i) taken.push_back(cg::PixelStorage::allocateForOverwrite(bytes));
+    EXPECT_EQ(residentShare(*taken[0]), 1);
+    EXPECT_EQ(residentShare(*taken[1]), 1);
+    EXPECT_EQ(residentShare(*taken[2]), 0);
+    const bool zeros = std::all_of(taken[0]->data(), taken[0]->data() + bytes, [](std::uint8_t b) { return b == 0; });
+    EXPECT_TRUE(zeros) << "a block made ready holds what a new one holds";
+
+    taken.clear();
+    cg::PixelStorage::letGoOfKeptBlocks();
+    EXPECT_EQ(residentShare(*cg::PixelStorage::allocateForOverwrite(bytes)), 0);
 }
 
 // Fills every block the pool could hand to an allocation of `bytes` with
