@@ -297,7 +297,14 @@ bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const
             minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
             minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
         }
-        rows[static_cast<std::size_t>(r)] = rowsWithin(plan, minX, maxX, minY, maxY);
+        RowRange range = rowsWithin(plan, minX, maxX, minY, maxY);
+        // Within the guard band, the rows whose centres its snapped corners
+        // span: a row of cells as built then falls in one band alone.
+        if (std::fabs(minY) <= kGuardBand && std::fabs(maxY) <= kGuardBand) {
+            range.first = static_cast<int>(std::max<std::int64_t>(range.first, firstCentre(snap(minY))));
+            range.last = static_cast<int>(std::min<std::int64_t>(range.last, lastCentre(snap(maxY))));
+        }
+        rows[static_cast<std::size_t>(r)] = range;
     }
     drawItems(itemsOf(
                   list.size(), [&](std::size_t r) { return rows[r]; },
