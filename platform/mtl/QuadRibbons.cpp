@@ -158,7 +158,6 @@ bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::v
     // Longer rows of quads are cut in pieces (each starting on the last pair
     // of the one before), which bounds the memory a piece's set-up takes.
     constexpr std::uint32_t kMostPairs = 257;
-    ribbons.clear();
     if (positions < 3) return true;
     auto id = [&](std::size_t position) { return static_cast<std::int64_t>(primitives.id(position)); };
     const std::size_t triangles = positions - 2;

@@ -29,9 +29,9 @@ struct QuadRibbon {
     }
 };
 
-// Lays out in `ribbons` the ribbons of a strip of `positions` positions, in
-// draw order; true when every triangle outside them has a repeated corner
-// (the joins between rows, which draw nothing), false otherwise.
+// Adds to `ribbons` the ribbons of a strip of `positions` positions, in draw
+// order; true when every triangle outside them has a repeated corner (the
+// joins between rows, which draw nothing), false otherwise.
 bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::vector<QuadRibbon>& ribbons);
 
 // The set-up of one ribbon, kept by the thread that draws it: grown, never
