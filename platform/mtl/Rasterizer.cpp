@@ -124,7 +124,9 @@ const float* shadeVertices(const DrawCommand& draw, const DrawPlan& plan, Scratc
     const std::size_t shaded = plan.hi - plan.lo + 1;
     const std::uint32_t varyings = vf.varyingCount();
     const std::uint32_t stride = 2 + varyings, shaderStride = 4 + varyings;
-    scratch.vertices.resize(shaded * stride);
+    // Grown, never shrunk: a pass that shades fewer vertices than the one
+    // before neither frees them nor has the next one clear them again.
+    if (scratch.vertices.size() < shaded * stride) scratch.vertices.resize(shaded * stride);
     float* vertices = scratch.vertices.data();
     const shader::Arguments vertexArgs = draw.vertex.arguments();
     const Viewport& vp = plan.viewport;
