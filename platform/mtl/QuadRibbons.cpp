@@ -235,7 +235,8 @@ void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t fi
             // A mesh's cell: its texture coordinates as emitPixels gives
             // them, from the planes the triangle carries with it.
             if (texCoords && fitsOneSpan(d, xBegin, xEnd, batch)) {
-                writeTexCoords(triangle, y, xBegin, xEnd - xBegin, batch.addPixels(xBegin, y, xEnd - xBegin));
+                const int room = batch.room();
+                writeTexCoords(triangle, y, xBegin, xEnd - xBegin, batch.addPixels(xBegin, y, xEnd - xBegin), room);
             } else {
                 emitCovered(d, shapes[i].planes, y, xBegin, xEnd, batch);
             }
