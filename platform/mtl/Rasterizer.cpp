@@ -390,6 +390,8 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     return clear != nullptr;
 }
 
+// Whether two stages read the same arguments: the same buffers at the same
+// offsets (or the same copied bytes), textures and samplers.
 bool sameBindings(const StageBindings& a, const StageBindings& b) {
     for (std::size_t i = 0; i < a.buffers.size(); ++i) {
         const BufferSlot &x = a.buffers[i], &y = b.buffers[i];
