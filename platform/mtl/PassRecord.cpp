@@ -1,5 +1,6 @@
 #include "platform/mtl/PassRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/mtl/Rasterizer.h"
@@ -81,11 +82,15 @@ void runComputePass(const ComputePassRecord& pass, int threads) {
         if (total == 0 || total > 0xFFFFFFFFull || grid.width > 0xFFFFFFFFull || grid.height > 0xFFFFFFFFull) continue;
         const shader::Arguments args = dispatch.bindings.arguments();
         shader::KernelFunction* kernel = dispatch.pipeline->function().kernelEntry();
-        const auto chunks = static_cast<long long>((total + kChunk - 1) / kChunk);
+        // A dispatch of few threads that each do much (one a stripe of a
+        // mesh) is cut finer, so that it too spreads over the pass's threads.
+        const std::uint64_t chunk =
+            std::clamp<std::uint64_t>(total / (std::uint64_t(std::max(threads, 1)) * 4), 1, kChunk);
+        const auto chunks = static_cast<long long>((total + chunk - 1) / chunk);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (chunks > 1)
         for (long long c = 0; c < chunks; ++c) {
-            const std::uint64_t first = static_cast<std::uint64_t>(c) * kChunk;
-            const std::uint64_t count = total - first < kChunk ? total - first : kChunk;
+            const std::uint64_t first = static_cast<std::uint64_t>(c) * chunk;
+            const std::uint64_t count = total - first < chunk ? total - first : chunk;
             kernel(args, {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count),
                           static_cast<std::uint32_t>(grid.width), static_cast<std::uint32_t>(grid.height),
                           static_cast<std::uint32_t>(grid.depth)});

@@ -10,6 +10,7 @@ namespace {
 using Corner = RibbonScratch::Corner;
 using Triangle = RibbonScratch::Triangle;
 using TriangleEdge = RibbonScratch::TriangleEdge;
+using TriangleShape = RibbonScratch::TriangleShape;
 
 // ⌊n / m⌋ and n mod m for m > 0, given 1 / m: guessed in double (the
 // quotients here are pixel columns, far inside its precision) and settled
@@ -41,11 +42,13 @@ bool snapCorners(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t first
 // Sets up the ribbon's triangles that reach rows [rowBegin, rowEnd); returns
 // how many, and the rows any of them covers there.
 std::size_t setUpTriangles(const DrawSetup& d, const std::vector<Corner>& corners, int rowBegin, int rowEnd,
-                           std::vector<Triangle>& triangles, int& rowLo, int& rowHi) {
+                           RibbonScratch& scratch, int& rowLo, int& rowHi) {
     rowLo = INT_MAX, rowHi = INT_MIN;
     const int count = static_cast<int>(corners.size());
+    auto& triangles = scratch.triangles;
+    auto& shapes = scratch.shapes;
     // Filled in place: grown once, never value-initialised again.
-    if (triangles.size() < corners.size()) triangles.resize(corners.size());
+    if (triangles.size() < corners.size()) triangles.resize(corners.size()), shapes.resize(corners.size());
     std::size_t made = 0;
     for (int t = 0; t + 2 < count; ++t) {
         const Corner* c[3] = {&corners[t], &corners[t + 1], &corners[t + 2]};
@@ -58,28 +61,39 @@ std::size_t setUpTriangles(const DrawSetup& d, const std::vector<Corner>& corner
         const std::int64_t area = (c[1]->x - c[0]->x) * (c[2]->y - c[0]->y) - (c[1]->y - c[0]->y) * (c[2]->x - c[0]->x);
         if (area == 0) continue;
         Triangle& triangle = triangles[made];
-        if (!makePlanes(c[0]->vertex, c[1]->vertex, c[2]->vertex, d.varyings, triangle.planes)) continue;
+        TriangleShape& shape = shapes[made];
+        Planes& planes = shape.planes;
+        if (!makePlanes(c[0]->vertex, c[1]->vertex, c[2]->vertex, d.varyings, planes)) continue;
         ++made;
         triangle.rowBegin = y0;
         triangle.rowEnd = y1;
         // Anticlockwise (with y down), as the triangle path winds them.
         const int order[3] = {t, area < 0 ? t + 2 : t + 1, area < 0 ? t + 1 : t + 2};
-        triangle.leftSpoke = triangle.rightSpoke = -1;
+        shape.leftSpoke = shape.rightSpoke = -1;
+        std::int64_t railMin = 0, railMax = 0;
         for (int i = 0; i < 3; ++i) {
             const int from = order[i], to = order[(i + 1) % 3];
             const Corner& a = corners[from];
             const Corner& b = corners[to];
             const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
             const bool spoke = from - to == 1 || to - from == 1;
-            triangle.edges[i] = {a.x, a.y, dx, dy, std::min(a.y, b.y), std::max(a.y, b.y),
-                                 spoke ? std::min(from, to) : -1, dy < 0 || (dy == 0 && dx > 0)};
+            shape.edges[i] = {a.x, a.y, dx, dy, std::min(a.y, b.y), std::max(a.y, b.y),
+                              spoke ? std::min(from, to) : -1, dy < 0 || (dy == 0 && dx > 0)};
             if (!spoke) {
-                triangle.railMin = std::min(a.y, b.y), triangle.railMax = std::max(a.y, b.y);
+                railMin = std::min(a.y, b.y), railMax = std::max(a.y, b.y);
             } else if (dy > 0) {
-                triangle.rightSpoke = std::min(from, to);  // its bound on the right
+                shape.rightSpoke = std::min(from, to);  // its bound on the right
             } else if (dy < 0) {
-                triangle.leftSpoke = std::min(from, to);
+                shape.leftSpoke = std::min(from, to);
             }
+        }
+        triangle.betweenSpokes = shape.leftSpoke >= 0 && shape.rightSpoke >= 0;
+        // The rows whose centres lie within the rail's.
+        triangle.railFirst = static_cast<int>(std::clamp<std::int64_t>(firstCentre(railMin), INT_MIN, INT_MAX));
+        triangle.railLast = static_cast<int>(std::clamp<std::int64_t>(lastCentre(railMax), INT_MIN, INT_MAX));
+        triangle.x0 = planes.x0, triangle.y0 = planes.y0;
+        for (std::uint32_t k = 0; k < 2 && k < d.varyings; ++k) {
+            triangle.base[k] = planes.base[k], triangle.dx[k] = planes.dx[k], triangle.dy[k] = planes.dy[k];
         }
         rowLo = std::min(rowLo, y0);
         rowHi = std::max(rowHi, y1);
@@ -126,26 +140,6 @@ void crossSpokes(const std::vector<Corner>& corners, int rowLo, int rowHi, Ribbo
     }
 }
 
-// Lists, row by row, the triangles that reach each row, in draw order.
-void listRows(const std::vector<Triangle>& triangles, std::size_t count, int rowLo, int rowHi,
-              std::vector<std::uint32_t>& starts, std::vector<std::uint32_t>& list) {
-    const std::size_t rows = static_cast<std::size_t>(rowHi - rowLo);
-    starts.assign(rows + 1, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Triangle& t = triangles[i];
-        for (int y = t.rowBegin; y < t.rowEnd; ++y) ++starts[static_cast<std::size_t>(y - rowLo) + 1];
-    }
-    for (std::size_t i = 0; i < rows; ++i) starts[i + 1] += starts[i];
-    if (list.size() < starts[rows]) list.resize(starts[rows]);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const Triangle& t = triangles[i];
-        for (int y = t.rowBegin; y < t.rowEnd; ++y) list[starts[static_cast<std::size_t>(y - rowLo)]++] = i;
-    }
-    // Each start moved on to the next row's: shift them back.
-    for (std::size_t i = rows; i > 0; --i) starts[i] = starts[i - 1];
-    starts[0] = 0;
-}
-
 // Draws a ribbon triangle by triangle (one that reaches past the guard band
 // or is not finite), which clips or skips them.
 void drawEachTriangle(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t firstShaded, int rowBegin,
@@ -164,7 +158,6 @@ bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::v
     // Longer rows of quads are cut in pieces (each starting on the last pair
     // of the one before), which bounds the memory a piece's set-up takes.
     constexpr std::uint32_t kMostPairs = 257;
-    ribbons.clear();
     if (positions < 3) return true;
     auto id = [&](std::size_t position) { return static_cast<std::int64_t>(primitives.id(position)); };
     const std::size_t triangles = positions - 2;
@@ -194,33 +187,38 @@ void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t fi
     auto& corners = scratch.corners;
     if (!snapCorners(d, ribbon, firstShaded, corners)) return drawEachTriangle(d, ribbon, firstShaded, rowBegin, rowEnd, batch);
     int rowLo = 0, rowHi = 0;
-    const std::size_t triangles = setUpTriangles(d, corners, rowBegin, rowEnd, scratch.triangles, rowLo, rowHi);
+    const std::size_t count = setUpTriangles(d, corners, rowBegin, rowEnd, scratch, rowLo, rowHi);
     if (rowLo >= rowHi) return;
     crossSpokes(corners, rowLo, rowHi, scratch);
-    listRows(scratch.triangles, triangles, rowLo, rowHi, scratch.rowStarts, scratch.rowTriangles);
+    Triangle* const triangles = scratch.triangles.data();
+    const TriangleShape* const shapes = scratch.shapes.data();
     const std::int32_t* crossings = scratch.crossings.data();
-    const std::int64_t* crossingStarts = scratch.crossingStarts.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!triangles[i].betweenSpokes) continue;
+        triangles[i].left = scratch.crossingStarts[static_cast<std::size_t>(shapes[i].leftSpoke)];
+        triangles[i].right = scratch.crossingStarts[static_cast<std::size_t>(shapes[i].rightSpoke)];
+    }
+    const bool texCoords = d.pixelVaryings && d.varyings == 2;
     // Row by row, each triangle that reaches the row in draw order: the
     // pixels of neighbouring triangles follow each other along the row.
     for (int y = rowLo; y < rowHi; ++y) {
         const std::int64_t Y = std::int64_t{y} * kSub + kSub / 2;
-        const std::size_t row = static_cast<std::size_t>(y - rowLo);
-        for (std::uint32_t i = scratch.rowStarts[row]; i < scratch.rowStarts[row + 1]; ++i) {
-            const Triangle& triangle = scratch.triangles[scratch.rowTriangles[i]];
+        for (std::size_t i = 0; i < count; ++i) {
+            const Triangle& triangle = triangles[i];
+            if (y < triangle.rowBegin || y >= triangle.rowEnd) continue;
             std::int64_t left = d.clipX0, right = d.clipX1;
-            if (triangle.leftSpoke >= 0 && triangle.rightSpoke >= 0 &&
-                (Y < triangle.railMin || Y > triangle.railMax)) {
+            if (triangle.betweenSpokes && (y < triangle.railFirst || y > triangle.railLast)) {
                 // Away from its rail both spokes cross the row, and the rail
                 // bounds nothing (the spokes meet on this side of it).
-                left = std::max<std::int64_t>(left, crossings[crossingStarts[triangle.leftSpoke] + y]);
-                right = std::min<std::int64_t>(right, crossings[crossingStarts[triangle.rightSpoke] + y]);
+                left = std::max<std::int64_t>(left, crossings[triangle.left + y]);
+                right = std::min<std::int64_t>(right, crossings[triangle.right + y]);
             } else {
-                for (const TriangleEdge& e : triangle.edges) {
+                for (const TriangleEdge& e : shapes[i].edges) {
                     // An edge whose rows the row misses bounds nothing there:
                     // the triangle's other two edges meet on this side of it.
                     if (Y < e.yMin || Y > e.yMax) continue;
                     if (e.spoke >= 0 && e.dy != 0) {
-                        const std::int64_t crossing = crossings[crossingStarts[e.spoke] + y];
+                        const std::int64_t crossing = crossings[scratch.crossingStarts[e.spoke] + y];
                         if (e.dy > 0) {
                             right = std::min(right, crossing);
                         } else {
@@ -232,7 +230,16 @@ void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t fi
                     if (left >= right) break;
                 }
             }
-            if (left < right) emitCovered(d, triangle.planes, y, static_cast<int>(left), static_cast<int>(right), batch);
+            if (left >= right) continue;
+            const int xBegin = static_cast<int>(left), xEnd = static_cast<int>(right);
+            // A mesh's cell: its texture coordinates as emitPixels gives
+            // them, from the planes the triangle carries with it.
+            if (texCoords && fitsOneSpan(d, xBegin, xEnd, batch)) {
+                const int room = batch.room();
+                writeTexCoords(triangle, y, xBegin, xEnd - xBegin, batch.addPixels(xBegin, y, xEnd - xBegin), room);
+            } else {
+                emitCovered(d, shapes[i].planes, y, xBegin, xEnd, batch);
+            }
         }
     }
 }

@@ -29,9 +29,9 @@ struct QuadRibbon {
     }
 };
 
-// Lays out in `ribbons` the ribbons of a strip of `positions` positions, in
-// draw order; true when every triangle outside them has a repeated corner
-// (the joins between rows, which draw nothing), false otherwise.
+// Adds to `ribbons` the ribbons of a strip of `positions` positions, in draw
+// order; true when every triangle outside them has a repeated corner (the
+// joins between rows, which draw nothing), false otherwise.
 bool findQuadRibbons(const Primitives& primitives, std::size_t positions, std::vector<QuadRibbon>& ribbons);
 
 // The set-up of one ribbon, kept by the thread that draws it: grown, never
@@ -48,25 +48,34 @@ struct RibbonScratch {
         int spoke;  // the spoke it lies on, or −1 (the rail)
         bool inclusive;
     };
+    // What every row of a triangle reads, packed together: the rows it
+    // reaches, where its bounds come from and its texture coordinates.
     struct Triangle {
         int rowBegin, rowEnd;
-        // On rows beyond its rail's (the edge from corner k to k + 2), a
-        // triangle whose two spokes (the edges to its neighbours) run one up
-        // and one down lies between them.
-        int leftSpoke, rightSpoke;  // −1: not so
-        std::int64_t railMin, railMax;
+        // A triangle whose two spokes (the edges to its neighbours) run one
+        // up and one down lies between them on the rows outside
+        // [railFirst, railLast], those its rail (the edge from corner k to
+        // k + 2) spans; `left` and `right` index their crossings of row 0.
+        bool betweenSpokes;
+        int railFirst, railLast;
+        std::int64_t left, right;
+        // The planes of the first two varyings (Planes' fields, as they are).
+        float x0, y0, base[2], dx[2], dy[2];
+    };
+    // What only some rows read: the edges, and the planes of every varying.
+    struct TriangleShape {
         TriangleEdge edges[3];
+        int leftSpoke, rightSpoke;  // −1: not between spokes
         Planes planes;
     };
     std::vector<Corner> corners;
     std::vector<Triangle> triangles;
+    std::vector<TriangleShape> shapes;
     // Where each spoke crosses each of its rows: the first column on its
     // right (the top-left rule gives a centre on a spoke to the triangle on
     // its right), spoke after spoke; and where each spoke's rows start.
     std::vector<std::int32_t> crossings;
     std::vector<std::int64_t> crossingStarts;
-    // The triangles that reach each row, in draw order, row after row.
-    std::vector<std::uint32_t> rowStarts, rowTriangles;
 };
 
 // Draws the rows [rowBegin, rowEnd) of a ribbon whose shaded vertices are

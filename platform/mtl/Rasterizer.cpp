@@ -33,6 +33,7 @@ struct Scratch {
     std::vector<std::size_t> binStarts;
     std::vector<QuadRibbon> ribbons;
     std::vector<RowRange> ribbonRows;
+    std::vector<DrawCommand> joined;  // draws run as one
 };
 
 // What a draw covers, once its arguments are known to fit.
@@ -123,7 +124,9 @@ const float* shadeVertices(const DrawCommand& draw, const DrawPlan& plan, Scratc
     const std::size_t shaded = plan.hi - plan.lo + 1;
     const std::uint32_t varyings = vf.varyingCount();
     const std::uint32_t stride = 2 + varyings, shaderStride = 4 + varyings;
-    scratch.vertices.resize(shaded * stride);
+    // Grown, never shrunk: a pass that shades fewer vertices than the one
+    // before neither frees them nor has the next one clear them again.
+    if (scratch.vertices.size() < shaded * stride) scratch.vertices.resize(shaded * stride);
     float* vertices = scratch.vertices.data();
     const shader::Arguments vertexArgs = draw.vertex.arguments();
     const Viewport& vp = plan.viewport;
@@ -276,11 +279,9 @@ void drawItems(const ItemSet& items, const DrawSetup& setup, const DrawPlan& pla
     drawBands(items, setup, plan, bands, target, clear, scratch);
 }
 
-// Draws a strip made of rows of quads (a mesh, a quad) across each row of
-// quads at once. False, with nothing drawn, for a strip of another shape.
-bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const DrawPlan& plan,
-                     const Target& target, const ClearColor* clear, Scratch& scratch) {
-    if (!findQuadRibbons(primitives, plan.positions, scratch.ribbons)) return false;
+// Draws the rows of quads in scratch.ribbons, each across its row at once.
+void drawRibbons(const DrawSetup& setup, const DrawPlan& plan, const Target& target, const ClearColor* clear,
+                 Scratch& scratch) {
     const float* vertices = setup.vertices;
     const std::uint32_t stride = setup.stride;
     const std::size_t lo = plan.lo;
@@ -297,7 +298,14 @@ bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const
             minX = std::min(minX, p[0]), maxX = std::max(maxX, p[0]);
             minY = std::min(minY, p[1]), maxY = std::max(maxY, p[1]);
         }
-        rows[static_cast<std::size_t>(r)] = rowsWithin(plan, minX, maxX, minY, maxY);
+        RowRange range = rowsWithin(plan, minX, maxX, minY, maxY);
+        // Within the guard band, the rows whose centres its snapped corners
+        // span: a row of cells as built then falls in one band alone.
+        if (std::fabs(minY) <= kGuardBand && std::fabs(maxY) <= kGuardBand) {
+            range.first = static_cast<int>(std::max<std::int64_t>(range.first, firstCentre(snap(minY))));
+            range.last = static_cast<int>(std::min<std::int64_t>(range.last, lastCentre(snap(maxY))));
+        }
+        rows[static_cast<std::size_t>(r)] = range;
     }
     drawItems(itemsOf(
                   list.size(), [&](std::size_t r) { return rows[r]; },
@@ -306,6 +314,15 @@ bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const
                       drawRibbonRows(setup, list[r], lo, rowBegin, rowEnd, batch, ribbonScratch);
                   }),
               setup, plan, target, clear, scratch);
+}
+
+// Draws a strip made of rows of quads (a mesh, a quad) across each row of
+// quads at once. False, with nothing drawn, for a strip of another shape.
+bool drawQuadRibbons(const Primitives& primitives, const DrawSetup& setup, const DrawPlan& plan,
+                     const Target& target, const ClearColor* clear, Scratch& scratch) {
+    scratch.ribbons.clear();
+    if (!findQuadRibbons(primitives, plan.positions, scratch.ribbons)) return false;
+    drawRibbons(setup, plan, target, clear, scratch);
     return true;
 }
 
@@ -340,6 +357,24 @@ void drawTriangles(const Primitives& primitives, const DrawSetup& setup, const D
               setup, plan, target, clear, scratch);
 }
 
+// What the bands of a draw share: its shaded vertices and its fragment stage.
+DrawSetup setUpDraw(const DrawCommand& draw, const DrawPlan& plan, const Target& target,
+                    const shader::Arguments& fragmentArgs, Scratch& scratch) {
+    const Function& ff = draw.pipeline->fragmentFunction();
+    return {&target,
+            Blend(draw.pipeline->colorAttachment()),
+            ff.fragmentEntry(),
+            &fragmentArgs,
+            ff.varyingCount(),
+            shadeVertices(draw, plan, scratch),
+            2 + draw.pipeline->vertexFunction().varyingCount(),
+            plan.clipX0,
+            plan.clipX1,
+            plan.writeX0,
+            plan.writeX1,
+            ff.takesPixelVaryings()};
+}
+
 // Runs one draw; when `clear` is given, the draw's bands also clear the
 // attachment. Returns whether it did the clear: a draw skipped early leaves
 // it to the caller.
@@ -347,26 +382,70 @@ bool runDraw(const DrawCommand& draw, const Target& target, int threads, Scratch
     const auto planned = planDraw(draw, target, threads, clear != nullptr);
     if (!planned) return false;
     const DrawPlan& plan = *planned;
-    const float* vertices = shadeVertices(draw, plan, scratch);
-    const Function& ff = draw.pipeline->fragmentFunction();
-    const std::uint32_t stride = 2 + draw.pipeline->vertexFunction().varyingCount();
     const shader::Arguments fragmentArgs = draw.fragment.arguments();
-    const DrawSetup setup{&target,
-                          Blend(draw.pipeline->colorAttachment()),
-                          ff.fragmentEntry(),
-                          &fragmentArgs,
-                          ff.varyingCount(),
-                          vertices,
-                          stride,
-                          plan.clipX0,
-                          plan.clipX1,
-                          plan.writeX0,
-                          plan.writeX1,
-                          ff.takesPixelVaryings()};
+    const DrawSetup setup = setUpDraw(draw, plan, target, fragmentArgs, scratch);
     const Primitives primitives(draw);
     if (!primitives.strip() || !drawQuadRibbons(primitives, setup, plan, target, clear, scratch))
         drawTriangles(primitives, setup, plan, target, clear, scratch);
     return clear != nullptr;
+}
+
+// Whether two stages read the same arguments: the same buffers at the same
+// offsets (or the same copied bytes), textures and samplers.
+bool sameBindings(const StageBindings& a, const StageBindings& b) {
+    for (std::size_t i = 0; i < a.buffers.size(); ++i) {
+        const BufferSlot &x = a.buffers[i], &y = b.buffers[i];
+        if (x.buffer != y.buffer || x.offset != y.offset || x.bytes != y.bytes || x.bytesLength != y.bytesLength)
+            return false;
+    }
+    return a.textures == b.textures && a.samplers == b.samplers;
+}
+
+// Whether two draws differ in nothing but which indices of one index buffer
+// they draw as a strip: then each pixel gets the same as from the one and
+// then the other when the two are drawn band by band together.
+bool joinable(const DrawCommand& a, const DrawCommand& b) {
+    const auto sameViewport = [](const std::optional<Viewport>& x, const std::optional<Viewport>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->originX == y->originX && x->originY == y->originY && x->width == y->width &&
+                       x->height == y->height && x->znear == y->znear && x->zfar == y->zfar));
+    };
+    const auto sameScissor = [](const std::optional<ScissorRect>& x, const std::optional<ScissorRect>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->x == y->x && x->y == y->y && x->width == y->width && x->height == y->height));
+    };
+    return a.pipeline && a.pipeline == b.pipeline && a.primitiveType == PrimitiveType::triangleStrip &&
+           b.primitiveType == PrimitiveType::triangleStrip && a.indexed && b.indexed &&
+           a.indexBuffer == b.indexBuffer && a.indexType == b.indexType && sameViewport(a.viewport, b.viewport) &&
+           sameScissor(a.scissor, b.scissor) && sameBindings(a.vertex, b.vertex) &&
+           sameBindings(a.fragment, b.fragment);
+}
+
+// Runs joinable draws (a mesh's rows drawn piece by piece) as one: their
+// vertices shaded once, their rows of quads binned into the same bands in
+// draw order. False, with nothing drawn, when one of them is not made of
+// rows of quads.
+bool runJoinedDraws(const std::vector<DrawCommand>& draws, const Target& target, int threads, Scratch& scratch) {
+    std::optional<DrawPlan> joined;
+    const DrawCommand* first = nullptr;
+    scratch.ribbons.clear();
+    for (const DrawCommand& draw : draws) {
+        const auto plan = planDraw(draw, target, threads, false);
+        if (!plan) continue;
+        if (!findQuadRibbons(Primitives(draw), plan->positions, scratch.ribbons)) return false;
+        if (!joined) {
+            joined = plan, first = &draw;
+        } else {
+            // The same viewport, scissor and attachment: the same clip and
+            // threads; the vertices of every draw.
+            joined->lo = std::min(joined->lo, plan->lo), joined->hi = std::max(joined->hi, plan->hi);
+        }
+    }
+    if (!joined) return true;
+    const shader::Arguments fragmentArgs = first->fragment.arguments();
+    const DrawSetup setup = setUpDraw(*first, *joined, target, fragmentArgs, scratch);
+    drawRibbons(setup, *joined, target, nullptr, scratch);
+    return true;
 }
 
 void clearTarget(const Target& target, const ClearColor& color, int threads) {
@@ -405,10 +484,24 @@ void runRenderPass(const RenderPassRecord& pass, int threads) {
     // One GPU thread runs every pass, so its scratch memory is reused from
     // pass to pass.
     static thread_local Scratch scratch;
-    for (const auto& recorded : pass.draws) {
-        const auto draw = resolveIndirect(recorded);
-        if (draw && runDraw(*draw, target, threads, scratch, clearPending ? &attachment.clearColor : nullptr))
-            clearPending = false;
+    for (std::size_t i = 0; i < pass.draws.size();) {
+        const auto draw = resolveIndirect(pass.draws[i++]);
+        if (!draw) continue;
+        // A run of draws that differ only in their indices (the pieces of a
+        // mesh) is drawn as one.
+        auto& run = scratch.joined;
+        run.assign(1, *draw);
+        while (!clearPending && i < pass.draws.size()) {
+            const auto next = resolveIndirect(pass.draws[i]);
+            if (next && !joinable(*draw, *next)) break;
+            if (next) run.push_back(*next);
+            ++i;
+        }
+        if (run.size() > 1 && runJoinedDraws(run, target, threads, scratch)) continue;
+        for (const DrawCommand& each : run) {
+            if (runDraw(each, target, threads, scratch, clearPending ? &attachment.clearColor : nullptr))
+                clearPending = false;
+        }
     }
     if (clearPending) clearTarget(target, attachment.clearColor, threads);
     texture.noteWritten();

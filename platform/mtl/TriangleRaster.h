@@ -140,26 +140,49 @@ void emitRow(const DrawSetup& d, const Planes& planes, int y, int xBegin, int xE
 // pixel x of a span that starts at s has start(s) + step × (x − s), as the
 // function would step them.
 void emitPixelSpans(const DrawSetup& d, const Planes& planes, int y, int xBegin, int xEnd, SpanBatch& batch);
-inline void emitPixels(const DrawSetup& d, const Planes& planes, int y, int xBegin, int xEnd, SpanBatch& batch) {
-    const int count = xEnd - xBegin;
-    // A mesh's cell: one span, all of it written, with room in the batch.
-    if (count > batch.room() || xBegin < d.writeX0 || xEnd > d.writeX1) {
-        return emitPixelSpans(d, planes, y, xBegin, xEnd, batch);
-    }
+
+// Whether emitPixels can give [xBegin, xEnd) of a row as one span: all of it
+// written, with room in the batch (a mesh's cell).
+inline bool fitsOneSpan(const DrawSetup& d, int xBegin, int xEnd, const SpanBatch& batch) {
+    return xEnd - xBegin <= batch.room() && xBegin >= d.writeX0 && xEnd <= d.writeX1;
+}
+
+// The first two varyings of `count` pixels of row y from xBegin on, pixel by
+// pixel into a span's slots, from planes that have x0, y0, base, dx and dy
+// (Planes, or a copy of its first two). With `room` for four slots, a run of
+// at most four (a mesh cell's row) is written as four at once: the slots past
+// it are the next pixels', written again when they come.
+template <class TwoPlanes>
+inline void writeTexCoords(const TwoPlanes& planes, int y, int xBegin, int count, float* slots, int room) {
     const float cy = static_cast<float>(y) + 0.5f - planes.y0;
     const float cx = static_cast<float>(xBegin) + 0.5f - planes.x0;
-    float* slots = batch.addPixels(xBegin, y, count);
-    if (d.varyings == 2) {
-        // Texture coordinates, the common case: both in one pass.
-        const float u = planes.base[0] + planes.dx[0] * cx + planes.dy[0] * cy, du = planes.dx[0];
-        const float v = planes.base[1] + planes.dx[1] * cx + planes.dy[1] * cy, dv = planes.dx[1];
-        for (int i = 0; i < count; ++i) {
-            const float f = static_cast<float>(i);
-            slots[i] = u + du * f;
-            slots[kMaxSpan + i] = v + dv * f;
-        }
+    const float u = planes.base[0] + planes.dx[0] * cx + planes.dy[0] * cy, du = planes.dx[0];
+    const float v = planes.base[1] + planes.dx[1] * cx + planes.dy[1] * cy, dv = planes.dx[1];
+    if (count <= 4 && room >= 4) {
+        typedef float Float4 __attribute__((vector_size(16)));
+        constexpr Float4 kSteps{0.0f, 1.0f, 2.0f, 3.0f};
+        const Float4 us = Float4{u, u, u, u} + Float4{du, du, du, du} * kSteps;
+        const Float4 vs = Float4{v, v, v, v} + Float4{dv, dv, dv, dv} * kSteps;
+        std::memcpy(slots, &us, sizeof us);
+        std::memcpy(slots + kMaxSpan, &vs, sizeof vs);
         return;
     }
+    for (int i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i);
+        slots[i] = u + du * f;
+        slots[kMaxSpan + i] = v + dv * f;
+    }
+}
+
+inline void emitPixels(const DrawSetup& d, const Planes& planes, int y, int xBegin, int xEnd, SpanBatch& batch) {
+    const int count = xEnd - xBegin;
+    if (!fitsOneSpan(d, xBegin, xEnd, batch)) return emitPixelSpans(d, planes, y, xBegin, xEnd, batch);
+    const int room = batch.room();
+    float* slots = batch.addPixels(xBegin, y, count);
+    // Texture coordinates, the common case: both in one pass.
+    if (d.varyings == 2) return writeTexCoords(planes, y, xBegin, count, slots, room);
+    const float cy = static_cast<float>(y) + 0.5f - planes.y0;
+    const float cx = static_cast<float>(xBegin) + 0.5f - planes.x0;
     for (std::uint32_t k = 0; k < d.varyings; ++k, slots += kMaxSpan) {
         const float start = planes.base[k] + planes.dx[k] * cx + planes.dy[k] * cy, step = planes.dx[k];
         for (int i = 0; i < count; ++i) slots[i] = start + step * static_cast<float>(i);

@@ -76,6 +76,16 @@ inline Corner cornerOf(std::uint32_t columns, std::uint32_t rows, std::uint32_t 
     return {stripe, local / (width + 1), local % (width + 1), width};
 }
 
+// The corner that follows `c` in the vertex buffer: the next of its row, the
+// first of the next row, or of the next stripe.
+inline void nextCorner(std::uint32_t columns, std::uint32_t rows, Corner& c) {
+    if (++c.column <= c.width) return;
+    c.column = 0;
+    if (++c.row <= rows) return;
+    c.row = 0;
+    c.width = stripeWidth(columns, ++c.stripe);
+}
+
 // Where the corner of grid column `column` (counted over all stripes) and row
 // `row` was built, and where it samples the source: the grid's construction,
 // its reset and the rectangles of cells as built compute them alike, to the bit.

@@ -93,9 +93,14 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
     const float reachX0 = std::min(touch.x, touch.x + dx) - radius, reachX1 = std::max(touch.x, touch.x + dx) + radius;
     const float reachY0 = std::min(touch.y, touch.y + dy) - radius, reachY1 = std::max(touch.y, touch.y + dy) + radius;
 
-    float farthest = 0.0f;
+    // The largest squared distance from a built position; where each vertex
+    // was built follows from the corner it is, walked along with it.
+    float farthest2 = 0.0f;
+    const auto& g = uniforms.geometry;
     const std::uint32_t end = std::min(grid.first + grid.count, count);
-    for (std::uint32_t i = grid.first; i < end; ++i) {
+    if (grid.first >= end || grid::vertexCount(g.columns, g.rows) < end) return;
+    grid::Corner corner = grid::cornerOf(g.columns, g.rows, grid.first);
+    for (std::uint32_t i = grid.first; i < end; ++i, grid::nextCorner(g.columns, g.rows, corner)) {
         const std::size_t offset = std::size_t{i} * kVertexSize;
         float2 p = vertices.load<float2>(offset);
         if (p.x <= reachX0 || p.x >= reachX1 || p.y <= reachY0 || p.y >= reachY1) continue;
@@ -113,10 +118,11 @@ void update_grid_kernel(const Arguments& args, const GridSpan& grid) {
         }
         if (!moved) continue;
         vertices.store(offset, p);
-        const float2 built = builtPosition(uniforms.geometry, i);
-        farthest = std::max(farthest, std::hypot(p.x - built.x, p.y - built.y));
+        const float2 built = grid::builtCorner(g, corner.stripe * grid::kStripeCells + corner.column, corner.row);
+        const float ox = p.x - built.x, oy = p.y - built.y;
+        farthest2 = std::max(farthest2, ox * ox + oy * oy);
     }
-    if (farthest > 0.0f) raiseTo(changesOf(args.buffers[1]).displacement, orderedKey(farthest));
+    if (farthest2 > 0.0f) raiseTo(changesOf(args.buffers[1]).displacement, orderedKey(std::sqrt(farthest2)));
 }
 
 // The corners of grid rows (or columns) [first, last] whose built positions

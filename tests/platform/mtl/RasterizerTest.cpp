@@ -228,7 +228,10 @@ TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
                 list.insert(list.end(), {corner(r, k), corner(r + 1, k + 1), corner(r, k + 1)});
             }
         }
-        auto draw = [&](const char* fragment, mtl::PrimitiveType type, const std::vector<std::uint32_t>& indices) {
+        // Drawn whole, or in pieces of [first, end) positions, each a draw of its own.
+        using Pieces = std::vector<std::pair<std::size_t, std::size_t>>;
+        auto draw = [&](const char* fragment, mtl::PrimitiveType type, const std::vector<std::uint32_t>& indices,
+                        const Pieces& pieces = {}) {
             auto target = makeTexture(kWidth, kHeight);
             auto pipeline = makePipeline(*library, "color_vertex", fragment, c.sourceOver);
             auto commandBuffer = queue->makeCommandBuffer();
@@ -237,7 +240,10 @@ TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
             encoder->setRenderPipelineState(pipeline);
             encoder->setVertexBuffer(makeBuffer(corners), 0, 0);
             encoder->setVertexBuffer(makeBuffer(colors), 0, 1);
-            encoder->drawIndexedPrimitives(type, indices.size(), mtl::IndexType::uint32, makeBuffer(indices), 0);
+            const auto indexBuffer = makeBuffer(indices);
+            for (const auto& [first, end] : pieces.empty() ? Pieces{{0, indices.size()}} : pieces) {
+                encoder->drawIndexedPrimitives(type, end - first, mtl::IndexType::uint32, indexBuffer, first * 4);
+            }
             encoder->endEncoding();
             commandBuffer->commit();
             commandBuffer->waitUntilCompleted();
@@ -248,6 +254,17 @@ TEST_F(RasterizerTest, RowsOfQuadsDrawWhatTheirTrianglesDrawOneByOne) {
             const auto oneByOne = draw("color_fragment", mtl::PrimitiveType::triangle, list);
             EXPECT_EQ(draw("color_fragment", mtl::PrimitiveType::triangleStrip, strip), oneByOne);
             EXPECT_EQ(draw("color_pixels_fragment", mtl::PrimitiveType::triangleStrip, strip), oneByOne);
+            // Pieces of the strip that overlap by two positions draw its
+            // triangles in its order, as one run of draws; a piece of one
+            // triangle is not a row of quads, and the run is drawn draw by draw.
+            const std::size_t row = 2 * (static_cast<std::size_t>(kColumns) + 1);
+            Pieces rows{{0, row + 2}};  // row by row, each with the join after it
+            while (rows.back().second < strip.size()) {
+                rows.push_back({rows.back().second - 2, std::min(rows.back().second + row + 2, strip.size())});
+            }
+            const Pieces withATriangle{{0, row + 5}, {row + 3, row + 6}, {row + 4, strip.size()}};
+            EXPECT_EQ(draw("color_pixels_fragment", mtl::PrimitiveType::triangleStrip, strip, rows), oneByOne);
+            EXPECT_EQ(draw("color_pixels_fragment", mtl::PrimitiveType::triangleStrip, strip, withATriangle), oneByOne);
         }
     }
 }
