@@ -168,7 +168,10 @@ PngAnchor libpngAnchor(const cg::Image& image) {
 // ---- Load ----
 
 // Spinning processes, one per `count`, on the cores this program may use;
-// stopped when it goes.
+// stopped when it goes. Each runs a shell loop of its own: a forked copy
+// that only spun would share this program's pages until it ends, and every
+// first write to one of them here would then be a copy, which no other
+// program's load costs.
 class Load {
 public:
     explicit Load(int count) {
@@ -177,6 +180,7 @@ public:
             if (child == 0) {
                 // Goes with this program, however it ends.
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
+                execl("/bin/sh", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
                 volatile unsigned long spin = 0;
                 for (;;) spin = spin + 1;
             }
