@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/ca/DevicePictures.h"
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
 #include "platform/ca/ShapeLayer.h"
@@ -100,16 +103,108 @@ QRectF subtreeExtent(const Layer& layer) {
     return extent;
 }
 
+// ---- Parts of a look kept at device resolution ----
+
+// The most pixels a kept picture may have: a window's worth (some 16 MB).
+constexpr double kMostKeptArea = 2048.0 * 2048.0;
+
+// The painter's map to device pixels when it only scales (up, on both axes)
+// and moves: the kept pictures are made and placed for such maps alone.
+std::optional<QTransform> uprightDeviceTransform(const QPainter& painter) {
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || !(toDevice.m11() > 0) || !(toDevice.m22() > 0)) return std::nullopt;
+    return toDevice;
+}
+
+// Contents scaled down from an image of many more pixels: the image (while
+// it lives) at one place in device pixels.
+struct ScaledContents {
+    std::weak_ptr<const cg::Image> image;
+    QRectF device;
+    bool operator==(const ScaledContents& other) const {
+        return !image.owner_before(other.image) && !other.image.owner_before(image) && device == other.device;
+    }
+    bool alive() const { return !image.expired(); }
+};
+
+// Qt scales a large image for every paint (a 16-megapixel photo: some 3 ms);
+// a frame that shows it where it was only blends the kept picture. The same
+// pixels: the picture is the image drawn as the painter would, at the same
+// place in device pixels.
+bool paintScaledDown(QPainter& painter, const std::shared_ptr<const cg::Image>& image, const QImage& pixels,
+                     const QRectF& target) {
+    // Pictures smaller than this are cheap to scale anew.
+    constexpr double kLeastArea = 256.0 * 256.0;
+    const auto toDevice = uprightDeviceTransform(painter);
+    if (!toDevice) return false;
+    const QRectF device = toDevice->mapRect(target);
+    const QRect place = device.toAlignedRect();
+    const double area = double(place.width()) * double(place.height());
+    if (area < kLeastArea || area > kMostKeptArea || double(pixels.width()) * double(pixels.height()) < 2 * area)
+        return false;
+    // The editor shows one photo at a time; the export screen two.
+    thread_local detail::DevicePictures<ScaledContents> kept(2);
+    const qreal ratio = painter.device()->devicePixelRatio();
+    return kept.draw(painter, {image, device}, place.topLeft(), place.size(), ratio, [&](QPainter& into) {
+        into.setRenderHints(painter.renderHints());
+        into.setTransform(*toDevice * QTransform::fromTranslate(-place.x(), -place.y()));
+        into.drawImage(target, pixels);
+    });
+}
+
+// The border of a large rounded layer, by its size, look and scale: where
+// it lies does not count.
+struct RoundedBorder {
+    QSizeF size;
+    double radius, width, scaleX, scaleY;
+    quint64 color;
+    bool operator==(const RoundedBorder&) const = default;
+    bool alive() const { return true; }
+};
+
+// Qt's antialiased fill of a large rounded path costs milliseconds (a brush's
+// 150-point ring: some 3 ms at scale 3), and such rings follow a finger
+// frame after frame. The border is kept as a picture placed at whole device
+// pixels, at most half a pixel from where it lies, so one picture serves it
+// wherever it moves.
+bool paintRoundedBorder(QPainter& painter, const QPainterPath& border, const QRectF& bounds, double radius,
+                        double width, const QColor& color) {
+    // Smaller borders are cheap to fill, and are placed exactly.
+    constexpr double kLeastSide = 96.0;
+    const auto toDevice = uprightDeviceTransform(painter);
+    if (!toDevice || radius <= 0) return false;
+    const QRectF device = toDevice->mapRect(bounds);
+    if (device.width() < kLeastSide || device.height() < kLeastSide || device.width() * device.height() > kMostKeptArea)
+        return false;
+    const QPointF corner(std::round(device.x()), std::round(device.y()));
+    // A pixel around for the antialiased edge.
+    const QRect place = QRectF(corner, device.size()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const RoundedBorder key{bounds.size(), radius, width, toDevice->m11(), toDevice->m22(), color.rgba64()};
+    // A brush's ring and the loupe's frame.
+    thread_local detail::DevicePictures<RoundedBorder> kept(2);
+    const qreal ratio = painter.device()->devicePixelRatio();
+    return kept.draw(painter, key, place.topLeft(), place.size(), ratio, [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setTransform(QTransform(toDevice->m11(), 0, 0, toDevice->m22(),
+                                     corner.x() - place.x() - toDevice->m11() * bounds.x(),
+                                     corner.y() - place.y() - toDevice->m22() * bounds.y()));
+        into.fillPath(border, color);
+    });
+}
+
+// ---- end of parts kept at device resolution ----
+
 // Contents placed in the bounds by the gravity; what aspect fill puts past
 // the bounds is clipped. A bitmap of a layout Qt cannot read is skipped.
-void paintContents(QPainter& painter, const cg::Image& image, const cg::Rect& bounds, ContentsGravity gravity) {
-    const QImage pixels = cg::toQImage(image);
+void paintContents(QPainter& painter, const std::shared_ptr<const cg::Image>& image, const cg::Rect& bounds,
+                   ContentsGravity gravity) {
+    const QImage pixels = cg::toQImage(*image);
     if (pixels.isNull()) return;
-    const cg::Rect placed = placeContents(gravity, bounds, {double(image.width()), double(image.height())});
+    const cg::Rect placed = placeContents(gravity, bounds, {double(image->width()), double(image->height())});
     painter.save();
     if (gravity == ContentsGravity::resizeAspectFill) painter.setClipRect(toQRect(bounds), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(toQRect(placed), pixels);
+    if (!paintScaledDown(painter, image, pixels, toQRect(placed))) painter.drawImage(toQRect(placed), pixels);
     painter.restore();
 }
 
@@ -128,7 +223,7 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
     // The clip of masksToBounds holds the contents as well as the sublayers.
     if (shown.masksToBounds()) painter.setClipPath(roundedRect(bounds, radius), Qt::IntersectClip);
     if (const auto& contents = model.contents())
-        paintContents(painter, *contents, shown.bounds(), model.contentsGravity());
+        paintContents(painter, contents, shown.bounds(), model.contentsGravity());
     if (const auto* gradient = dynamic_cast<const GradientLayer*>(&shown)) paintGradient(painter, *gradient, bounds);
     if (const auto* shape = dynamic_cast<const ShapeLayer*>(&shown)) paintShape(painter, *shape);
     for (const auto& sublayer : model.sublayers()) paintLayer(painter, *sublayer);
@@ -139,7 +234,8 @@ void paintContent(QPainter& painter, const Layer& model, const Layer& shown) {
         const QRectF inner = bounds.adjusted(width, width, -width, -width);
         if (inner.width() > 0 && inner.height() > 0) border.addPath(roundedRect(inner, std::max(0.0, radius - width)));
         border.setFillRule(Qt::OddEvenFill);
-        painter.fillPath(border, cg::qt::color(*color));
+        const QColor fill = cg::qt::color(*color);
+        if (!paintRoundedBorder(painter, border, bounds, radius, width, fill)) painter.fillPath(border, fill);
     }
 }
 

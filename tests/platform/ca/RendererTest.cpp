@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/ca/GradientLayer.h"
 #include "platform/ca/Layer.h"
@@ -119,6 +123,88 @@ TEST_F(RendererTest, ContentsGravityFitsOrFillsKeepingTheAspectRatioAndFillIsCli
     EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resize, {0, 0, 40, 40}, {2, 1}), (cg::Rect{0, 0, 40, 40}));
     EXPECT_EQ(ca::placeContents(ca::ContentsGravity::resizeAspect, {0, 0, 40, 40}, {1, 2}),
               (cg::Rect{10, 0, 20, 40}));
+}
+
+// Premultiplied B, G, R, A pixels of `width` × `height`: `left` on the left
+// half, `right` on the right.
+std::vector<std::uint8_t> halves(int width, int height, QRgb left, QRgb right) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = x < width / 2 ? left : right;
+            pixels.insert(pixels.end(), {std::uint8_t(qBlue(c)), std::uint8_t(qGreen(c)), std::uint8_t(qRed(c)), 255});
+        }
+    }
+    return pixels;
+}
+
+std::shared_ptr<const cg::Image> halvesImage(int width, int height, QRgb left, QRgb right) {
+    return cg::Image::make(
+        width, height, 8, 32, std::size_t(width) * 4, cg::ColorSpace::deviceRGB(),
+        cg::BitmapInfo::make(cg::ImageAlphaInfo::premultipliedFirst, cg::BitmapInfo::byteOrder32Little),
+        halves(width, height, left, right));
+}
+
+// A photo scaled into a small layer and a large ring are kept at device
+// resolution between paints; what shows still follows every change.
+TEST_F(RendererTest, ScaledDownContentsAndLargeRingsFollowEveryChangeBetweenPaints) {
+    auto root = box({0, 0, 400, 300}, cg::Color::white());
+    auto picture = box({10.25, 20.5, 320, 240}, std::nullopt);
+    const auto first = halvesImage(1280, 960, qRgb(255, 0, 0), qRgb(0, 0, 255));  // held on to
+    picture->setContents(first);
+    root->addSublayer(picture);
+
+    // The pixels QPainter gives drawing the image there itself, within rounding.
+    QImage expected(400, 300, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        std::vector<std::uint8_t> bytes = halves(1280, 960, qRgb(255, 0, 0), qRgb(0, 0, 255));
+        const QImage source(bytes.data(), 1280, 960, 1280 * 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(10.25, 20.5, 320, 240), source);
+    }
+    for (int pass = 0; pass < 2; ++pass) {  // made, then kept
+        const QImage image = qmtest::snapshot(*root, 1.0);
+        int worst = 0;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 400; ++x) {
+                const QColor a = image.pixelColor(x, y), b = expected.pixelColor(x, y);
+                worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                  std::abs(a.blue() - b.blue())});
+            }
+        }
+        EXPECT_LE(worst, 2) << "pass " << pass;
+    }
+
+    // Another image of the same size while the first lives, then the layer moved.
+    picture->setContents(halvesImage(1280, 960, qRgb(0, 255, 0), qRgb(0, 0, 255)));
+    EXPECT_TRUE(qmtest::pixelIs(qmtest::snapshot(*root, 1.0), 50, 90, Qt::green));
+    picture->setFrame({60, 50, 320, 240});
+    QImage image = qmtest::snapshot(*root, 1.0);
+    EXPECT_TRUE(qmtest::pixelIs(image, 50, 90, Qt::white));
+    EXPECT_TRUE(qmtest::pixelIs(image, 100, 150, Qt::green));
+    picture->setContents(nullptr);
+
+    // A ring of radius 120: drawn, moved, recoloured.
+    auto ring = box({20.4, 30.3, 240, 240}, std::nullopt);
+    ring->setCornerRadius(120);
+    ring->setBorderWidth(4);
+    ring->setBorderColor(cg::Color{0, 0, 1, 1});
+    root->addSublayer(ring);
+    image = qmtest::snapshot(*root, 1.0);
+    EXPECT_TRUE(qmtest::regionIs(image, {139, 31, 4, 2}, Qt::blue));   // the top of the ring
+    EXPECT_TRUE(qmtest::regionIs(image, {22, 149, 2, 4}, Qt::blue));   // its left
+    EXPECT_TRUE(qmtest::regionIs(image, {130, 140, 20, 20}, Qt::white));  // inside
+    ring->setFrame({100, 30, 240, 240});
+    image = qmtest::snapshot(*root, 1.0);
+    EXPECT_TRUE(qmtest::regionIs(image, {22, 149, 2, 4}, Qt::white));
+    EXPECT_TRUE(qmtest::regionIs(image, {101, 149, 2, 4}, Qt::blue));
+    ring->setBorderColor(cg::Color{1, 0, 0, 1});
+    EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 1.0), {101, 149, 2, 4}, Qt::red));
+    // A bound scale that changes the ring's size in pixels.
+    EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 2.0), {203, 298, 4, 8}, Qt::red));
 }
 
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
