@@ -180,8 +180,8 @@ bool paintRoundedBorder(QPainter& painter, const QPainterPath& border, const QRe
     // A pixel around for the antialiased edge.
     const QRect place = QRectF(corner, device.size()).toAlignedRect().adjusted(-1, -1, 1, 1);
     const RoundedBorder key{bounds.size(), radius, width, toDevice->m11(), toDevice->m22(), color.rgba64()};
-    // A brush's ring and the loupe's frame.
-    thread_local detail::DevicePictures<RoundedBorder> kept(2);
+    // A brush's ring or a control's two circles, and the loupe's frame.
+    thread_local detail::DevicePictures<RoundedBorder> kept(4);
     const qreal ratio = painter.device()->devicePixelRatio();
     return kept.draw(painter, key, place.topLeft(), place.size(), ratio, [&](QPainter& into) {
         into.setRenderHint(QPainter::Antialiasing);
