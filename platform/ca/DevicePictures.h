@@ -29,10 +29,13 @@ public:
 
     // Blends the picture of `key` at `origin` (device pixels, the painter's
     // clip, opacity and composition as they are). A picture not kept is
-    // first made: `render` paints it into a transparent image of `size`,
-    // whose top left is `origin`. `ratio` is the painter's device's pixel
-    // ratio. False, drawing nothing, when there is no memory for the
-    // picture: the caller paints the part directly.
+    // made the second time it is asked for, among the last few parts asked
+    // for without a picture: `render` paints it
+    // into a transparent image of `size`, whose top left is `origin`.
+    // `ratio` is the painter's device's pixel ratio. False, drawing nothing,
+    // when the caller is to paint the part directly: the first time it asks,
+    // or when there is no memory for the picture. A part that changes every
+    // frame (a photo zoomed or scrolled) so costs no picture a frame.
     bool draw(QPainter& painter, const Key& key, QPoint origin, QSize size, qreal ratio,
               const std::function<void(QPainter&)>& render);
 
@@ -50,6 +53,12 @@ private:
     const QImage* pictureOf(const Key& key, QSize size, qreal ratio, const std::function<void(QPainter&)>& render);
 
     std::vector<Kept> kept_;
+    // The last few parts asked for once, without a picture, and their sizes.
+    struct Asked {
+        Key key;
+        QSize size;
+    };
+    std::vector<Asked> askedOnce_;
     std::size_t most_;
     std::uint64_t clock_ = 0;
 };
@@ -78,6 +87,14 @@ const QImage* DevicePictures<Key>::pictureOf(const Key& key, QSize size, qreal r
             return &kept.picture;
         }
     }
+    const auto asked = std::find_if(askedOnce_.begin(), askedOnce_.end(),
+                                    [&](const Asked& a) { return a.key.alive() && a.key == key && a.size == size; });
+    if (asked == askedOnce_.end()) {
+        if (askedOnce_.size() >= most_) askedOnce_.erase(askedOnce_.begin());
+        askedOnce_.push_back({key, size});
+        return nullptr;
+    }
+    askedOnce_.erase(asked);
     // Once the cache is full a new picture takes the place, and when it can
     // the memory, of the least recently used: memory kept warm saves a fresh
     // picture's page faults (megabytes) on every change of what is shown.
