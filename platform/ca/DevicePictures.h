@@ -10,8 +10,6 @@
 #include <functional>
 #include <vector>
 
-class QPainter;
-
 namespace ca::detail {
 
 // A few parts of layers' looks rasterized at device resolution and kept
@@ -28,14 +26,14 @@ public:
     explicit DevicePictures(std::size_t most) : most_(most) {}
 
     // Blends the picture of `key` at `origin` (device pixels, the painter's
-    // clip, opacity and composition as they are). A picture not kept is
-    // made the second time it is asked for, among the last few parts asked
-    // for without a picture: `render` paints it
-    // into a transparent image of `size`, whose top left is `origin`.
-    // `ratio` is the painter's device's pixel ratio. False, drawing nothing,
-    // when the caller is to paint the part directly: the first time it asks,
-    // or when there is no memory for the picture. A part that changes every
-    // frame (a photo zoomed or scrolled) so costs no picture a frame.
+    // clip, opacity and composition as they are). A picture not kept is made
+    // the second time it is asked for (among the last few parts asked for
+    // without one): `render` paints it into a transparent image of `size`,
+    // whose top left is `origin`. `ratio` is the painter's device's pixel
+    // ratio. False, drawing nothing, when the caller is to paint the part
+    // directly: the first time it is asked for, or when there is no memory
+    // for its picture. A part that changes every frame (a photo zoomed or
+    // scrolled) so costs no picture a frame.
     bool draw(QPainter& painter, const Key& key, QPoint origin, QSize size, qreal ratio,
               const std::function<void(QPainter&)>& render);
 
@@ -48,8 +46,9 @@ private:
         QImage picture;
         std::uint64_t used = 0;
     };
-    // The picture of `key` in `size`, made when not kept (null when it cannot
-    // be); the least recently used goes when more than `most_` would be kept.
+    // The picture of `key` in `size`, kept or made (null when it is not to be
+    // made yet, or cannot be); the least recently used goes when more than
+    // `most_` would be kept.
     const QImage* pictureOf(const Key& key, QSize size, qreal ratio, const std::function<void(QPainter&)>& render);
 
     std::vector<Kept> kept_;
