@@ -27,13 +27,15 @@ public:
 
     // Blends the picture of `key` at `origin` (device pixels, the painter's
     // clip, opacity and composition as they are). A picture not kept is made
-    // the second time it is asked for (among the last few parts asked for
+    // the third time it is asked for (among the last few parts asked for
     // without one): `render` paints it into a transparent image of `size`,
     // whose top left is `origin`. `ratio` is the painter's device's pixel
     // ratio. False, drawing nothing, when the caller is to paint the part
-    // directly: the first time it is asked for, or when there is no memory
-    // for its picture. A part that changes every frame (a photo zoomed or
-    // scrolled) so costs no picture a frame.
+    // directly: the first two times it is asked for, or when there is no
+    // memory for its picture. Making a picture costs a little more than
+    // drawing the part once, so it pays only over the frames of a drag: a
+    // part shown once or twice (a photo before and after an edit) or one
+    // that changes every frame (a photo zoomed or scrolled) costs none.
     bool draw(QPainter& painter, const Key& key, QPoint origin, QSize size, qreal ratio,
               const std::function<void(QPainter&)>& render);
 
@@ -52,12 +54,14 @@ private:
     const QImage* pictureOf(const Key& key, QSize size, qreal ratio, const std::function<void(QPainter&)>& render);
 
     std::vector<Kept> kept_;
-    // The last few parts asked for once, without a picture, and their sizes.
+    // The last few parts asked for without a picture, their sizes, and how
+    // many times.
     struct Asked {
         Key key;
         QSize size;
+        int times;
     };
-    std::vector<Asked> askedOnce_;
+    std::vector<Asked> asked_;
     std::size_t most_;
     std::uint64_t clock_ = 0;
 };
@@ -86,14 +90,19 @@ const QImage* DevicePictures<Key>::pictureOf(const Key& key, QSize size, qreal r
             return &kept.picture;
         }
     }
-    const auto asked = std::find_if(askedOnce_.begin(), askedOnce_.end(),
+    constexpr int kTimesBeforeAPicture = 2;
+    const auto asked = std::find_if(asked_.begin(), asked_.end(),
                                     [&](const Asked& a) { return a.key.alive() && a.key == key && a.size == size; });
-    if (asked == askedOnce_.end()) {
-        if (askedOnce_.size() >= most_) askedOnce_.erase(askedOnce_.begin());
-        askedOnce_.push_back({key, size});
+    if (asked == asked_.end()) {
+        if (asked_.size() >= most_) asked_.erase(asked_.begin());
+        asked_.push_back({key, size, 1});
         return nullptr;
     }
-    askedOnce_.erase(asked);
+    if (asked->times < kTimesBeforeAPicture) {
+        ++asked->times;
+        return nullptr;
+    }
+    asked_.erase(asked);
     // Once the cache is full a new picture takes the place, and when it can
     // the memory, of the least recently used: memory kept warm saves a fresh
     // picture's page faults (megabytes) on every change of what is shown.

@@ -15,7 +15,7 @@ struct OwnedKey {
     bool alive() const { return !owner.expired(); }
 };
 
-TEST(DevicePicturesTest, APictureIsMadeTheSecondTimeItIsAskedForKeptForItsOwnerAndTheLeastUsedGoesFirst) {
+TEST(DevicePicturesTest, APictureIsMadeTheThirdTimeItIsAskedForKeptForItsOwnerAndTheLeastUsedGoesFirst) {
     ca::detail::DevicePictures<OwnedKey> kept(2);
     QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
@@ -27,13 +27,16 @@ TEST(DevicePicturesTest, APictureIsMadeTheSecondTimeItIsAskedForKeptForItsOwnerA
             into.fillRect(0, 0, 2, 2, color);
         });
     };
-    // Made the second time it is asked for among the last two asked for
-    // once: parts that are new every time (a photo zoomed) never are.
+    // Made the third time it is asked for among the last two asked for
+    // without one: parts that are new every time (a photo zoomed) never are.
     auto a = std::make_shared<int>(1), b = std::make_shared<int>(2), c = std::make_shared<int>(3);
+    EXPECT_FALSE(draw({a, 1}, Qt::red));
     EXPECT_FALSE(draw({a, 1}, Qt::red));
     EXPECT_FALSE(draw({b, 5}, Qt::red));
     EXPECT_FALSE(draw({b, 6}, Qt::red));
     EXPECT_FALSE(draw({a, 1}, Qt::red));  // a was forgotten
+    EXPECT_FALSE(draw({b, 2}, Qt::red));
+    EXPECT_FALSE(draw({a, 1}, Qt::red));
     EXPECT_FALSE(draw({b, 2}, Qt::red));
     EXPECT_EQ(made, 0);
     EXPECT_TRUE(draw({a, 1}, Qt::red));  // two parts asked for in turn are both kept
@@ -47,7 +50,7 @@ TEST(DevicePicturesTest, APictureIsMadeTheSecondTimeItIsAskedForKeptForItsOwnerA
     EXPECT_EQ(target.pixelColor(2, 2), QColor(Qt::white));
 
     painter.begin(&target);
-    auto keep = [&](const OwnedKey& key) { return draw(key, Qt::blue) || draw(key, Qt::blue); };
+    auto keep = [&](const OwnedKey& key) { return draw(key, Qt::blue) || draw(key, Qt::blue) || draw(key, Qt::blue); };
     EXPECT_TRUE(draw({a, 1}, Qt::red));  // a used after b
     EXPECT_TRUE(keep({c, 3}));           // b goes
     EXPECT_EQ(made, 3);

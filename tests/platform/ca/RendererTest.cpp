@@ -165,7 +165,7 @@ TEST_F(RendererTest, ScaledDownContentsAndLargeRingsFollowEveryChangeBetweenPain
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(10.25, 20.5, 320, 240), source);
     }
-    for (int pass = 0; pass < 2; ++pass) {  // made, then kept
+    for (int pass = 0; pass < 4; ++pass) {  // drawn, then made, then kept
         const QImage image = qmtest::snapshot(*root, 1.0);
         int worst = 0;
         for (int y = 0; y < 300; ++y) {
@@ -193,7 +193,7 @@ TEST_F(RendererTest, ScaledDownContentsAndLargeRingsFollowEveryChangeBetweenPain
     ring->setBorderWidth(4);
     ring->setBorderColor(cg::Color{0, 0, 1, 1});
     root->addSublayer(ring);
-    image = qmtest::snapshot(*root, 1.0);
+    for (int pass = 0; pass < 3; ++pass) image = qmtest::snapshot(*root, 1.0);  // drawn, then kept
     EXPECT_TRUE(qmtest::regionIs(image, {139, 31, 4, 2}, Qt::blue));   // the top of the ring
     EXPECT_TRUE(qmtest::regionIs(image, {22, 149, 2, 4}, Qt::blue));   // its left
     EXPECT_TRUE(qmtest::regionIs(image, {130, 140, 20, 20}, Qt::white));  // inside
@@ -202,7 +202,9 @@ TEST_F(RendererTest, ScaledDownContentsAndLargeRingsFollowEveryChangeBetweenPain
     EXPECT_TRUE(qmtest::regionIs(image, {22, 149, 2, 4}, Qt::white));
     EXPECT_TRUE(qmtest::regionIs(image, {101, 149, 2, 4}, Qt::blue));
     ring->setBorderColor(cg::Color{1, 0, 0, 1});
-    EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 1.0), {101, 149, 2, 4}, Qt::red));
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 1.0), {101, 149, 2, 4}, Qt::red)) << "pass " << pass;
+    }
     // A bound scale that changes the ring's size in pixels.
     EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 2.0), {203, 298, 4, 8}, Qt::red));
 }
