@@ -108,8 +108,9 @@ QRectF subtreeExtent(const Layer& layer) {
 // The most pixels a kept picture may have: a window's worth (some 16 MB).
 constexpr double kMostKeptArea = 2048.0 * 2048.0;
 
-// The painter's map to device pixels when it only scales (up, on both axes)
-// and moves: the kept pictures are made and placed for such maps alone.
+// The painter's map to device pixels when it only scales, by positive
+// factors (no flip), and moves: the kept pictures are made and placed for
+// such maps alone.
 std::optional<QTransform> uprightDeviceTransform(const QPainter& painter) {
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale || !(toDevice.m11() > 0) || !(toDevice.m22() > 0)) return std::nullopt;
