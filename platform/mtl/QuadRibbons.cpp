@@ -67,28 +67,20 @@ std::size_t setUpTriangles(const DrawSetup& d, const std::vector<Corner>& corner
         ++made;
         triangle.rowBegin = y0;
         triangle.rowEnd = y1;
-        // Anticlockwise (with y down), as the triangle path winds them.
-        const int order[3] = {t, area < 0 ? t + 2 : t + 1, area < 0 ? t + 1 : t + 2};
-        shape.leftSpoke = shape.rightSpoke = -1;
-        std::int64_t railMin = 0, railMax = 0;
-        for (int i = 0; i < 3; ++i) {
-            const int from = order[i], to = order[(i + 1) % 3];
-            const Corner& a = corners[from];
-            const Corner& b = corners[to];
-            const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
-            const bool spoke = from - to == 1 || to - from == 1;
-            shape.edges[i] = {a.x, a.y, dx, dy, std::min(a.y, b.y), std::max(a.y, b.y),
-                              spoke ? std::min(from, to) : -1, dy < 0 || (dy == 0 && dx > 0)};
-            if (!spoke) {
-                railMin = std::min(a.y, b.y), railMax = std::max(a.y, b.y);
-            } else if (dy > 0) {
-                shape.rightSpoke = std::min(from, to);  // its bound on the right
-            } else if (dy < 0) {
-                shape.leftSpoke = std::min(from, to);
-            }
-        }
+        shape.edgesMade = false;
+        shape.clockwise = area < 0;
+        shape.first = t;
+        // The spokes run from corner t to t + 1 and from t + 1 to t + 2 as
+        // the triangle winds anticlockwise (with y down), the other way for
+        // a clockwise one: one running down bounds it on the right, one
+        // running up on the left.
+        const std::int64_t sign = area < 0 ? -1 : 1;
+        const std::int64_t firstDown = sign * (c[1]->y - c[0]->y), secondDown = sign * (c[2]->y - c[1]->y);
+        shape.leftSpoke = firstDown < 0 ? t : secondDown < 0 ? t + 1 : -1;
+        shape.rightSpoke = firstDown > 0 ? t : secondDown > 0 ? t + 1 : -1;
         triangle.betweenSpokes = shape.leftSpoke >= 0 && shape.rightSpoke >= 0;
         // The rows whose centres lie within the rail's.
+        const std::int64_t railMin = std::min(c[0]->y, c[2]->y), railMax = std::max(c[0]->y, c[2]->y);
         triangle.railFirst = static_cast<int>(std::clamp<std::int64_t>(firstCentre(railMin), INT_MIN, INT_MAX));
         triangle.railLast = static_cast<int>(std::clamp<std::int64_t>(lastCentre(railMax), INT_MIN, INT_MAX));
         triangle.x0 = planes.x0, triangle.y0 = planes.y0;
@@ -99,6 +91,23 @@ std::size_t setUpTriangles(const DrawSetup& d, const std::vector<Corner>& corner
         rowHi = std::max(rowHi, y1);
     }
     return made;
+}
+
+// The edges of a triangle set up by setUpTriangles, as its winding (made
+// anticlockwise, with y down) runs.
+void makeEdges(const std::vector<Corner>& corners, TriangleShape& shape) {
+    const int t = shape.first;
+    const int order[3] = {t, shape.clockwise ? t + 2 : t + 1, shape.clockwise ? t + 1 : t + 2};
+    for (int i = 0; i < 3; ++i) {
+        const int from = order[i], to = order[(i + 1) % 3];
+        const Corner& a = corners[from];
+        const Corner& b = corners[to];
+        const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+        const bool spoke = from - to == 1 || to - from == 1;
+        shape.edges[i] = {a.x, a.y, dx, dy, std::min(a.y, b.y), std::max(a.y, b.y), spoke ? std::min(from, to) : -1,
+                          dy < 0 || (dy == 0 && dx > 0)};
+    }
+    shape.edgesMade = true;
 }
 
 // Where each spoke (the edge from corner k to k + 1) crosses its rows within
@@ -191,7 +200,7 @@ void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t fi
     if (rowLo >= rowHi) return;
     crossSpokes(corners, rowLo, rowHi, scratch);
     Triangle* const triangles = scratch.triangles.data();
-    const TriangleShape* const shapes = scratch.shapes.data();
+    TriangleShape* const shapes = scratch.shapes.data();
     const std::int32_t* crossings = scratch.crossings.data();
     for (std::size_t i = 0; i < count; ++i) {
         if (!triangles[i].betweenSpokes) continue;
@@ -213,7 +222,9 @@ void drawRibbonRows(const DrawSetup& d, const QuadRibbon& ribbon, std::size_t fi
                 left = std::max<std::int64_t>(left, crossings[triangle.left + y]);
                 right = std::min<std::int64_t>(right, crossings[triangle.right + y]);
             } else {
-                for (const TriangleEdge& e : shapes[i].edges) {
+                TriangleShape& shape = shapes[i];
+                if (!shape.edgesMade) makeEdges(corners, shape);
+                for (const TriangleEdge& e : shape.edges) {
                     // An edge whose rows the row misses bounds nothing there:
                     // the triangle's other two edges meet on this side of it.
                     if (Y < e.yMin || Y > e.yMax) continue;

@@ -63,8 +63,13 @@ struct RibbonScratch {
         float x0, y0, base[2], dx[2], dy[2];
     };
     // What only some rows read: the edges, and the planes of every varying.
+    // The edges are worked out the first time a row needs them (a row on
+    // the rail, or a triangle not between its spokes): most never do.
     struct TriangleShape {
         TriangleEdge edges[3];
+        bool edgesMade;
+        bool clockwise;  // its corners, in strip order
+        int first;       // its first corner
         int leftSpoke, rightSpoke;  // −1: not between spokes
         Planes planes;
     };

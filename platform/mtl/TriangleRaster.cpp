@@ -117,6 +117,7 @@ float* SpanBatch::add(int x, int y, int count) {
     records_[spans_] = {x, y, count, varyings, varyings + kMaxVaryings};
     ++spans_;
     pixels_ += count;
+    runEndX_ = INT_MIN;
     return varyings;
 }
 
@@ -140,6 +141,7 @@ void SpanBatch::flush() {
     }
     spans_ = 0;
     pixels_ = 0;
+    runEndX_ = INT_MIN;
 }
 
 bool makePlanes(const float* v0, const float* v1, const float* v2, std::uint32_t varyings, Planes& planes) {

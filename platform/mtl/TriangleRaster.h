@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,13 +98,14 @@ public:
     // varying k at + k × kMaxSpan. Continues the last span when it ends at x
     // on the same row.
     float* addPixels(int x, int y, int count) {
-        shader::FragmentSpan* last = spans_ > 0 ? &records_[spans_ - 1] : nullptr;
         float* slot = pixelVaryings_ + pixels_;
-        if (last && last->step == nullptr && last->y == y && last->x + last->count == x) {
-            last->count += count;
+        if (x == runEndX_ && y == runY_) {
+            records_[spans_ - 1].count += count;
         } else {
             records_[spans_++] = {x, y, count, slot, nullptr};
+            runY_ = y;
         }
+        runEndX_ = x + count;
         pixels_ += count;
         return slot;
     }
@@ -119,6 +121,9 @@ private:
     std::uint32_t out_[kMaxSpan];
     int spans_ = 0;
     int pixels_ = 0;
+    // Where the last span ends when it takes pixel varyings (the next one
+    // from there on its row continues it); INT_MIN when it does not.
+    int runEndX_ = INT_MIN, runY_ = 0;
 };
 
 // Linear varyings of one triangle: a(x, y) = base + dx (x − x0) + dy (y − y0)
