@@ -168,7 +168,9 @@ public:
     template <class Finish>
     void step(bool undo, Finish&& finish) {
         const std::int64_t index = global->currentIndex;
-        tapWith(undo ? *editor->undoButton : *editor->redoButton, finish, [] { return true; });
+        // The step's picture is converted off the main thread, then shown.
+        tapWith(undo ? *editor->undoButton : *editor->redoButton, finish,
+                [&] { return editor->canvasView->relevantImage() == model->currentImage(); });
         if (global->currentIndex != index + (undo ? -1 : 1)) fail(undo ? "undo steps back" : "redo steps on");
         if (editor->canvasView->relevantImage() != model->currentImage()) fail("the canvas shows the step's image");
     }

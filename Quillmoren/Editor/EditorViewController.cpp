@@ -383,22 +383,37 @@ void EditorViewController::hideSubtoolbar(const std::shared_ptr<ui::View>& bar) 
 
 void EditorViewController::didTapUndoButton() {
     if (currentToolType == ToolType::retouch) return stepRetouchCommands(-1);
-    if (!showHistoryStep(model->undo())) return;
-    if (canvasView->renderType == CanvasRenderType::move) canvasView->tempTextureForManual.reset();
+    stepHistory(model->undo(), true);
 }
 
 void EditorViewController::didTapRedoButton() {
     if (currentToolType == ToolType::retouch) return stepRetouchCommands(1);
-    showHistoryStep(model->redo());
+    stepHistory(model->redo(), false);
 }
 
-bool EditorViewController::showHistoryStep(const std::shared_ptr<ui::Image>& image) {
-    if (!image) return false;
+void EditorViewController::stepHistory(std::shared_ptr<ui::Image> image, bool undo) {
+    if (!image) return;
+    // A picture of the history comes back at full size, and converting it
+    // for the canvas takes a while: it runs on a worker, as Apply's does.
+    // Until the canvas shows it, no view takes a tap: a stroke or a slider
+    // would edit the picture the step left, a second step would overtake it.
+    steppingHistory = std::make_unique<ui::BusyIndicator>(view(), view()->subviews());
+    const auto weak = ns::weakSelf(this);
+    canvasView->prepareRelevantImage(image, [weak, image, undo] {
+        const auto editor = weak.lock();
+        if (!editor) return;
+        editor->steppingHistory.reset();
+        editor->showHistoryStep(image);
+        CanvasView& canvas = *editor->canvasView;
+        if (undo && canvas.renderType == CanvasRenderType::move) canvas.tempTextureForManual.reset();
+    });
+}
+
+void EditorViewController::showHistoryStep(const std::shared_ptr<ui::Image>& image) {
     reloadCanvas(image);
     updateUI();
     playSelectionHaptic();
     resetSlidersAfterReload();
-    return true;
 }
 
 void EditorViewController::resetSlidersAfterReload() {

@@ -170,6 +170,10 @@ public:
     // thread: the bar, the canvas and the history buttons take no taps, and
     // past a moment the screen shows that it is busy.
     std::unique_ptr<ui::BusyIndicator> applying;
+    // While the picture an undo or redo reached is converted for the canvas,
+    // off the main thread: nothing on the screen takes a tap until the
+    // canvas shows it.
+    std::unique_ptr<ui::BusyIndicator> steppingHistory;
 
     // ---- Life cycle ----
     // Builds and lays out the views, follows the model's mode, refreshes the
@@ -328,9 +332,11 @@ private:
     // and those that hold them on the open group bar.
     std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnToolbar() const;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> ridingOnSubtoolbar() const;
-    // Undo or redo reached `image`: the canvas shows it and every slider
-    // rests. False when there was no step to take.
-    bool showHistoryStep(const std::shared_ptr<ui::Image>& image);
+    // Undo or redo reached `image` (none: there was no step to take): its
+    // picture is converted off the main thread, then shown.
+    void stepHistory(std::shared_ptr<ui::Image> image, bool undo);
+    // The canvas shows the step's `image` and every slider rests.
+    void showHistoryStep(const std::shared_ptr<ui::Image>& image);
     void setRecoverTint(bool usable, double dimmed);
 
     // What every placeholder bar's Cancel and Apply do.

@@ -2,6 +2,8 @@
 // local history inside a session, tapped and held for real.
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/ca/MetalLayer.h"
+#include "platform/ns/WorkerQueue.h"
+#include "platform/ui/BusyIndicator.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Transitions.h"
 #include "platform/ui/Controllers/BarButtonItem.h"
@@ -63,6 +65,38 @@ TEST_F(EditorHistoryButtonsTest, IdleUndoAndRedoWalkTheGlobalHistoryAndTheSaveIt
     redo();  // at the last entry: nothing
     EXPECT_EQ(selectionHaptics(), 2u);
     EXPECT_EQ(modeLines().size(), 2u);
+}
+
+TEST_F(EditorHistoryButtonsTest, AStepConvertsItsPictureOffTheMainThreadAndNothingTakesATapMeanwhile) {
+    makeEditor();
+    applyOneSession();
+    const auto applied = globalImage(1);
+    {
+        ns::WorkerQueue::HoldForTesting converting;
+        tap(*editor->undoButton);
+        harness.runUntilIdle();
+        EXPECT_EQ(global->currentIndex, 0);
+        EXPECT_EQ(canvas().relevantImage(), applied) << "the canvas keeps its picture until the step's is ready";
+        const EditorState waiting = state();
+        // Neither a second step, nor a tool, nor the canvas takes a tap.
+        tap(*editor->redoButton);
+        tap(*editor->undoButton);
+        tapMainBar(2);
+        stroke();
+        EXPECT_EQ(state(), waiting);
+        EXPECT_EQ(selectionHaptics(), 0u);
+        settle();
+        ASSERT_TRUE(editor->steppingHistory && editor->steppingHistory->isShowing());
+    }
+    harness.finishBackgroundWork();
+    EXPECT_FALSE(editor->steppingHistory);
+    EXPECT_EQ(state(), idleState(2, 0, ToolType::face));
+    EXPECT_EQ(canvas().relevantImage(), photo);
+    EXPECT_EQ(shownImage(), photo);
+    EXPECT_EQ(selectionHaptics(), 1u);
+    redo();
+    EXPECT_EQ(state(), idleState(2, 1, ToolType::face)) << "the buttons take taps again";
+    EXPECT_EQ(canvas().relevantImage(), applied);
 }
 
 TEST_F(EditorHistoryButtonsTest, InASessionTheButtonsFollowTheLocalHistoryAndSaveStaysAway) {

@@ -422,7 +422,7 @@ TEST_F(EditorSessionTest, ApplyConvertsItsPictureOffTheMainThreadThenTakesItsSte
         // Meanwhile the bar, the canvas and the history buttons take no tap.
         tap(*editor->faceToolbar->cancelButton);
         tap(*editor->faceToolbar->applyButton);
-        undo();
+        tap(*editor->undoButton);
         tapTool(*editor->faceToolbar, 1);
         EXPECT_EQ(state(), open);
         EXPECT_EQ(requests(), 0u);

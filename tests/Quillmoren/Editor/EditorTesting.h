@@ -168,8 +168,15 @@ protected:
     // A brush stroke across the photo.
     void stroke(std::int64_t finger = 0);
 
-    void undo(std::int64_t finger = 0) { tap(*editor->undoButton, finger); }
-    void redo(std::int64_t finger = 0) { tap(*editor->redoButton, finger); }
+    // A step converts its picture off the main thread, then shows it.
+    void undo(std::int64_t finger = 0) {
+        tap(*editor->undoButton, finger);
+        harness.finishBackgroundWork();
+    }
+    void redo(std::int64_t finger = 0) {
+        tap(*editor->redoButton, finger);
+        harness.finishBackgroundWork();
+    }
     void pressCompare(std::int64_t finger = 0) { fingers->down(centreOf(*editor->recoverButton), finger); }
     void releaseCompare(std::int64_t finger = 0) { fingers->up(finger); }
 
