@@ -97,6 +97,18 @@ TEST_F(EditorHistoryButtonsTest, AStepConvertsItsPictureOffTheMainThreadAndNothi
     redo();
     EXPECT_EQ(state(), idleState(2, 1, ToolType::face)) << "the buttons take taps again";
     EXPECT_EQ(canvas().relevantImage(), applied);
+
+    // An editor closed while its step converts is let go, and the step's end
+    // finds nothing to show.
+    const std::weak_ptr<const void> closed = editor, closedCanvas = editor->canvasView;
+    {
+        ns::WorkerQueue::HoldForTesting converting;
+        tap(*editor->undoButton);
+        releaseEditor();
+    }
+    harness.finishBackgroundWork();
+    EXPECT_TRUE(closed.expired());
+    EXPECT_TRUE(closedCanvas.expired());
 }
 
 TEST_F(EditorHistoryButtonsTest, InASessionTheButtonsFollowTheLocalHistoryAndSaveStaysAway) {
