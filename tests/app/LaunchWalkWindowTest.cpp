@@ -38,6 +38,7 @@
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/HistoryProvider.h"
+#include "Quillmoren/Editor/PaddingButton.h"
 #include "Quillmoren/Editor/Toolbar.h"
 #include "Quillmoren/Services/AppConfig.h"
 #include "platform/cg/qt/QImageBridge.h"
@@ -280,6 +281,21 @@ TEST_F(LaunchWalkWindowTest, ANewUserGoesFromTheSplashToASavedEditAndARelaunchGo
     real->advance(1.0);
     const auto& global = *delegate->resolver->globalHistoryProvider;
     ASSERT_EQ(global.history.size(), 2u);
+
+    // Undo shows the photo again once its picture is converted; redo the edit.
+    click(*editor->undoButton);
+    harness.finishBackgroundWork();
+    real->advance(0.5);
+    ASSERT_EQ(global.currentIndex, 0);
+    EXPECT_EQ(editor->canvasView->relevantImage(), global.history[0].image);
+    showCanvas(*editor);
+    picture("11a-editor-undone");
+    click(*editor->redoButton);
+    harness.finishBackgroundWork();
+    real->advance(0.5);
+    ASSERT_EQ(global.currentIndex, 1);
+    EXPECT_EQ(editor->canvasView->relevantImage(), global.history[1].image);
+
     const auto save = navigation->navigationBar().rightButton();
     ASSERT_TRUE(save);
     showCanvas(*editor);
