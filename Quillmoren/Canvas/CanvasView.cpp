@@ -248,12 +248,12 @@ void CanvasView::reloadRelevantImage() {
         if (relevantTexture) {
             Utility::reportConversion(relevantImage_);
             cloneRelevantTexture = relevantTexture;
-            keepPictureMemoryReady(*relevantTexture);
         } else {
             cloneRelevantTexture = Utility::makeTexture(relevantImage_, bufferView->device);
         }
         convertedImage_ = relevantImage_;
     }
+    if (relevantTexture) keepPictureMemoryReady(*relevantTexture);
     bufferTexture.reset();
     hasChanges = false;
     strokeRendered_ = false;

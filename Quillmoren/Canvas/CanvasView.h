@@ -133,6 +133,9 @@ public:
     // object that follows takes the texture made instead of converting
     // again. The conversion prints what it prints on the main thread.
     void prepareRelevantImage(std::shared_ptr<ui::Image> image, std::function<void()> ready);
+    // A save lets go of the picture memory kept ready for edits (its encoder
+    // needs the room): the next reload maps it again.
+    void pictureMemoryWasLetGo() { readyPictureBytes_ = 0; }
 
     // ---- Controls ----
     // reset() on every control, in field order.
@@ -384,7 +387,8 @@ private:
     // relevantImage_'s texture: the one prepared for it, else converted now.
     std::shared_ptr<mtl::Texture> relevantImageTexture();
     // Has memory for pictures of the texture's size mapped ahead, off the
-    // main thread, once for each size: an edit's end takes two such pictures
+    // main thread, once for each size (and once more after a save let go of
+    // it, pictureMemoryWasLetGo): an edit's end takes two such pictures
     // at once, and fresh pages cost the thread that first writes them dearly.
     void keepPictureMemoryReady(const mtl::Texture& texture);
     std::size_t readyPictureBytes_ = 0;

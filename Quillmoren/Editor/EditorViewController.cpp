@@ -476,6 +476,9 @@ void EditorViewController::openExport() {
 
 void EditorViewController::exportViewControllerDidClose(
     const std::shared_ptr<ui::ViewController>& controller) {
+    // A save there let go of the memory kept for edits; coming back maps it
+    // again, off the main thread, before the next stroke wants it.
+    canvasView->pictureMemoryWasLetGo();
     if (controller) controller->dismiss(true);
 }
 
