@@ -405,19 +405,10 @@ bool sameBindings(const StageBindings& a, const StageBindings& b) {
 // they draw as a strip: then each pixel gets the same as from the one and
 // then the other when the two are drawn band by band together.
 bool joinable(const DrawCommand& a, const DrawCommand& b) {
-    const auto sameViewport = [](const std::optional<Viewport>& x, const std::optional<Viewport>& y) {
-        return x.has_value() == y.has_value() &&
-               (!x || (x->originX == y->originX && x->originY == y->originY && x->width == y->width &&
-                       x->height == y->height && x->znear == y->znear && x->zfar == y->zfar));
-    };
-    const auto sameScissor = [](const std::optional<ScissorRect>& x, const std::optional<ScissorRect>& y) {
-        return x.has_value() == y.has_value() &&
-               (!x || (x->x == y->x && x->y == y->y && x->width == y->width && x->height == y->height));
-    };
     return a.pipeline && a.pipeline == b.pipeline && a.primitiveType == PrimitiveType::triangleStrip &&
            b.primitiveType == PrimitiveType::triangleStrip && a.indexed && b.indexed &&
-           a.indexBuffer == b.indexBuffer && a.indexType == b.indexType && sameViewport(a.viewport, b.viewport) &&
-           sameScissor(a.scissor, b.scissor) && sameBindings(a.vertex, b.vertex) &&
+           a.indexBuffer == b.indexBuffer && a.indexType == b.indexType && a.viewport == b.viewport &&
+           a.scissor == b.scissor && sameBindings(a.vertex, b.vertex) &&
            sameBindings(a.fragment, b.fragment);
 }
 

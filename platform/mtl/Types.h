@@ -66,6 +66,7 @@ struct Region {
 // originY + height (y = −1). A negative height turns the picture upside down.
 struct Viewport {
     double originX = 0, originY = 0, width = 0, height = 0, znear = 0, zfar = 1;
+    bool operator==(const Viewport&) const = default;
 };
 
 // The arguments of an indexed draw that the pass reads from a buffer when it
@@ -82,6 +83,7 @@ struct DrawIndexedPrimitivesIndirectArguments {
 // The pixels a draw may write: columns x … x + width − 1, rows y … y + height − 1.
 struct ScissorRect {
     std::size_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const ScissorRect&) const = default;
 };
 
 }  // namespace mtl
