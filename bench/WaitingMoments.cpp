@@ -228,7 +228,7 @@ public:
             frame_ = QImage(int(window.bounds().width() * scale), int(window.bounds().height() * scale),
                             QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&frame_);
-        painter.fillRect(frame_.rect(), Qt::white);
+        if (!ca::Renderer::coversOpaquely(*window.layer(), window.bounds())) painter.fillRect(frame_.rect(), Qt::white);
         painter.scale(scale, scale);
         ca::Renderer::paintTree(painter, *window.layer());
     }

@@ -171,7 +171,7 @@ struct RoundedBorder {
 bool paintRoundedBorder(QPainter& painter, const QPainterPath& border, const QRectF& bounds, double radius,
                         double width, const QColor& color) {
     // Smaller borders are cheap to fill, and are placed exactly.
-    constexpr double kLeastSide = 96.0;
+    constexpr double kLeastSide = 64.0;
     const auto toDevice = uprightDeviceTransform(painter);
     if (!toDevice || radius <= 0) return false;
     const QRectF device = toDevice->mapRect(bounds);
@@ -181,8 +181,9 @@ bool paintRoundedBorder(QPainter& painter, const QPainterPath& border, const QRe
     // A pixel around for the antialiased edge.
     const QRect place = QRectF(corner, device.size()).toAlignedRect().adjusted(-1, -1, 1, 1);
     const RoundedBorder key{bounds.size(), radius, width, toDevice->m11(), toDevice->m22(), color.rgba64()};
-    // A brush's ring or a control's two circles, and the loupe's frame.
-    thread_local detail::DevicePictures<RoundedBorder> kept(4);
+    // A brush's ring or a control's two circles, the loupe's frame and a
+    // slider's thumb (its hairline ring fills in some 0.3 ms at scale 3).
+    thread_local detail::DevicePictures<RoundedBorder> kept(6);
     const qreal ratio = painter.device()->devicePixelRatio();
     return kept.draw(painter, key, place.topLeft(), place.size(), ratio, [&](QPainter& into) {
         into.setRenderHint(QPainter::Antialiasing);
@@ -355,6 +356,36 @@ bool Renderer::hasRunningAnimations(const Layer& root) {
     for (const auto& sublayer : root.sublayers())
         if (hasRunningAnimations(*sublayer)) return true;
     return false;
+}
+
+namespace {
+
+// Renderer::coversOpaquely for `area` in the layer's own space, looking
+// `depth` levels of sublayers down.
+bool coversWithin(const Layer& layer, const cg::Rect& area, int depth) {
+    if (layer.isHidden() || layer.opacity() < 1 || layer.mask() || layer.hasRunningAnimations()) return false;
+    const cg::Rect bounds = layer.bounds();
+    const bool square = layer.cornerRadius() <= 0;
+    // A clip that leaves out part of the area leaves it uncovered below.
+    if (layer.masksToBounds() && !(square && bounds.contains(area))) return false;
+    if (const auto color = layer.backgroundColor(); color && color->alpha >= 1 && square && bounds.contains(area))
+        return true;
+    if (depth == 0) return false;
+    for (const auto& sublayer : layer.sublayers()) {
+        const cg::AffineTransform toSuper = sublayer->transformToSuperlayer();
+        if (toSuper.b != 0 || toSuper.c != 0 || !(toSuper.a > 0) || !(toSuper.d > 0)) continue;
+        if (coversWithin(*sublayer, cg::apply(toSuper.inverted(), area), depth - 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Renderer::coversOpaquely(const Layer& root, const cg::Rect& area) {
+    // A screen's background lies a few levels down (window, navigation,
+    // screen); deeper layers are controls, not backdrops.
+    constexpr int kDepth = 6;
+    return coversWithin(root, area, kDepth);
 }
 
 void Renderer::paint(QPainter& painter, const Layer& layer) { paintLayer(painter, layer); }

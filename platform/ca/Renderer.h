@@ -4,6 +4,8 @@
 
 class QPainter;
 
+#include "platform/cg/Geometry.h"
+
 namespace cg {
 class BitmapContext;
 }
@@ -31,6 +33,12 @@ public:
     static void render(cg::BitmapContext& context, const Layer& root);
     // Whether an implicit animation runs anywhere in the tree of `root`.
     static bool hasRunningAnimations(const Layer& root);
+    // Whether paintTree covers `area` (in root's space) with opaque pixels
+    // whatever lies under it: a layer of the tree, shown as it stands (no
+    // animation), fully opaque, unclipped and only moved or scaled, fills
+    // a square-cornered opaque background over all of it. A window then
+    // need not clear what the tree paints over.
+    static bool coversOpaquely(const Layer& root, const cg::Rect& area);
 };
 
 }  // namespace ca

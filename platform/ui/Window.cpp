@@ -36,8 +36,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
         const cg::Rect bounds = owner_.bounds();
+        // White under a tree that leaves any of the window uncovered.
+        if (!ca::Renderer::coversOpaquely(*owner_.layer(), bounds))
+            painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
         painter.translate(-bounds.origin.x, -bounds.origin.y);
         ca::Renderer::paintTree(painter, *owner_.layer());
         // Keep painting frames while something animates.

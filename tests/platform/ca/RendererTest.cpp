@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/ca/GradientLayer.h"
@@ -207,6 +208,50 @@ TEST_F(RendererTest, ScaledDownContentsAndLargeRingsFollowEveryChangeBetweenPain
     }
     // A bound scale that changes the ring's size in pixels.
     EXPECT_TRUE(qmtest::regionIs(qmtest::snapshot(*root, 2.0), {203, 298, 4, 8}, Qt::red));
+}
+
+TEST_F(RendererTest, ATreeCoversAnAreaOpaquelyOnlyWhereAnUnclippedOpaqueSquareBackgroundFillsAllOfIt) {
+    struct Case {
+        const char* what;
+        std::function<void(ca::Layer& screen, ca::Layer& backdrop)> change;
+        bool covers;
+        bool settled = true;  // the change's implicit animation run to its end
+    };
+    const Case cases[] = {
+        {"an opaque backdrop two levels down", [](ca::Layer&, ca::Layer&) {}, true},
+        {"a backdrop moved off a corner", [](ca::Layer&, ca::Layer& b) { b.setFrame({1, 0, 100, 200}); }, false},
+        {"a backdrop larger than the area", [](ca::Layer&, ca::Layer& b) { b.setFrame({-5, -5, 110, 210}); }, true},
+        {"a translucent colour", [](ca::Layer&, ca::Layer& b) { b.setBackgroundColor(cg::Color{0, 0, 0, 0.5}); }, false},
+        {"no colour", [](ca::Layer&, ca::Layer& b) { b.setBackgroundColor(std::nullopt); }, false},
+        {"rounded corners", [](ca::Layer&, ca::Layer& b) { b.setCornerRadius(4); }, false},
+        {"hidden", [](ca::Layer&, ca::Layer& b) { b.setHidden(true); }, false},
+        {"a screen half faded", [](ca::Layer& s, ca::Layer&) { s.setOpacity(0.5); }, false},
+        {"a screen clipped to less", [](ca::Layer& s, ca::Layer&) {
+             s.setMasksToBounds(true);
+             s.setBounds({0, 0, 100, 150});
+         }, false},
+        {"a screen clipped to all of it", [](ca::Layer& s, ca::Layer&) { s.setMasksToBounds(true); }, true},
+        {"a backdrop turned", [](ca::Layer&, ca::Layer& b) {
+             b.setAffineTransform(cg::AffineTransform::makeRotation(0.01));
+         }, false},
+        {"a backdrop scaled up", [](ca::Layer&, ca::Layer& b) {
+             b.setAffineTransform(cg::AffineTransform::makeScale(2, 2));
+         }, true},
+        {"a backdrop changing colour (shown as it was a moment ago)",
+         [](ca::Layer&, ca::Layer& b) { b.setBackgroundColor(cg::Color::white()); }, false, false},
+    };
+    for (const Case& c : cases) {
+        auto window = box({0, 0, 100, 200}, std::nullopt);
+        auto screen = box({0, 0, 100, 200}, std::nullopt);
+        auto backdrop = box({0, 0, 100, 200}, cg::Color::black());
+        window->addSublayer(box({0, 0, 10, 10}, cg::Color::white()));  // a small opaque layer covers nothing
+        window->addSublayer(screen);
+        screen->addSublayer(backdrop);
+        harness.runUntilIdle();
+        c.change(*screen, *backdrop);
+        if (c.settled) harness.advance(1);
+        EXPECT_EQ(ca::Renderer::coversOpaquely(*window, {0, 0, 100, 200}), c.covers) << c.what;
+    }
 }
 
 TEST_F(RendererTest, PaintsTheValuesShownWhileAnimating) {
