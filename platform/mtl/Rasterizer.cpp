@@ -26,16 +26,6 @@ struct RowRange {
     int first, last;  // inclusive
 };
 
-struct Scratch {
-    std::vector<float> vertices;
-    std::vector<std::uint32_t> counts;  // per thread and band
-    std::vector<std::uint32_t> bins;    // item numbers, band by band
-    std::vector<std::size_t> binStarts;
-    std::vector<QuadRibbon> ribbons;
-    std::vector<RowRange> ribbonRows;
-    std::vector<DrawCommand> joined;  // draws run as one
-};
-
 // What a draw covers, once its arguments are known to fit.
 struct DrawPlan {
     std::size_t triangles;  // of the draw
@@ -46,6 +36,19 @@ struct DrawPlan {
     int writeX0, writeX1;                // written: within the scissor
     bool drawsNothing;
     int threads;
+};
+
+struct Scratch {
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> counts;  // per thread and band
+    std::vector<std::uint32_t> bins;    // item numbers, band by band
+    std::vector<std::size_t> binStarts;
+    std::vector<QuadRibbon> ribbons;
+    std::vector<RowRange> ribbonRows;
+    std::vector<DrawCommand> joined;  // draws run as one
+    // Each joined draw's plan and rows of quads, found side by side.
+    std::vector<std::optional<DrawPlan>> joinedPlans;
+    std::vector<std::vector<QuadRibbon>> joinedRibbons;
 };
 
 // Checks a draw's arguments and works out what it covers; nothing when the
@@ -417,15 +420,33 @@ bool joinable(const DrawCommand& a, const DrawCommand& b) {
 // draw order. False, with nothing drawn, when one of them is not made of
 // rows of quads.
 bool runJoinedDraws(const std::vector<DrawCommand>& draws, const Target& target, int threads, Scratch& scratch) {
+    // Each draw's indices are read on a thread of its own (a mesh's pieces:
+    // some 0.2 ms each), then the draws are taken in order.
+    const auto count = static_cast<long long>(draws.size());
+    auto& plans = scratch.joinedPlans;
+    auto& ribbons = scratch.joinedRibbons;
+    plans.resize(draws.size());
+    if (ribbons.size() < draws.size()) ribbons.resize(draws.size());
+    std::vector<char> quads(draws.size(), 1);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (count > 1)
+    for (long long i = 0; i < count; ++i) {
+        const DrawCommand& draw = draws[static_cast<std::size_t>(i)];
+        auto& plan = plans[static_cast<std::size_t>(i)];
+        auto& found = ribbons[static_cast<std::size_t>(i)];
+        found.clear();
+        plan = planDraw(draw, target, threads, false);
+        if (plan && !findQuadRibbons(Primitives(draw), plan->positions, found)) quads[static_cast<std::size_t>(i)] = 0;
+    }
+    if (std::find(quads.begin(), quads.end(), 0) != quads.end()) return false;
     std::optional<DrawPlan> joined;
     const DrawCommand* first = nullptr;
     scratch.ribbons.clear();
-    for (const DrawCommand& draw : draws) {
-        const auto plan = planDraw(draw, target, threads, false);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const auto& plan = plans[i];
         if (!plan) continue;
-        if (!findQuadRibbons(Primitives(draw), plan->positions, scratch.ribbons)) return false;
+        scratch.ribbons.insert(scratch.ribbons.end(), ribbons[i].begin(), ribbons[i].end());
         if (!joined) {
-            joined = plan, first = &draw;
+            joined = plan, first = &draws[i];
         } else {
             // The same viewport, scissor and attachment: the same clip and
             // threads; the vertices of every draw.
