@@ -4,6 +4,7 @@
 #include "Quillmoren/Canvas/Retouch/RetouchCanvasView.h"
 #include "Quillmoren/Canvas/Shared/SharedFonts.h"
 #include "Quillmoren/Editor/GradientView.h"
+#include "Quillmoren/Editor/HistoryPictures.h"
 #include "Quillmoren/Editor/OpacityPopupView.h"
 #include "Quillmoren/Editor/PaddingButton.h"
 #include "Quillmoren/Editor/WidthPopupView.h"
@@ -404,6 +405,10 @@ void EditorViewController::stepHistory(std::shared_ptr<ui::Image> image, bool un
         if (!editor) return;
         editor->steppingHistory.reset();
         editor->showHistoryStep(image);
+        // The canvas has let go of the picture the step left. Reading the
+        // reached one settled the histories' pictures while the canvas still
+        // held the left one: settled again, its pixels go now.
+        historypictures::settle();
         CanvasView& canvas = *editor->canvasView;
         if (undo && canvas.renderType == CanvasRenderType::move) canvas.tempTextureForManual.reset();
     });

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "Quillmoren/Editor/SingleSlider.h"
+#include "platform/cg/Image.h"
 #include "platform/cg/PixelStorage.h"
+#include "platform/cg/TiledPixels.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
 #include "platform/ui/BusyIndicator.h"
@@ -292,6 +294,28 @@ TEST_F(EditorHistoryButtonsTest, SaveLogsItsEventPresentsTheExportScreenAndItsCl
     EXPECT_EQ(canvas().relevantImage(), globalImage(1));
     EXPECT_EQ(state(), idleState(2, 1, ToolType::face));
     EXPECT_TRUE(wireframe->exports.back().expired());
+}
+
+TEST_F(EditorHistoryButtonsTest, AStepLetsThePixelsOfThePictureItLeftGoOnceTheCanvasShowsTheOneItReached) {
+    makeEditor();
+    applyOneSession();
+    openGroup(ToolType::face);
+    drag(*editor->faceToolbar->headSlider, 1.3f);
+    tapApply(*editor->faceToolbar);
+    settle();
+    ASSERT_EQ(global->history.size(), 3u);
+    cg::TiledPixels::finishSettling();
+    harness.finishBackgroundWork();
+    // Looked at without a hold on the picture, which would keep its pixels.
+    const cg::Image& middle = *globalImage(1)->cgImage();
+    ASSERT_TRUE(middle.isKeptAsTiles());
+    EXPECT_FALSE(middle.hasPixels()) << "off screen";
+
+    undo();  // reads the middle picture back from its tiles for the canvas
+    EXPECT_TRUE(middle.hasPixels()) << "on the canvas";
+    undo();
+    ASSERT_EQ(canvas().relevantImage(), globalImage(0));
+    EXPECT_FALSE(middle.hasPixels()) << "nothing but the histories hold the picture the step left";
 }
 
 // Whether the system has mapped every page of the block.
