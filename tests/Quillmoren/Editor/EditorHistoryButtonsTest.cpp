@@ -1,14 +1,12 @@
 // Undo, redo, compare and Save, on the global history while idle and on the
 // local history inside a session, tapped and held for real.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/cg/Image.h"
 #include "platform/cg/PixelStorage.h"
 #include "platform/cg/TiledPixels.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
+#include "platform/testing/MappedPages.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Transitions.h"
@@ -318,16 +316,6 @@ TEST_F(EditorHistoryButtonsTest, AStepLetsThePixelsOfThePictureItLeftGoOnceTheCa
     EXPECT_FALSE(middle.hasPixels()) << "nothing but the histories hold the picture the step left";
 }
 
-// Whether the system has mapped every page of the block.
-bool allMapped(const cg::PixelStorage& block) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(block.data()) / page * page;
-    const std::size_t length = reinterpret_cast<std::uintptr_t>(block.data()) + block.size() - start;
-    std::vector<unsigned char> pages((length + page - 1) / page);
-    if (mincore(reinterpret_cast<void*>(start), length, pages.data()) != 0) return false;
-    return std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
-}
-
 TEST_F(EditorHistoryButtonsTest, ComingBackFromASaveMapsThePictureMemoryItLetGoOfAgain) {
     // A photo large enough for its pictures to be mapped blocks.
     photo = makePhoto(512, 640);
@@ -339,14 +327,15 @@ TEST_F(EditorHistoryButtonsTest, ComingBackFromASaveMapsThePictureMemoryItLetGoO
     qmtest::finishTransitions(harness, *window);
     // What the save does before it encodes.
     cg::PixelStorage::letGoOfKeptBlocks();
-    ASSERT_FALSE(allMapped(*cg::PixelStorage::allocateForOverwrite(bytes))) << "nothing kept while saving";
+    ASSERT_LT(residentShare(*cg::PixelStorage::allocateForOverwrite(bytes)), 1) << "nothing kept while saving";
 
     wireframe->exportDelegate.lock()->exportViewControllerDidClose(qmtest::topPresented<ExportStandIn>(*window));
     qmtest::finishTransitions(harness, *window);
     harness.finishBackgroundWork();
     std::vector<std::shared_ptr<cg::PixelStorage>> taken;
     for (int i = 0; i < 2; ++i) taken.push_back(cg::PixelStorage::allocateForOverwrite(bytes));
-    EXPECT_TRUE(allMapped(*taken[0]) && allMapped(*taken[1])) << "an edit's end finds its two pictures mapped";
+    EXPECT_TRUE(residentShare(*taken[0]) == 1 && residentShare(*taken[1]) == 1)
+        << "an edit's end finds its two pictures mapped";
 }
 
 }  // namespace

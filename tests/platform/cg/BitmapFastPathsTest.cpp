@@ -2,8 +2,6 @@
 // stroke of many subpaths painted in strips of rows, source-over of an
 // image's rows side by side, and large blocks of memory used again.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +17,7 @@
 #include "platform/cg/BitmapContext.h"
 #include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QtConversions.h"
+#include "platform/testing/MappedPages.h"
 #include "platform/testing/PixelFormats.h"
 
 namespace {
@@ -122,15 +121,7 @@ TEST(PixelStorage, ALargeBlockUsedAgainComesBackZeroed) {
     std::fill(overwritten->data(), overwritten->data() + bytes + 5, std::uint8_t{1});
 }
 
-// The share of the block's pages the system has mapped.
-double residentShare(const cg::PixelStorage& block) {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(block.data()) / page * page;
-    const std::size_t length = reinterpret_cast<std::uintptr_t>(block.data()) + block.size() - start;
-    std::vector<unsigned char> pages((length + page - 1) / page);
-    if (mincore(reinterpret_cast<void*>(start), length, pages.data()) != 0) return -1;
-    return double(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; })) / double(pages.size());
-}
+using qmtest::residentShare;
 
 TEST(PixelStorage, BlocksKeptReadyComeMappedAndLettingGoOfThemUnmapsThem) {
     const std::size_t bytes = std::size_t{8} << 20;
