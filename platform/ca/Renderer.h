@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-class QPainter;
-
 #include "platform/cg/Geometry.h"
+
+class QPainter;
 
 namespace cg {
 class BitmapContext;

@@ -427,17 +427,17 @@ bool runJoinedDraws(const std::vector<DrawCommand>& draws, const Target& target,
     auto& ribbons = scratch.joinedRibbons;
     plans.resize(draws.size());
     if (ribbons.size() < draws.size()) ribbons.resize(draws.size());
-    std::vector<char> quads(draws.size(), 1);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (count > 1)
+    bool quads = true;
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (count > 1) reduction(&& : quads)
     for (long long i = 0; i < count; ++i) {
         const DrawCommand& draw = draws[static_cast<std::size_t>(i)];
         auto& plan = plans[static_cast<std::size_t>(i)];
         auto& found = ribbons[static_cast<std::size_t>(i)];
         found.clear();
         plan = planDraw(draw, target, threads, false);
-        if (plan && !findQuadRibbons(Primitives(draw), plan->positions, found)) quads[static_cast<std::size_t>(i)] = 0;
+        if (plan && !findQuadRibbons(Primitives(draw), plan->positions, found)) quads = false;
     }
-    if (std::find(quads.begin(), quads.end(), 0) != quads.end()) return false;
+    if (!quads) return false;
     std::optional<DrawPlan> joined;
     const DrawCommand* first = nullptr;
     scratch.ribbons.clear();
