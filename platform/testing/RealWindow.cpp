@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -147,8 +148,16 @@ void RealWindow::xdotool(const std::vector<std::string>& arguments) {
 void RealWindow::move(cg::Point location) {
     const cg::Point rounded{double(std::lround(location.x)), double(std::lround(location.y))};
     if (rounded == pointer_) return;  // no motion, no event
+    // A window shown where an earlier one was clicked can open under the
+    // pointer: moving it to where it already is sends no event either.
+    QWindow* native = window_->nativeWindow();
+    const QPointF under = native->mapFromGlobal(QCursor::pos(native->screen())) * native->devicePixelRatio();
+    if (std::lround(under.x()) == std::lround(rounded.x) && std::lround(under.y()) == std::lround(rounded.y)) {
+        pointer_ = rounded;
+        return;
+    }
     const int before = counter_->moves;
-    xdotool({"mousemove", "--window", std::to_string(window_->nativeWindow()->winId()), "--sync",
+    xdotool({"mousemove", "--window", std::to_string(native->winId()), "--sync",
              number(rounded.x), number(rounded.y)});
     pumpUntil([&] { return counter_->moves > before; }, "a pointer move");
     pointer_ = rounded;
