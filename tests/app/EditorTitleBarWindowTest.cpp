@@ -10,20 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "Quillmoren/App/AdViewController.h"
-#include "Quillmoren/App/CropViewController.h"
-#include "Quillmoren/App/Resolver.h"
 #include "Quillmoren/Canvas/CanvasView.h"
 #include "Quillmoren/Editor/DoubleSlider.h"
 #include "Quillmoren/Editor/EditorViewController.h"
 #include "Quillmoren/Editor/FaceToolbar.h"
 #include "Quillmoren/Editor/Toolbar.h"
-#include "platform/sdk/AppServices.h"
-#include "platform/sdk/Error.h"
-#include "platform/testing/FreshPreferences.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/RealWindow.h"
-#include "platform/testing/ScriptedAds.h"
 #include "platform/testing/Snapshot.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -31,6 +24,7 @@
 #include "platform/ui/Controllers/NavigationBar.h"
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tests/app/CropScreenFixture.h"
 #include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
@@ -38,29 +32,7 @@ namespace {
 
 constexpr cg::Size windowSize{390, 844};
 
-// The crop screen's presenter; nothing calls it.
-class Presenter : public CropViewControllerDelegate {
-public:
-    void cropViewControllerDidClose(CropViewController&) override {}
-};
-
-class EditorTitleBarWindowTest : public qmtest::HarnessTest {
-protected:
-    void SetUp() override {
-        const auto portrait = qmtest::RealWindow::portrait();
-        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
-        photo = portrait.photo;
-        sdk::AppServices::configure();
-        // No interstitial is ready: Next goes on at once.
-        ads.script(sdk::AdFormat::interstitial).loadError = sdk::Error{"No fill"};
-    }
-
-    qmtest::FreshPreferences preferences;
-    qmtest::ScriptedAds ads;
-    std::shared_ptr<ui::Image> photo;
-    std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();
-    std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
-};
+using EditorTitleBarWindowTest = qmtest::CropScreenTest;
 
 TEST_F(EditorTitleBarWindowTest, FaceApplyLeavesTheBackButtonAndSaveInPlaceFrameByFrame) {
     const auto container = resolver->makeCrop(photo, presenter);
