@@ -30,18 +30,13 @@
 #include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
+#include "tests/app/CropScreenFixture.h"
 #include "tests/app/WindowSteps.h"
 
 namespace quillmoren {
 namespace {
 
 constexpr cg::Size windowSize{390, 844};
-
-// The crop screen's presenter; nothing calls it.
-class Presenter : public CropViewControllerDelegate {
-public:
-    void cropViewControllerDidClose(CropViewController&) override {}
-};
 
 // How far `after` is from `before` darkened by black at 0.4, channel by channel.
 int shadeError(const QColor& before, const QColor& after) {
@@ -50,26 +45,12 @@ int shadeError(const QColor& before, const QColor& after) {
                      std::abs(after.blue() - before.blue() * 6 / 10)});
 }
 
-class CropWindowTest : public qmtest::HarnessTest {
+class CropWindowTest : public qmtest::CropScreenTest {
 protected:
-    void SetUp() override {
-        const auto portrait = qmtest::RealWindow::portrait();
-        ASSERT_TRUE(portrait.problem.empty()) << portrait.problem;
-        photo = portrait.photo;
-        sdk::AppServices::configure();
-        // No interstitial is ready: Next goes on at once.
-        ads.script(sdk::AdFormat::interstitial).loadError = sdk::Error{"No fill"};
-    }
     void write(const QImage& image, const std::string& name) {
         EXPECT_FALSE(qmtest::writeSnapshot(image, "crop-window-" + name).empty()) << name;
     }
     static QPoint pixel(cg::Point point) { return {static_cast<int>(point.x), static_cast<int>(point.y)}; }
-
-    qmtest::FreshPreferences preferences;
-    qmtest::ScriptedAds ads;
-    std::shared_ptr<ui::Image> photo;
-    std::shared_ptr<Resolver> resolver = std::make_shared<Resolver>();
-    std::shared_ptr<Presenter> presenter = std::make_shared<Presenter>();
 };
 
 TEST_F(CropWindowTest, AHandleDragAZoomAPanAndNextThroughTheXServer) {

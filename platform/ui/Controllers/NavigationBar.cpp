@@ -114,6 +114,21 @@ void NavigationBar::setContent(Content content) {
     for (const auto& button : {leftButton_, rightButton_})
         if (button) addSubview(button);
     setNeedsLayout();
+    placeContentAtOnce();
+}
+
+void NavigationBar::placeContentAtOnce() {
+    // The item buttons are new, with empty frames at the bar's corner. Left
+    // to the next layout pass, they would take their places inside whatever
+    // animation runs it (a screen animating its own layout when it changes
+    // its items) and grow out of that corner; the title would slide to its
+    // new width. Laid out now, in an animation of no length, they stand in
+    // place, and the next pass finds nothing to change.
+    View::animate(0, [&] {
+        layoutSubviews();
+        for (const auto& button : {leftButton_, rightButton_})
+            if (button) button->layoutSubviews();
+    });
 }
 
 std::shared_ptr<Button> NavigationBar::makeItemButton(const std::shared_ptr<BarButtonItem>& item) {

@@ -60,7 +60,8 @@ public:
         // Set when there is a screen to go back to: that screen's title.
         std::optional<std::optional<std::string>> backTitle;
     };
-    // Shows `content` at once, making new item buttons.
+    // Shows `content` at once, making new item buttons and laying them out
+    // without animation, even inside an animation.
     void setContent(Content content);
     // Runs when the back button is tapped.
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
@@ -76,6 +77,7 @@ public:
 
 private:
     void applyAppearance();
+    void placeContentAtOnce();
     std::shared_ptr<Button> makeItemButton(const std::shared_ptr<BarButtonItem>& item);
     std::shared_ptr<Button> makeBackButton(const std::string& title);
     void backTapped();

@@ -70,7 +70,7 @@ EditorTest::~EditorTest() {
     sdk::Analytics::setShared(nullptr);
 }
 
-void EditorTest::makeEditor(AdState adState, bool everyTap) {
+void EditorTest::makeEditor(AdState adState, bool everyTap, bool underBar) {
     releaseEditor();
     auto& interstitial = ads.script(sdk::AdFormat::interstitial);
     interstitial.loadError =
@@ -89,7 +89,15 @@ void EditorTest::makeEditor(AdState adState, bool everyTap) {
     wireframe = std::make_shared<TestWireframe>();
     editor = std::make_shared<EditorViewController>(model, wireframe);
     window = std::make_shared<ui::Window>(cg::Rect{{0, 0}, screenSize});
-    window->setRootViewController(editor);
+    if (underBar) {
+        const auto crop = std::make_shared<ui::ViewController>();
+        crop->setTitle("Crop");
+        navigation = std::make_shared<ui::NavigationController>(crop);
+        navigation->push(editor, false);
+        window->setRootViewController(navigation);
+    } else {
+        window->setRootViewController(editor);
+    }
     window->makeKeyAndVisible();
     fingers.emplace(*window);
     // The interstitial the view asked for has arrived (or failed).
@@ -101,6 +109,7 @@ void EditorTest::makeEditor(AdState adState, bool everyTap) {
 void EditorTest::releaseEditor() {
     fingers.reset();
     editor.reset();
+    navigation.reset();
     if (window) window->setRootViewController(nullptr);
     window.reset();
     harness.runUntilIdle();

@@ -29,6 +29,7 @@
 #include "platform/testing/ScriptedAds.h"
 #include "platform/testing/TouchInjector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Controllers/NavigationController.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 
@@ -126,8 +127,10 @@ protected:
 
     // Builds the editor as makeEditor does and shows it as the window's
     // root; the interstitial stands as `ads` says. With `everyTap`, each
-    // face, body and adjust tool choice asks for an interstitial.
-    void makeEditor(AdState ads = AdState::none, bool everyTap = false);
+    // face, body and adjust tool choice asks for an interstitial. With
+    // `underBar` it is shown as the app shows it: pushed in a navigation
+    // controller over a screen titled "Crop", below the navigation bar.
+    void makeEditor(AdState ads = AdState::none, bool everyTap = false, bool underBar = false);
     // Lets the editor go with its window.
     void releaseEditor();
 
@@ -212,6 +215,8 @@ protected:
     std::shared_ptr<EditorViewModel> model;
     std::shared_ptr<TestWireframe> wireframe;
     std::shared_ptr<EditorViewController> editor;
+    // The editor's navigation controller, when made under the bar.
+    std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<ui::Window> window;
     std::optional<qmtest::TouchInjector> fingers;
 
