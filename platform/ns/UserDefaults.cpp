@@ -1,6 +1,5 @@
 #include "platform/ns/UserDefaults.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -8,10 +7,13 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QSettings>
-#include <QStandardPaths>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "platform/ns/HomeFolder.h"
 
 namespace ns {
 namespace {
@@ -154,18 +156,68 @@ QString asideName(const QString& path) {
     return name;
 }
 
+// Says that settings cannot be stored in `folder` (empty: there is no home
+// folder), once per run for each folder: several stores share a folder, and
+// every write to them would fail the same way.
+void sayCannotStore(const std::string& folder, const std::string& reason) {
+    static std::mutex saidMutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(saidMutex);
+    if (!said.insert(folder).second) return;
+    if (folder.empty()) {
+        std::fprintf(stderr,
+                     "Preferences: there is no home folder, so settings cannot be stored; this run's choices "
+                     "are kept in memory\n");
+    } else {
+        std::fprintf(
+            stderr,
+            "Preferences: settings cannot be stored in %s (%s); this run's choices are kept in memory\n",
+            folder.c_str(), reason.c_str());
+    }
+}
+
+// Why no file can be kept at `path` once its folder is made; absent when one can.
+std::optional<std::string> whyCannotStore(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        // Most often a file stands where a folder should: name it.
+        for (auto folder = path.parent_path(); folder != folder.root_path(); folder = folder.parent_path()) {
+            std::error_code ignored;
+            if (std::filesystem::exists(folder, ignored) && !std::filesystem::is_directory(folder, ignored))
+                return folder.string() + " is a file";
+        }
+        return error.message();
+    }
+    if (std::filesystem::is_directory(path, error)) return path.filename().string() + " is a folder";
+    return std::nullopt;
+}
+
+std::string folderOf(const std::string& filePath) {
+    std::error_code ignored;
+    return std::filesystem::absolute(filePath, ignored).parent_path().string();
+}
+
 std::mutex standardMutex;
 std::shared_ptr<UserDefaults> standardStore;
 
 }  // namespace
 
-std::string userConfigDirectory() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() + "/Quillmoren";
+std::optional<std::string> userConfigDirectory() {
+    const auto config = userConfigHome();
+    if (!config) return std::nullopt;
+    return *config + "/Quillmoren";
+}
+
+std::optional<std::string> userConfigFile(const std::string& name) {
+    const auto folder = userConfigDirectory();
+    if (!folder) return std::nullopt;
+    return *folder + "/" + name;
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
     std::lock_guard lock(standardMutex);
-    if (!standardStore) standardStore = std::make_shared<UserDefaults>(userConfigDirectory() + "/preferences.json");
+    if (!standardStore) standardStore = std::make_shared<UserDefaults>(userConfigFile("preferences.json"));
     return standardStore;
 }
 
@@ -175,9 +227,19 @@ void UserDefaults::resetStandard() {
     closing.swap(standardStore);
 }
 
-UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) {
-    const QString path = QString::fromStdString(filePath);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+UserDefaults::UserDefaults(const std::optional<std::string>& filePath) : filePath_(filePath.value_or("")) {
+    if (!filePath) {
+        sayCannotStore({}, {});
+        memoryOnly_ = std::make_unique<std::map<std::string, Value>>();
+        return;
+    }
+    std::error_code ignored;
+    if (auto reason = whyCannotStore(std::filesystem::absolute(filePath_, ignored))) {
+        sayCannotStore(folderOf(filePath_), *reason);
+        memoryOnly_ = std::make_unique<std::map<std::string, Value>>();
+        return;
+    }
+    const QString path = QString::fromStdString(filePath_);
     settings_ = std::make_unique<QSettings>(path, jsonFormat());
     if (settings_->status() == QSettings::NoError) return;
 
@@ -186,14 +248,15 @@ UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) {
     settings_.reset();
     const QString aside = asideName(path);
     if (QFile::rename(path, aside)) {
-        std::fprintf(stderr, "Preferences: %s could not be read; moved it to %s and started with empty preferences\n",
-                     filePath.c_str(), aside.toStdString().c_str());
+        std::fprintf(stderr,
+                     "Preferences: %s could not be read; moved it to %s and started with empty preferences\n",
+                     filePath_.c_str(), aside.toStdString().c_str());
         settings_ = std::make_unique<QSettings>(path, jsonFormat());
     } else {
         std::fprintf(stderr,
                      "Preferences: %s could not be read nor moved aside; preferences are kept in memory "
                      "for this run and the file is left as it is\n",
-                     filePath.c_str());
+                     filePath_.c_str());
         memoryOnly_ = std::make_unique<std::map<std::string, Value>>();
     }
 }
@@ -266,7 +329,10 @@ bool UserDefaults::synchronize() {
     ++synchronizeCount_;
     if (memoryOnly_) return false;
     settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    if (settings_->status() == QSettings::NoError) return true;
+    // QSettings keeps the values it could not write, so they last the run.
+    sayCannotStore(folderOf(filePath_), "the file could not be written");
+    return false;
 }
 
 std::size_t UserDefaults::synchronizeCount() const {

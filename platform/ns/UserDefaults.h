@@ -15,8 +15,11 @@ class QSettings;
 namespace ns {
 
 // The folder that holds the program's settings files: "Quillmoren" in the
-// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
-std::string userConfigDirectory();
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config). Absent
+// when there is no home folder.
+std::optional<std::string> userConfigDirectory();
+// The settings file `name` in that folder; absent when there is no folder.
+std::optional<std::string> userConfigFile(const std::string& name);
 
 // The preference store (UserDefaults): typed values under plain string keys,
 // kept in a JSON file through QSettings. Each value keeps its type: a string
@@ -27,19 +30,26 @@ std::string userConfigDirectory();
 // standard error. A member of the object that no preference can hold (null,
 // an array) is reported and ignored: the other preferences load, and the
 // member stays in the file.
+//
+// When the file cannot be stored (its folder cannot be made, its place is
+// taken by a folder, writing it fails, or there is no home folder at all)
+// the values are kept in memory for the run, synchronize() answers false,
+// and standard error gets one line naming the folder, once per run.
 class UserDefaults {
 public:
     using Value = std::variant<std::string, bool, double, Date>;
 
     // The standard store, "preferences.json" in userConfigDirectory(), opened
-    // on first use.
+    // on first use; kept in memory only when there is no such folder.
     static std::shared_ptr<UserDefaults> standard();
     // Closes the standard store; the next standard() opens it again from its
     // file (a relaunch in tests, or after pointing the config folder elsewhere).
     static void resetStandard();
 
-    // A store kept in the file at `filePath` (its folder is made when needed).
-    explicit UserDefaults(const std::string& filePath);
+    // A store kept in the file at `filePath` (its folder is made when
+    // needed); absent: a store kept in memory only, as when there is no
+    // home folder.
+    explicit UserDefaults(const std::optional<std::string>& filePath);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -61,11 +71,13 @@ public:
     void set(const Date& value, const std::string& key);
     void removeObject(const std::string& key);
 
-    // Writes pending changes to the file; false when that failed.
+    // Writes pending changes to the file; false when that failed or the
+    // store cannot be kept on disk (the values stay in memory).
     bool synchronize();
     // How many times synchronize() was called on this store.
     std::size_t synchronizeCount() const;
 
+    // The file's path; empty for a store kept in memory only.
     const std::string& filePath() const { return filePath_; }
 
 private:
@@ -74,8 +86,8 @@ private:
     std::string filePath_;
     mutable std::mutex mutex_;
     std::unique_ptr<QSettings> settings_;
-    // Used instead of the file when a broken file could not be moved aside,
-    // so that the broken file is never overwritten.
+    // Used instead of the file when the file cannot be stored, or when a
+    // broken file could not be moved aside, so that it is never overwritten.
     std::unique_ptr<std::map<std::string, Value>> memoryOnly_;
     std::size_t synchronizeCount_ = 0;
 };

@@ -25,7 +25,8 @@ ConsentInformation::~ConsentInformation() = default;
 
 ns::UserDefaults& ConsentInformation::store() const {
     if (!store_) {
-        store_ = std::make_shared<ns::UserDefaults>(storePath_.value_or(ns::userConfigDirectory() + "/consent.json"));
+        store_ =
+            std::make_shared<ns::UserDefaults>(storePath_ ? storePath_ : ns::userConfigFile("consent.json"));
     }
     return *store_;
 }

@@ -19,7 +19,9 @@ std::shared_ptr<RemoteConfig> RemoteConfig::shared() {
     }
     std::lock_guard lock(sharedMutex);
     if (!sharedClient) {
-        sharedClient = std::make_shared<LocalRemoteConfig>(ns::userConfigDirectory() + "/remote-config.json");
+        // Without a home folder there is no file to read: no remote settings.
+        sharedClient =
+            std::make_shared<LocalRemoteConfig>(ns::userConfigFile("remote-config.json").value_or(""));
     }
     return sharedClient;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QTemporaryDir>
-#include <optional>
-#include <string>
+
+#include "platform/testing/ScopedVariable.h"
 
 namespace ns {
 class UserDefaults;
@@ -23,7 +23,7 @@ public:
 
 private:
     QTemporaryDir folder_;
-    std::optional<std::string> savedConfigHome_;
+    ScopedVariable configHome_{"XDG_CONFIG_HOME", folder_.path().toStdString()};
 };
 
 }  // namespace qmtest

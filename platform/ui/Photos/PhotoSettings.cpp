@@ -1,8 +1,11 @@
 #include "platform/ui/Photos/PhotoSettings.h"
 
-#include <QStandardPaths>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <string_view>
+
+#include "platform/ns/HomeFolder.h"
 
 namespace ui {
 namespace {
@@ -12,6 +15,31 @@ std::optional<std::string> picturesOverride;
 std::optional<std::string> cameraOverride;
 std::optional<std::string> thumbnailsOverride;
 
+// XDG_PICTURES_DIR in the desktop's user-dirs.dirs: a quoted "$HOME/Path" or
+// "/Path" (a quote inside written \"). Other values are not folders.
+std::optional<std::string> userDirsPictures(const std::optional<std::string>& home) {
+    const auto config = ns::userConfigHome();
+    if (!config) return std::nullopt;
+    std::ifstream file(*config + "/user-dirs.dirs");
+    constexpr std::string_view key = "XDG_PICTURES_DIR=\"";
+    std::optional<std::string> named;
+    for (std::string line; std::getline(file, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.starts_with(key) || line.size() <= key.size() || line.back() != '"') continue;
+        std::string value;
+        for (std::size_t i = key.size(); i + 1 < line.size(); ++i) {
+            if (line[i] == '\\' && i + 2 < line.size() && line[i + 1] == '"') ++i;
+            value += line[i];
+        }
+        if (value == "$HOME" || value.starts_with("$HOME/")) {
+            if (home) named = *home + value.substr(5);
+        } else if (value.starts_with('/')) {
+            named = value;
+        }
+    }
+    return named;
+}
+
 }  // namespace
 
 std::string PhotoSettings::picturesFolder() {
@@ -19,7 +47,9 @@ std::string PhotoSettings::picturesFolder() {
         std::lock_guard lock(mutex);
         if (picturesOverride) return *picturesOverride;
     }
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+    const auto home = ns::homeFolder();
+    if (auto named = userDirsPictures(home)) return *named;
+    return home ? *home + "/Pictures" : std::string();
 }
 
 void PhotoSettings::setPicturesFolder(std::optional<std::string> folder) {
@@ -51,12 +81,8 @@ std::string PhotoSettings::thumbnailsFolder() {
         std::lock_guard lock(mutex);
         if (thumbnailsOverride) return *thumbnailsOverride;
     }
-    // A relative XDG_CACHE_HOME is invalid by the base directory convention.
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        return std::string(cache) + "/thumbnails";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') return {};
-    return std::string(home) + "/.cache/thumbnails";
+    const auto cache = ns::userCacheHome();
+    return cache ? *cache + "/thumbnails" : std::string();
 }
 
 void PhotoSettings::setThumbnailsFolder(std::optional<std::string> folder) {

@@ -12,7 +12,8 @@ class PhotoSettings {
 public:
     // The Pictures folder, unless set: the desktop's user-dirs setting
     // (XDG_PICTURES_DIR in user-dirs.dirs of $XDG_CONFIG_HOME, else of
-    // ~/.config), else ~/Pictures.
+    // ~/.config), else ~/Pictures. Empty when there is no home folder
+    // (ns::homeFolder) and user-dirs names no absolute folder.
     static std::string picturesFolder();
     // Sets the Pictures folder; absent goes back to the user's.
     static void setPicturesFolder(std::optional<std::string> folder);
@@ -27,7 +28,8 @@ public:
 
     // The desktop's thumbnail cache, shared with file managers:
     // $XDG_CACHE_HOME/thumbnails when that names an absolute folder, else
-    // ~/.cache/thumbnails, unless set. Empty when there is no home folder.
+    // ~/.cache/thumbnails, unless set. Empty when there is no home folder
+    // (ns::homeFolder) and no absolute $XDG_CACHE_HOME.
     static std::string thumbnailsFolder();
     // Sets the thumbnail cache's folder; absent goes back to the user's.
     static void setThumbnailsFolder(std::optional<std::string> folder);

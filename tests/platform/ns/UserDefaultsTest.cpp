@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/ns/Date.h"
 #include "platform/ns/UserDefaults.h"
+#include "platform/testing/ScopedVariable.h"
 
 namespace {
 
@@ -24,6 +30,16 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& contents) {
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     std::ofstream(path, std::ios::binary) << contents;
+}
+
+// Every file and folder under `root`, sorted.
+QStringList treeOf(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) entries << it.next();
+    entries.sort();
+    return entries;
 }
 
 class UserDefaultsTest : public ::testing::Test {
@@ -148,12 +164,11 @@ TEST_F(UserDefaultsTest, AnEmptyFileIsAnEmptyStore) {
 }
 
 TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheUserConfigFolder) {
-    const char* previous = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved = previous ? previous : "";
-    setenv("XDG_CONFIG_HOME", folder.path().toUtf8().constData(), 1);
+    qmtest::ScopedVariable configHome{"XDG_CONFIG_HOME", folder.path().toStdString()};
     ns::UserDefaults::resetStandard();
 
     EXPECT_EQ(ns::userConfigDirectory(), folder.path().toStdString() + "/Quillmoren");
+    EXPECT_EQ(ns::userConfigFile("consent.json"), folder.path().toStdString() + "/Quillmoren/consent.json");
     auto standard = ns::UserDefaults::standard();
     EXPECT_EQ(standard, ns::UserDefaults::standard());
     EXPECT_EQ(standard->filePath(), folder.path().toStdString() + "/Quillmoren/preferences.json");
@@ -164,13 +179,106 @@ TEST_F(UserDefaultsTest, TheStandardStoreLivesInTheUserConfigFolder) {
     ns::UserDefaults::resetStandard();
     EXPECT_NE(ns::UserDefaults::standard(), standard);
     EXPECT_TRUE(ns::UserDefaults::standard()->boolForKey("didPassOnboarding"));
-
     ns::UserDefaults::resetStandard();
-    if (previous) {
-        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
+}
+
+// $HOME is trusted only when it names an absolute folder other than "/";
+// otherwise the home is the user database's, never the root folder. A
+// relative $XDG_CONFIG_HOME is invalid and ignored.
+TEST_F(UserDefaultsTest, TheConfigFolderLiesInTheUsersHomeWhateverHomeAndXdgConfigHomeSay) {
+    const std::string userHome = getpwuid(getuid())->pw_dir;
+    const std::string home = folder.path().toStdString();
+    struct Case {
+        const char* what;
+        std::optional<std::string> home, configHome;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"HOME set", home, std::nullopt, home + "/.config/Quillmoren"},
+        {"HOME with a trailing slash", home + "/", std::nullopt, home + "/.config/Quillmoren"},
+        {"HOME empty", "", std::nullopt, userHome + "/.config/Quillmoren"},
+        {"HOME relative", "relative/home", std::nullopt, userHome + "/.config/Quillmoren"},
+        {"HOME unset", std::nullopt, std::nullopt, userHome + "/.config/Quillmoren"},
+        {"HOME the root folder", "/", std::nullopt, userHome + "/.config/Quillmoren"},
+        {"HOME empty, XDG_CONFIG_HOME absolute", "", home + "/config", home + "/config/Quillmoren"},
+        {"XDG_CONFIG_HOME relative", home, "relative/config", home + "/.config/Quillmoren"},
+        {"XDG_CONFIG_HOME empty", home, "", home + "/.config/Quillmoren"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qmtest::ScopedVariable homeVariable{"HOME", c.home};
+        qmtest::ScopedVariable configVariable{"XDG_CONFIG_HOME", c.configHome};
+        EXPECT_EQ(ns::userConfigDirectory(), c.expected);
     }
+}
+
+// A config folder that cannot hold the settings: the run goes on with its
+// choices in memory, synchronize() says false, standard error gets one line
+// naming the folder for all the stores in it, and nothing is written anywhere.
+TEST(UserDefaultsUnstorable, AFaultyConfigFolderKeepsTheRunsChoicesInMemoryAndSaysSoOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files, folders;
+        mode_t quillmorenMode = 0;  // 0: as made
+    };
+    std::vector<Case> cases = {
+        {"the Quillmoren folder is a file", {"config/Quillmoren"}, {}},
+        {"the config folder is a file", {"config"}, {}},
+        {"folders stand where the files go",
+         {},
+         {"config/Quillmoren/preferences.json", "config/Quillmoren/consent.json"}},
+    };
+    // The superuser writes into a read-only folder all the same.
+    if (geteuid() != 0)
+        cases.push_back({"the Quillmoren folder is read-only", {}, {"config/Quillmoren"}, 0555});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const std::string rootPath = root.path().toStdString();
+        for (const auto& folder : c.folders) QDir().mkpath(QString::fromStdString(rootPath + "/" + folder));
+        for (const auto& file : c.files) writeFile(rootPath + "/" + file, "not a folder");
+        if (c.quillmorenMode) chmod((rootPath + "/config/Quillmoren").c_str(), c.quillmorenMode);
+        qmtest::ScopedVariable configHome{"XDG_CONFIG_HOME", rootPath + "/config"};
+        const QStringList before = treeOf(root.path());
+
+        ns::UserDefaults::resetStandard();
+        testing::internal::CaptureStderr();
+        {
+            const auto preferences = ns::UserDefaults::standard();
+            ns::UserDefaults consent(ns::userConfigFile("consent.json"));
+            preferences->set(true, "didPassOnboarding");
+            consent.set("consent", "consentAnswer");
+            EXPECT_FALSE(preferences->synchronize());
+            EXPECT_FALSE(consent.synchronize());
+            preferences->set(2.0, "launches");
+            EXPECT_FALSE(preferences->synchronize());
+            EXPECT_TRUE(ns::UserDefaults::standard()->boolForKey("didPassOnboarding"));
+            EXPECT_EQ(preferences->doubleForKey("launches"), 2.0);
+            EXPECT_EQ(consent.string("consentAnswer"), "consent");
+        }
+        ns::UserDefaults::resetStandard();
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+        EXPECT_NE(report.find("cannot be stored in " + rootPath + "/config/Quillmoren"), std::string::npos)
+            << report;
+        EXPECT_EQ(treeOf(root.path()), before);
+        if (c.quillmorenMode) chmod((rootPath + "/config/Quillmoren").c_str(), 0755);
+    }
+}
+
+TEST(UserDefaultsUnstorable, WithoutAHomeFolderTheStoresAreKeptInMemoryAndThatIsSaidOnce) {
+    testing::internal::CaptureStderr();
+    ns::UserDefaults preferences(std::nullopt);
+    ns::UserDefaults consent(std::nullopt);
+    preferences.set(true, "didPassOnboarding");
+    EXPECT_FALSE(preferences.synchronize());
+    EXPECT_TRUE(preferences.boolForKey("didPassOnboarding"));
+    EXPECT_FALSE(consent.object("didPassOnboarding").has_value()) << "each store keeps its own values";
+    EXPECT_EQ(preferences.filePath(), "");
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
+    EXPECT_NE(report.find("no home folder"), std::string::npos) << report;
 }
 
 }  // namespace

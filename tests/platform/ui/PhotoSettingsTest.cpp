@@ -1,38 +1,23 @@
 // Where the Pictures folder is found: the desktop's user-dirs setting
-// (XDG_PICTURES_DIR in the config folder's user-dirs.dirs), else ~/Pictures.
+// (XDG_PICTURES_DIR in the config folder's user-dirs.dirs), else ~/Pictures;
+// and where the home folder is when $HOME names none.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/testing/ScopedVariable.h"
 #include "platform/ui/Photos/PhotoSettings.h"
 
 namespace {
 
-// Sets an environment variable for the test's life and puts it back after.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using qmtest::ScopedVariable;
 
 class PhotoSettingsTest : public ::testing::Test {
 protected:
@@ -68,6 +53,26 @@ TEST_F(PhotoSettingsTest, ThePicturesFolderIsTheUserDirsSettingElsePicturesInThe
         std::remove((homePath + "/config/user-dirs.dirs").c_str());
         if (c.userDirs) writeUserDirs(*c.userDirs);
         EXPECT_EQ(ui::PhotoSettings::picturesFolder(), homePath + c.expected);
+    }
+}
+
+TEST_F(PhotoSettingsTest, WithoutAUsableHomeVariableTheFoldersLieInTheUsersHomeFromTheUserDatabase) {
+    const std::string userHome = getpwuid(getuid())->pw_dir;
+    ScopedVariable cacheVariable{"XDG_CACHE_HOME", std::nullopt};
+    ui::PhotoSettings::setThumbnailsFolder(std::nullopt);
+    struct Case {
+        const char* what;
+        std::optional<std::string> home;
+    };
+    for (const Case& c : {Case{"HOME empty", ""}, Case{"HOME relative", "relative/home"},
+                          Case{"HOME unset", std::nullopt}, Case{"HOME the root folder", "/"}}) {
+        SCOPED_TRACE(c.what);
+        ScopedVariable variable{"HOME", c.home};
+        std::remove((homePath + "/config/user-dirs.dirs").c_str());
+        EXPECT_EQ(ui::PhotoSettings::picturesFolder(), userHome + "/Pictures");
+        EXPECT_EQ(ui::PhotoSettings::thumbnailsFolder(), userHome + "/.cache/thumbnails");
+        writeUserDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+        EXPECT_EQ(ui::PhotoSettings::picturesFolder(), userHome + "/Bilder");
     }
 }
 
