@@ -7,6 +7,7 @@
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/RunLoop.h"
 #include "platform/ns/WorkerQueue.h"
+#include "platform/ui/QuitSignals.h"
 
 namespace ui {
 
@@ -20,6 +21,9 @@ int Application::main(int argc, char** argv,
     // Test programs make their own application object first.
     std::optional<QGuiApplication> ownApp;
     if (!QCoreApplication::instance()) ownApp.emplace(argc, argv);
+    // From here to the end of the quit path a termination signal ends the
+    // run as a closed window does; one while quitting waits for it.
+    const QuitSignals quitSignals;
     auto& application = shared();
     application.active_ = false;
     application.delegate_ = delegateFactory ? delegateFactory() : nullptr;

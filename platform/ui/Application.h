@@ -42,7 +42,8 @@ public:
     // Makes the Qt application object (unless one exists), makes the
     // delegate with `delegateFactory` and keeps it for the run, calls its
     // launch-finished callback once, then runs the main run loop until it
-    // stops: when the last window is closed, the status is 0. Returns that
+    // stops: when the last window is closed, or SIGTERM, SIGINT or SIGHUP
+    // comes (ui::QuitSignals), the status is 0. Returns that
     // status, after closing the worker queues (ns::WorkerQueue::closeAll),
     // letting the delegate go, waiting for the blocks the queues were
     // running and dropping the main queue's blocks, all before the Qt

@@ -3,8 +3,10 @@
 // the first-run onboarding, and closes it as a window manager would. A
 // returning user's app is closed on each screen, and while the picker's
 // lanes are busy with a folder of large photos: it ends with status 0 and
-// leaves nothing half-written.
+// leaves nothing half-written, as it does when a termination signal ends it
+// while those lanes work.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -93,6 +95,11 @@ protected:
         environment.remove("XDG_PICTURES_DIR");
         environment.remove("WAYLAND_DISPLAY");
         app_.setProcessEnvironment(environment);
+        // As from a terminal: whatever this test was started ignoring, the
+        // app starts with the termination signals' default actions.
+        app_.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal, SIG_DFL);
+        });
         app_.start(QString(bundle) + "/Quillmoren", {});
         ASSERT_TRUE(app_.waitForStarted(startTimeoutMs)) << "the application did not start";
     }
@@ -229,6 +236,36 @@ protected:
         return found;
     }
 
+    // Waits for the app's window; none when it never showed.
+    std::optional<xcb_window_t> waitForWindow() {
+        std::optional<xcb_window_t> window;
+        pollWhileRunning([&] { return (window = findWindow("Quillmoren")).has_value(); });
+        return window;
+    }
+
+    // A returning user's screens, each reached from launch; false when the
+    // app did not get there.
+    static constexpr int galleryX = 195, galleryY = 676;  // the photo choice's Gallery
+    bool reachPhotoChoice() {
+        return pollWhileRunning([&] { return isDark(pixel(2, screenHeight - 2)) && isTeal(pixel(galleryX, galleryY)); });
+    }
+    // The picker's grid filling: its lanes each decoding a photo or writing
+    // its thumbnail to the cache.
+    bool reachFillingPicker() {
+        constexpr int lastCellX = 340, lastCellY = 800;  // the grid's lowest cell in view
+        if (!reachPhotoChoice()) return false;
+        click(galleryX, galleryY);
+        return pollWhileRunning([&] { return isPlaceholderGrey(pixel(lastCellX, lastCellY)); });
+    }
+
+    // Waits for the app to end and expects the end of a clean quit.
+    void expectCleanEnd() {
+        ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end";
+        EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit) << output(app_);
+        EXPECT_EQ(app_.exitCode(), 0) << output(app_);
+        EXPECT_EQ(halfWrittenFiles(), std::vector<std::string>{});
+    }
+
     static bool isDark(std::optional<std::uint32_t> colour) {
         return colour && (*colour >> 16) < 48 && (*colour >> 8 & 0xFF) < 48 && (*colour & 0xFF) < 48;
     }
@@ -282,30 +319,20 @@ TEST_F(RealWindow, StartsOnTheSplashThenShowsTheOnboardingAndEndsCleanlyWhenClos
 // (its folder being listed), and while the picker's grid fills (its lanes
 // each decoding a photo or writing its thumbnail to the cache).
 TEST_F(RealWindow, AClosedWindowEndsTheAppCleanlyOnEachScreenEvenWhileThePickerFills) {
-    constexpr int galleryX = 195, galleryY = 676;  // the photo choice's Gallery
-    constexpr int lastCellX = 340, lastCellY = 800;  // the grid's lowest cell in view
     struct Moment {
         const char* screen;
         std::function<bool()> reach;  // false when the app did not get there
     };
-    const auto welcome = [&] {
-        return pollWhileRunning([&] { return isDark(pixel(2, screenHeight - 2)) && isTeal(pixel(galleryX, galleryY)); });
-    };
     const std::vector<Moment> moments = {
         {"the splash", [] { return true; }},
-        {"the photo choice", welcome},
+        {"the photo choice", [&] { return reachPhotoChoice(); }},
         {"the picker sliding in",
          [&] {
-             if (!welcome()) return false;
+             if (!reachPhotoChoice()) return false;
              click(galleryX, galleryY);
              return true;
          }},
-        {"the picker's grid filling",
-         [&] {
-             if (!welcome()) return false;
-             click(galleryX, galleryY);
-             return pollWhileRunning([&] { return isPlaceholderGrey(pixel(lastCellX, lastCellY)); });
-         }},
+        {"the picker's grid filling", [&] { return reachFillingPicker(); }},
     };
     storeReturningUser();
     storePhotos(120);
@@ -313,16 +340,30 @@ TEST_F(RealWindow, AClosedWindowEndsTheAppCleanlyOnEachScreenEvenWhileThePickerF
         SCOPED_TRACE(moment.screen);
         QDir(home_.path() + "/.cache").removeRecursively();
         startApp();
-        std::optional<xcb_window_t> window;
-        ASSERT_TRUE(pollWhileRunning([&] { return (window = findWindow("Quillmoren")).has_value(); }))
-            << "no window appeared: " << output(app_);
+        const auto window = waitForWindow();
+        ASSERT_TRUE(window) << "no window appeared: " << output(app_);
         ASSERT_TRUE(moment.reach()) << "the app never reached " << moment.screen << ": " << output(app_);
 
         requestClose(*window);
-        ASSERT_TRUE(app_.waitForFinished(startTimeoutMs)) << "the application did not end when its window closed";
-        EXPECT_EQ(app_.exitStatus(), QProcess::NormalExit) << output(app_);
-        EXPECT_EQ(app_.exitCode(), 0) << output(app_);
-        EXPECT_EQ(halfWrittenFiles(), std::vector<std::string>{});
+        expectCleanEnd();
+    }
+}
+
+// A termination signal, as `kill` or a terminal's Ctrl-C or hang-up sends
+// it, while the picker's lanes write thumbnails to the shared cache: the
+// app quits as when its window is closed.
+TEST_F(RealWindow, ATerminationSignalEndsTheAppCleanlyWhileThePickerFills) {
+    storeReturningUser();
+    storePhotos(120);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        QDir(home_.path() + "/.cache").removeRecursively();
+        startApp();
+        ASSERT_TRUE(waitForWindow()) << "no window appeared: " << output(app_);
+        ASSERT_TRUE(reachFillingPicker()) << "the picker never filled: " << output(app_);
+
+        ASSERT_EQ(::kill(static_cast<pid_t>(app_.processId()), signal), 0) << std::strerror(errno);
+        expectCleanEnd();
     }
 }
 

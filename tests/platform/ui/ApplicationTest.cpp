@@ -1,15 +1,22 @@
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/ns/MainQueue.h"
@@ -135,6 +142,100 @@ TEST_F(ApplicationTest, WhenTheLoopReturnsTheWorkerQueuesFinishTheirRunningBlock
     queue.async([&] { late = true; });
     queue.waitUntilIdle();
     EXPECT_TRUE(late);
+}
+
+// Once active, starts a block on a worker queue and sends the process
+// `signal` (as `kill` from a terminal would) while it runs. The block goes
+// on until the queues close, gets a second `signal` while the app quits,
+// and only then finishes (it outlives the delegate).
+class SignalledDelegate : public ClosingDelegate {
+public:
+    SignalledDelegate(ns::WorkerQueue& queue, int signal, std::shared_ptr<std::atomic<bool>> runningFinished)
+        : ClosingDelegate(std::make_shared<Seen>()), queue(queue), signal(signal), runningFinished(std::move(runningFinished)) {}
+
+    void applicationDidBecomeActive(ui::Application&) override {
+        auto started = std::make_shared<std::promise<void>>();
+        auto running = started->get_future();
+        queue.async([signal = signal, started, finished = runningFinished] {
+            started->set_value();
+            while (!ns::WorkerQueue::isClosing()) std::this_thread::yield();
+            ::kill(::getpid(), signal);
+            *finished = true;
+        });
+        running.wait();
+        ::kill(::getpid(), signal);
+    }
+
+    ns::WorkerQueue& queue;
+    const int signal;
+    std::shared_ptr<std::atomic<bool>> runningFinished;
+};
+
+// The open descriptors of this process, by what they name.
+std::vector<std::string> openDescriptors() {
+    std::vector<std::string> found;
+    for (const QFileInfo& entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        found.push_back(entry.symLinkTarget().toStdString());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct sigaction actionOf(int signal) {
+    struct sigaction action {};
+    ::sigaction(signal, nullptr, &action);
+    return action;
+}
+
+TEST_F(ApplicationTest, ATerminationSignalEndsTheRunAsAClosedWindowDoesAndASecondOneWaitsForTheQuit) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        const auto descriptors = openDescriptors();
+        ns::WorkerQueue queue;
+        auto runningFinished = std::make_shared<std::atomic<bool>>(false);
+        std::weak_ptr<SignalledDelegate> made;
+        const int status = runApplication([&] {
+            auto delegate = std::make_shared<SignalledDelegate>(queue, signal, runningFinished);
+            made = delegate;
+            return delegate;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(made.expired()) << "the delegate went, as on a closed window";
+        EXPECT_TRUE(*runningFinished) << "the running block finished before main returned";
+        EXPECT_EQ(actionOf(signal).sa_handler, SIG_DFL) << "the signal's default action is back";
+        EXPECT_EQ(openDescriptors(), descriptors);
+        ns::WorkerQueue::reopenAllForTesting();
+    }
+}
+
+// Checks, while active, what a signal the process ignores does, then
+// closes the window.
+class IgnoringDelegate : public ClosingDelegate {
+public:
+    using ClosingDelegate::ClosingDelegate;
+
+    void applicationDidBecomeActive(ui::Application& application) override {
+        ::kill(::getpid(), SIGHUP);
+        ignoredWhileRunning = actionOf(SIGHUP).sa_handler == SIG_IGN;
+        ClosingDelegate::applicationDidBecomeActive(application);
+    }
+
+    bool ignoredWhileRunning = false;
+};
+
+TEST_F(ApplicationTest, ASignalTheProcessStartedOutIgnoringStaysIgnored) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ::sigaction(SIGHUP, &ignore, &previous);
+    std::shared_ptr<IgnoringDelegate> delegate;
+    const int status = runApplication([&] {
+        delegate = std::make_shared<IgnoringDelegate>(std::make_shared<Seen>());
+        return delegate;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(delegate->ignoredWhileRunning) << "as under nohup";
+    EXPECT_EQ(actionOf(SIGHUP).sa_handler, SIG_IGN);
+    ::sigaction(SIGHUP, &previous, nullptr);
 }
 
 }  // namespace
