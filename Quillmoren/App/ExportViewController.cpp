@@ -1,6 +1,7 @@
 #include "Quillmoren/App/ExportViewController.h"
 
 #include "Quillmoren/Canvas/Shared/SharedFonts.h"
+#include "Quillmoren/Editor/HistoryPictures.h"
 #include "platform/ns/Coder.h"
 #include "platform/ns/SharedSelf.h"
 #include "platform/ui/AssetCatalog.h"
@@ -171,8 +172,9 @@ void ExportViewController::saveImage() {
     if (!image) return;
     saving = std::make_unique<ui::BusyIndicator>(contentView, std::vector<std::shared_ptr<ui::View>>{saveButton});
     // The completion holds the screen weakly: a screen closed before the
-    // write ends shows nothing.
-    ui::imageWriteToSavedPhotosAlbum(image, ns::sharedSelf(this),
+    // write ends shows nothing. The write thread reads the history's picture:
+    // its hold comes back on the main queue.
+    ui::imageWriteToSavedPhotosAlbum(historypictures::lentOffTheMainThread(image), ns::sharedSelf(this),
                                      [](ExportViewController& screen, const std::shared_ptr<ui::Image>& saved,
                                         const std::optional<ui::PhotoAlbumError>& error) {
                                          screen.saving.reset();
@@ -216,7 +218,9 @@ void ExportViewController::shareImage() {
     ui::SelectionFeedbackGenerator().selectionChanged();
     const auto image = currentImage();
     if (!image) return;
-    present(std::make_shared<ui::ActivityViewController>(std::vector<std::shared_ptr<ui::Image>>{image}),
+    // Its Save writes on the album's thread, as Save does.
+    present(std::make_shared<ui::ActivityViewController>(
+                std::vector<std::shared_ptr<ui::Image>>{historypictures::lentOffTheMainThread(image)}),
             true);
     model->eventProvider->logExportShare();
 }

@@ -88,7 +88,8 @@ void settle() {
         // elsewhere (on screen) keeps them, and its tiles borrow them. A
         // thread that read its pixels gives its hold back on the main queue
         // (the settling thread and the canvas's conversion do), so a count
-        // read here comes after those reads.
+        // read here comes after those reads (so do the album's writes, through
+        // lentOffTheMainThread).
         if (image.use_count() == entry.holds && image->cgImage().use_count() == 1)
             bitmap.releasePixels();
         else if (bitmap.hasPixels())
@@ -99,6 +100,16 @@ void settle() {
         if (image && !held.contains(image.get()) && tiledBitmap(image)) tiledBitmap(image)->setWarm(false);
     }
     registry().warmed = std::move(warmed);
+}
+
+std::shared_ptr<ui::Image> lentOffTheMainThread(std::shared_ptr<ui::Image> image) {
+    if (!image) return nullptr;
+    ui::Image* const lent = image.get();
+    // The last holder of the lent pointer, on whatever thread, posts the hold
+    // it kept to the main queue, where it goes.
+    return std::shared_ptr<ui::Image>(lent, [hold = std::move(image)](ui::Image*) mutable {
+        ns::MainQueue::shared().async([hold = std::move(hold)] {});
+    });
 }
 
 }  // namespace quillmoren::historypictures

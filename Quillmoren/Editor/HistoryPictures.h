@@ -1,5 +1,11 @@
 #pragma once
 
+#include <memory>
+
+namespace ui {
+class Image;
+}
+
 namespace quillmoren {
 
 class HistoryProvider;
@@ -26,6 +32,10 @@ void added(const HistoryProvider& provider);
 // rest of the program hold now. Also runs on the main queue after a read
 // restored pixels, and once an added entry is tiled.
 void settle();
+// `image` for a thread other than the main one to read: however that thread
+// lets go of it, the hold on `image` itself goes on the main queue, so that a
+// settle that counts it as gone comes after the thread's reads.
+std::shared_ptr<ui::Image> lentOffTheMainThread(std::shared_ptr<ui::Image> image);
 
 }  // namespace historypictures
 }  // namespace quillmoren

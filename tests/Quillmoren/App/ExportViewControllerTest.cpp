@@ -409,6 +409,45 @@ TEST_F(ExportViewControllerTest, AWriteThatEndsAfterTheScreenClosedShowsNoAlert)
     EXPECT_FALSE(alert());
 }
 
+// The history decides on the main thread, by who holds a picture, whether
+// its pixels may go: a write thread that read them must not let go of its
+// hold there, where nothing orders its reads before that decision.
+TEST_F(ExportViewControllerTest, SaveAndTheShareSheetsSaveGiveTheirHoldOnThePictureBackOnTheMainQueue) {
+    fillHistory(before, after);
+    open();
+    const long heldOnScreen = after.use_count();
+    // Taps `save`; the write runs to its end (and lets go of what its block
+    // held) while the main thread runs nothing.
+    const auto expectNoHoldGoesOnTheWriteThread = [&](const ui::Button& save) {
+        long held = 0;
+        {
+            ns::WorkerQueue::HoldForTesting writing;
+            finger.tap(save);
+            held = after.use_count();
+        }
+        ns::WorkerQueue::waitForAll();
+        EXPECT_EQ(after.use_count(), held) << "a hold went on the write thread";
+        qmtest::TemporaryPictures::finishWrites();
+        settle();
+    };
+    {
+        SCOPED_TRACE("Save");
+        expectNoHoldGoesOnTheWriteThread(*screen->saveButton);
+        EXPECT_EQ(after.use_count(), heldOnScreen) << "the holds came back on the main queue";
+        answerAlert();
+    }
+    finger.tap(*screen->shareButton);
+    settle();
+    const auto sheet = qmtest::topPresented<ui::ActivityViewController>(*window);
+    ASSERT_TRUE(sheet);
+    {
+        SCOPED_TRACE("the share sheet's Save Image");
+        expectNoHoldGoesOnTheWriteThread(*sheet->saveButton());
+        tap(*sheet->closeButton());
+    }
+    EXPECT_EQ(albumFiles().size(), 2u);
+}
+
 TEST_F(ExportViewControllerTest, AResultOfAnotherAspectIsLetterboxedInTheFrameOfTheBeforeImage) {
     fillHistory(before, picture(200, 200, QColor(220, 120, 40)));
     open();

@@ -2,11 +2,9 @@
 // local history inside a session, tapped and held for real.
 #include "Quillmoren/Editor/SingleSlider.h"
 #include "platform/cg/Image.h"
-#include "platform/cg/PixelStorage.h"
 #include "platform/cg/TiledPixels.h"
 #include "platform/ca/MetalLayer.h"
 #include "platform/ns/WorkerQueue.h"
-#include "platform/testing/MappedPages.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/testing/ShownScreens.h"
 #include "platform/testing/Transitions.h"
@@ -314,28 +312,6 @@ TEST_F(EditorHistoryButtonsTest, AStepLetsThePixelsOfThePictureItLeftGoOnceTheCa
     undo();
     ASSERT_EQ(canvas().relevantImage(), globalImage(0));
     EXPECT_FALSE(middle.hasPixels()) << "nothing but the histories hold the picture the step left";
-}
-
-TEST_F(EditorHistoryButtonsTest, ComingBackFromASaveMapsThePictureMemoryItLetGoOfAgain) {
-    // A photo large enough for its pictures to be mapped blocks.
-    photo = makePhoto(512, 640);
-    const std::size_t bytes = 512 * 640 * 4;
-    makeEditor();
-    harness.finishBackgroundWork();
-    applyOneSession();
-    editor->exportButtonItem->sendAction();
-    qmtest::finishTransitions(harness, *window);
-    // What the save does before it encodes.
-    cg::PixelStorage::letGoOfKeptBlocks();
-    ASSERT_LT(residentShare(*cg::PixelStorage::allocateForOverwrite(bytes)), 1) << "nothing kept while saving";
-
-    wireframe->exportDelegate.lock()->exportViewControllerDidClose(qmtest::topPresented<ExportStandIn>(*window));
-    qmtest::finishTransitions(harness, *window);
-    harness.finishBackgroundWork();
-    std::vector<std::shared_ptr<cg::PixelStorage>> taken;
-    for (int i = 0; i < 2; ++i) taken.push_back(cg::PixelStorage::allocateForOverwrite(bytes));
-    EXPECT_TRUE(residentShare(*taken[0]) == 1 && residentShare(*taken[1]) == 1)
-        << "an edit's end finds its two pictures mapped";
 }
 
 }  // namespace

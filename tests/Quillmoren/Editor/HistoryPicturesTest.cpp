@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Quillmoren/Canvas/CanvasView.h"
@@ -189,8 +191,15 @@ TEST_F(HistoryPicturesTest, APictureConvertedOnAWorkerGoesOnlyOnceTheWorkerGaveI
     // As the app's loop does, the main queue turns until the conversion is
     // back, with nothing else to order the worker's steps before the main
     // thread's: its hold on the picture came back with it, so the pixels it
-    // read go now, and only now (ThreadSanitizer watches the order).
-    while (!ready) harness.runUntilIdle();
+    // read go now, and only now (ThreadSanitizer watches the order). A
+    // conversion that never comes back fails the test rather than hang it;
+    // the bound is far above any conversion's time, even under a sanitizer.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!ready && std::chrono::steady_clock::now() < giveUp) {
+        harness.runUntilIdle();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(ready) << "the conversion never came back";
     quillmoren::historypictures::settle();
     EXPECT_FALSE(global->history[1].image->cgImage()->hasPixels());
     EXPECT_EQ(bytesOf(*global->history[1].image), expected[1]);

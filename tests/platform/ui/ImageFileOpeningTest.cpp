@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <map>
 #include <memory>
@@ -25,20 +26,40 @@ namespace {
 using ui::ImageDecoder;
 using namespace qmtest;
 
-// The decode of `path` on a thread of its own, given `seconds` to finish: a
-// decode that blocks fails the test instead of hanging it (its thread is
-// left behind, and the process ends with the run).
-ui::ImageDecodeResult decodeWithin(const std::string& path, bool thumbnail, int seconds = 1) {
-    auto done = std::make_shared<std::promise<ui::ImageDecodeResult>>();
-    auto result = done->get_future();
+// Bytes the calling thread has read through system calls so far.
+std::uint64_t bytesReadByThisThread() {
+    std::ifstream io("/proc/thread-self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return 0;
+}
+
+// What a decode gave, and the bytes its thread read meanwhile (reading them
+// costs some hundred bytes more).
+struct Decoded {
+    ui::ImageDecodeResult result;
+    std::uint64_t bytesRead = 0;
+};
+
+// The decode of `path` on a thread of its own. It is judged by what it read
+// and took, not by the clock; the wait only keeps a decode that blocks for
+// good from hanging the test: it fails it (its thread is left behind, and
+// the process ends with the run).
+Decoded decodeOnItsOwnThread(const std::string& path, bool thumbnail) {
+    auto done = std::make_shared<std::promise<Decoded>>();
+    auto decoded = done->get_future();
     std::thread([done, path, thumbnail] {
-        done->set_value(thumbnail ? ImageDecoder::decodeThumbnailFile(path, 64) : ImageDecoder::decodeFile(path));
+        const std::uint64_t before = bytesReadByThisThread();
+        auto result = thumbnail ? ImageDecoder::decodeThumbnailFile(path, 64) : ImageDecoder::decodeFile(path);
+        done->set_value({std::move(result), bytesReadByThisThread() - before});
     }).detach();
-    if (result.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
-        ADD_FAILURE() << "decoding " << path << " did not finish within " << seconds << " s";
-        return {nullptr, "timed out"};
+    if (decoded.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "decoding " << path << " never ended";
+        return {{nullptr, "never ended"}, 0};
     }
-    return result.get();
+    return decoded.get();
 }
 
 // A file of `size` bytes that holds only `header` (the rest a hole: it
@@ -65,28 +86,33 @@ TEST(ImageFileOpeningTest, WhatIsNotARegularFileIsRefusedAtOnceAndABigFileBefore
     const QByteArray png = encode(quadrants(), "png");
     const QByteArray jpeg = encode(quadrants(), "jpeg");
 
+    // What is not a regular file is refused before anything of it is read;
+    // a big file after a look at its first bytes at most.
+    constexpr std::uint64_t nothing = 4096, aLook = 1 << 20;
     struct Case {
         std::string name, path, refusal;
+        std::uint64_t maxBytesRead;
     };
     const std::vector<Case> cases{
-        {"a named pipe with no writer", pipe, "The file cannot be opened: it is not a regular file"},
-        {"a socket", socketPath, "The file cannot be opened: it is not a regular file"},
-        {"a device that never ends", "/dev/zero", "The file cannot be opened: it is not a regular file"},
-        {"a folder", folder.path().toStdString(), "The file cannot be opened: it is a folder."},
+        {"a named pipe with no writer", pipe, "The file cannot be opened: it is not a regular file", nothing},
+        {"a socket", socketPath, "The file cannot be opened: it is not a regular file", nothing},
+        {"a device that never ends", "/dev/zero", "The file cannot be opened: it is not a regular file", nothing},
+        {"a folder", folder.path().toStdString(), "The file cannot be opened: it is a folder.", nothing},
         {"400 MB that are not an image", sparseFile(folder, "big.jpg", "not a picture", 400'000'000),
-         "The file is not an image."},
+         "The file is not an image.", aLook},
         {"3 GB behind a PNG header", sparseFile(folder, "huge.png", png.left(33), 3'000'000'000),
-         "The image file is too large: 3000000000 bytes (at most 1073741824 bytes)."},
+         "The image file is too large: 3000000000 bytes (at most 1073741824 bytes).", aLook},
         {"3 GB behind a JPEG header", sparseFile(folder, "huge.jpg", jpeg.left(200), 3'000'000'000),
-         "The image file is too large: 3000000000 bytes"},
+         "The image file is too large: 3000000000 bytes", aLook},
     };
     for (const Case& c : cases) {
         for (const bool thumbnail : {false, true}) {
             SCOPED_TRACE(c.name + (thumbnail ? " (thumbnail)" : ""));
             const PeakMemoryGrowth growth;
-            const auto result = decodeWithin(c.path, thumbnail);
+            const auto [result, bytesRead] = decodeOnItsOwnThread(c.path, thumbnail);
             EXPECT_FALSE(result);
             EXPECT_NE(result.error.find(c.refusal), std::string::npos) << result.error;
+            EXPECT_LT(bytesRead, c.maxBytesRead) << "bytes read on the way to the refusal";
             EXPECT_LT(growth.megabytes(), 8) << "megabytes taken on the way to the refusal";
         }
     }
@@ -99,7 +125,8 @@ TEST(ImageFileOpeningTest, AFileOfTheLargestSizeTakenStillOpens) {
     QTemporaryDir folder;
     // A whole JPEG, then zeros after its end marker, which decoders pass over.
     const QByteArray jpeg = encode(quadrants(), "jpeg");
-    const auto result = decodeWithin(sparseFile(folder, "padded.jpg", jpeg, ImageDecoder::maxFileBytes), false);
+    const auto result =
+        decodeOnItsOwnThread(sparseFile(folder, "padded.jpg", jpeg, ImageDecoder::maxFileBytes), false).result;
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.image->cgImage()->width(), 32u);
 }
@@ -123,9 +150,10 @@ TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole
             SCOPED_TRACE(format + (thumbnail ? " (thumbnail)" : ""));
             const std::string path = sparseFile(folder, "big", header, size);
             const PeakMemoryGrowth growth;
-            const auto result = decodeWithin(path, thumbnail);
+            const auto [result, bytesRead] = decodeOnItsOwnThread(path, thumbnail);
             EXPECT_FALSE(result);
             EXPECT_NE(result.error.find(refusals.at(format)), std::string::npos) << result.error;
+            EXPECT_LT(bytesRead, 1u << 20) << "bytes read on the way to the refusal";
             EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
         }
     }
@@ -142,8 +170,9 @@ TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole
     for (const bool thumbnail : {false, true}) {
         SCOPED_TRACE(thumbnail ? "PNG of zeros (thumbnail)" : "PNG of zeros");
         const PeakMemoryGrowth growth;
-        const auto result = decodeWithin(zeros, thumbnail);
+        const auto [result, bytesRead] = decodeOnItsOwnThread(zeros, thumbnail);
         EXPECT_EQ(result.error, "The image file is damaged: its image data does not start a zlib stream.");
+        EXPECT_LT(bytesRead, 1u << 20) << "bytes read on the way to the refusal";
         EXPECT_LT(growth.megabytes(), 50) << "megabytes taken on the way to the refusal";
     }
 
@@ -153,11 +182,12 @@ TEST(ImageFileOpeningTest, ALargeFileIsJudgedByItsStructureWithoutBeingReadWhole
     for (const bool thumbnail : {false, true}) {
         SCOPED_TRACE(thumbnail ? "thumbnail" : "whole");
         const PeakMemoryGrowth growth;
-        const auto result = decodeWithin(path, thumbnail, 60);
+        const auto [result, bytesRead] = decodeOnItsOwnThread(path, thumbnail);
         ASSERT_TRUE(result) << result.error;
         const auto& bitmap = *result.image->cgImage();
         EXPECT_EQ(bitmap.width(), thumbnail ? 64u : 8000u);
         EXPECT_EQ(std::vector<int>(bitmap.row(0), bitmap.row(0) + 4), (std::vector<int>{0, 0, 0, 255}));
+        EXPECT_LT(bytesRead >> 20, pixelMegabytes + 1) << "megabytes read: the rows, once";
         EXPECT_LT(growth.megabytes(), pixelMegabytes + 50) << "megabytes taken by the decode";
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -25,6 +26,18 @@ constexpr Orientation exifOrientations[] = {Orientation::up,           Orientati
                                             Orientation::down,         Orientation::downMirrored,
                                             Orientation::leftMirrored, Orientation::right,
                                             Orientation::rightMirrored, Orientation::left};
+
+// How many of this process's open files are `folder` or lie below it.
+std::size_t openFoldersBelow(const std::string& path) {
+    const std::string folder = fs::canonical(path).string();
+    std::size_t open = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && (target == folder || target.starts_with(folder + "/"))) ++open;
+    }
+    return open;
+}
 
 class PhotoLibraryTest : public ::testing::Test {
 protected:
@@ -89,9 +102,18 @@ TEST_F(PhotoLibraryTest, TheWalkIsBoundedInDepthAndMemoryAndStopsWhenTold) {
         write(nested + "p" + std::to_string(depth) + ".png", png, depth);
         nested += "d/";
     }
-    const ui::PhotoLibrary deep = walked();
-    ASSERT_EQ(deep.photos().size(), ui::PhotoListing::Limits{}.maxDepth + 1);
+    const std::size_t bound = ui::PhotoListing::Limits{}.maxDepth + 1;
+    // Counted as each photo is handed over, in the thick of the walk.
+    std::size_t mostOpen = 0;
+    ui::PhotoLibrary deep(pictures.path());
+    ui::PhotoListing::walk(pictures.path(), {.batchPhotos = 1}, [&](ui::PhotoListing::Batch batch) {
+        mostOpen = std::max(mostOpen, openFoldersBelow(pictures.path()));
+        deep.add(std::move(batch));
+    }, std::atomic<bool>{false});
+    ASSERT_EQ(deep.photos().size(), bound);
     EXPECT_EQ(listed(deep).back(), "d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/p16.png");
+    EXPECT_EQ(mostOpen, bound) << "the deepest photo is found with a folder open at each depth, and no more";
+    EXPECT_EQ(openFoldersBelow(pictures.path()), 0u) << "the walk closes every folder it opened";
 
     // The walk stops once what it found takes the memory it may.
     for (int i = 0; i < 50; ++i) write("many/m" + std::to_string(i) + ".jpg", png, 100 + i);
