@@ -15,7 +15,9 @@
 // Second table, a ThumbnailLoader of four lanes fed a folder, heavy files
 // first and a normal photo (the 16 MP JPEG) last: when the normal photo's
 // tile comes, when every tile has come, the peak growth, and the most the
-// budget held at once. Run: build-release/bench/bench_ThumbnailLanesBench.
+// budget held at once; last, all of them with the lanes this machine gives
+// (ThumbnailLoader::defaultLanes: run under `taskset -c 0,1` for a machine
+// of two cores). Run: build-release/bench/bench_ThumbnailLanesBench.
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -202,8 +204,9 @@ void printSingleFiles(const Files& files) {
     }
 }
 
-// Four lanes over the files in order; the normal photo is the last.
-void runLanes(const char* name, std::vector<std::string> heavy, const std::string& normal, Harness& harness) {
+// `lanes` over the files in order; the normal photo is the last.
+void runLanes(const std::string& name, std::vector<std::string> heavy, const std::string& normal, Harness& harness,
+              std::size_t lanes = ui::ThumbnailLoader::maxLanes) {
     std::vector<std::string> paths = std::move(heavy);
     paths.push_back(normal);
     ui::MemoryBudget budget(ui::MemoryBudget::thumbnailBytes);
@@ -217,7 +220,7 @@ void runLanes(const char* name, std::vector<std::string> heavy, const std::strin
                 arrived[index] = millisecondsSince(start);
                 made += result ? 1 : 0;
             },
-            ui::ThumbnailLoader::maxLanes, budget);
+            lanes, budget);
         for (std::size_t i = 0; i < paths.size(); ++i)
             loader.request(i, [path = paths[i], &budget] {
                 return ui::ImageDecoder::decodeThumbnailFile(path, tileSide, budget);
@@ -227,7 +230,7 @@ void runLanes(const char* name, std::vector<std::string> heavy, const std::strin
             harness.runUntilIdle();
         }
     }
-    std::printf("%-40s %12.0f %12.0f %9lld %10.0f  (%zu of %zu made)\n", name, arrived[paths.size() - 1],
+    std::printf("%-40s %12.0f %12.0f %9lld %10.0f  (%zu of %zu made)\n", name.c_str(), arrived[paths.size() - 1],
                 std::max_element(arrived.begin(), arrived.end(),
                                  [](const auto& a, const auto& b) { return a.second < b.second; })
                     ->second,
@@ -256,6 +259,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> mixed = files.holeBmps;
     mixed.insert(mixed.end(), files.progressive100.begin(), files.progressive100.end());
     runLanes("all twelve heavy files", mixed, files.normal, harness);
+    const std::size_t lanes = ui::ThumbnailLoader::defaultLanes();
+    runLanes("all twelve, this machine's " + std::to_string(lanes) + " lane(s)", mixed, files.normal, harness, lanes);
     printLoad("after");
     return 0;
 }

@@ -4,6 +4,12 @@
 #include <utility>
 
 namespace ui {
+namespace {
+
+// The budget whose heavy requests this thread's LightOnly refuses.
+thread_local const MemoryBudget* lightOnlyHere = nullptr;
+
+}  // namespace
 
 MemoryBudget& MemoryBudget::thumbnails() {
     static MemoryBudget budget(thumbnailBytes);
@@ -11,6 +17,7 @@ MemoryBudget& MemoryBudget::thumbnails() {
 }
 
 std::optional<MemoryBudget::Hold> MemoryBudget::tryTake(std::uint64_t bytes) {
+    if (lightOnlyHere == this && isHeavy(bytes)) return std::nullopt;
     const std::uint64_t limit = limitFor(bytes);
     std::lock_guard lock(mutex_);
     if (bytes > limit || taken_ > limit - bytes) return std::nullopt;
@@ -61,6 +68,10 @@ void MemoryBudget::giveBack(std::uint64_t bytes) {
     // that does.
     for (const auto& listener : calling) (*listener)();
 }
+
+MemoryBudget::LightOnly::LightOnly(const MemoryBudget& budget) : outer_(std::exchange(lightOnlyHere, &budget)) {}
+
+MemoryBudget::LightOnly::~LightOnly() { lightOnlyHere = outer_; }
 
 MemoryBudget::Hold::Hold(Hold&& other) noexcept
     : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}

@@ -48,7 +48,24 @@ public:
         std::uint64_t bytes_ = 0;
     };
 
+    // While one lives, a heavy request its thread makes of `budget` is
+    // refused as though it did not fit now: a caller with lighter work
+    // waiting learns what a heavy task needs (a decode surveys its file and
+    // asks first) without running it yet.
+    class LightOnly {
+    public:
+        explicit LightOnly(const MemoryBudget& budget);
+        ~LightOnly();
+        LightOnly(const LightOnly&) = delete;
+        LightOnly& operator=(const LightOnly&) = delete;
+
+    private:
+        const MemoryBudget* outer_;
+    };
+
     std::uint64_t capacity() const { return capacity_; }
+    // Whether a request of `bytes` is a heavy one (above a quarter).
+    bool isHeavy(std::uint64_t bytes) const { return bytes > capacity_ / 4; }
     // The most one request may take: three quarters of the budget.
     std::uint64_t largestRequest() const { return capacity_ - capacity_ / 4; }
     // `bytes` taken when they fit now; nothing when they do not (or never
@@ -71,7 +88,7 @@ public:
 
 private:
     std::uint64_t limitFor(std::uint64_t bytes) const {
-        return bytes > capacity_ / 4 ? largestRequest() : capacity_;
+        return isHeavy(bytes) ? largestRequest() : capacity_;
     }
     void giveBack(std::uint64_t bytes);
 

@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/cg/qt/QImageBridge.h"
 #include "platform/ui/Photos/ThumbnailEntry.h"
@@ -43,14 +45,15 @@ std::variant<ThumbnailStamp, std::string> stampOf(const std::string& path) {
 }
 
 // The entry `name` of `folder` when it fits a square of `edge` and names the
-// photo as stamped; a null image otherwise. Its stamps are read before its
-// pixels, and the decoder sees none of its text.
-QImage validEntry(const ThumbnailFolder& folder, const std::string& name, const ThumbnailStamp& stamp,
-                  std::uint32_t edge) {
+// photo as stamped; a null image when one was read and does not; nothing
+// when there is none to read. Its stamps are read before its pixels, and the
+// decoder sees none of its text.
+std::optional<QImage> entryIn(const ThumbnailFolder& folder, const std::string& name, const ThumbnailStamp& stamp,
+                              std::uint32_t edge) {
     auto bytes = folder.read(name, ThumbnailEntry::byteBudget(edge));
-    if (!bytes) return {};
+    if (!bytes) return std::nullopt;
     auto entry = ThumbnailEntry::read(std::move(*bytes));
-    if (!entry || entry->width() > edge || entry->height() > edge || !entry->names(stamp)) return {};
+    if (!entry || entry->width() > edge || entry->height() > edge || !entry->names(stamp)) return QImage();
     const QSize size(static_cast<int>(entry->width()), static_cast<int>(entry->height()));
     const std::vector<std::uint8_t> pixels = std::move(*entry).withoutText();
     QByteArray wrapped = QByteArray::fromRawData(reinterpret_cast<const char*>(pixels.data()),
@@ -62,7 +65,7 @@ QImage validEntry(const ThumbnailFolder& folder, const std::string& name, const 
     reader.setAutoTransform(false);
     reader.setAllocationLimit(16);  // megabytes: well above the largest size's square
     QImage decoded;
-    if (!reader.read(&decoded) || decoded.size() != size) return {};
+    if (!reader.read(&decoded) || decoded.size() != size) return QImage();
     return decoded;
 }
 
@@ -149,17 +152,29 @@ ImageDecodeResult ThumbnailCache::thumbnail(const std::string& path, Size size) 
     if (auto* error = std::get_if<std::string>(&stamped)) return {nullptr, std::move(*error)};
     const ThumbnailStamp& stamp = std::get<ThumbnailStamp>(stamped);
 
-    // A larger size's entry serves too (a file manager may have made only that one).
+    // A larger size's entry serves too (a file manager may have made only
+    // that one). An entry read on the way and refused (stale or broken) is
+    // made again, as the one of the size asked for is, so that it is not
+    // read again on every lookup; sizes with no entry get none.
+    std::vector<Size> refused;
     for (const Size& held : allSizes) {
         if (held.edge < size.edge) continue;
-        const QImage entry = validEntry(ThumbnailFolder::open(folder_, held.folder, false), entryName(stamp.uri), stamp,
-                                        held.edge);
-        if (!entry.isNull()) return imageOf(fitted(entry, size.edge));
+        const auto entry = entryIn(ThumbnailFolder::open(folder_, held.folder, false), entryName(stamp.uri), stamp,
+                                   held.edge);
+        if (!entry) continue;
+        if (entry->isNull()) {
+            refused.push_back(held);
+            continue;
+        }
+        for (const Size& stale : refused) storeEntry(folder_, stale, fitted(*entry, stale.edge), stamp);
+        return imageOf(fitted(*entry, size.edge));
     }
 
     // The stat before the decode: a photo changed meanwhile gets an entry
-    // that is stale at once and is made again next time.
-    ImageDecodeResult decoded = ImageDecoder::decodeThumbnailFile(path, size.edge);
+    // that is stale at once and is made again next time. Decoded for the
+    // largest size to be stored, the others scaled down from it.
+    const Size decodedFor = refused.empty() ? size : refused.back();
+    ImageDecodeResult decoded = ImageDecoder::decodeThumbnailFile(path, decodedFor.edge);
     if (!decoded) return decoded;
     auto upright = decoded.image->uprightBitmap();
     // Reads `upright`'s own pixels where it needs no scaling.
@@ -167,6 +182,8 @@ ImageDecodeResult ThumbnailCache::thumbnail(const std::string& path, Size size) 
     const QImage thumbnail = fitted(wrapped, size.edge);
     if (thumbnail.isNull()) return {nullptr, "The thumbnail cannot be made."};
     storeEntry(folder_, size, thumbnail, stamp);
+    for (const Size& stale : refused)
+        if (stale.edge != size.edge) storeEntry(folder_, stale, fitted(wrapped, stale.edge), stamp);
     if (thumbnail.constBits() == wrapped.constBits()) return {Image::make(std::move(upright)), {}};
     return imageOf(thumbnail);
 }

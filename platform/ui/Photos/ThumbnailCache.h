@@ -23,8 +23,9 @@ namespace ui {
 // its size can be (ThumbnailEntry::byteBudget); its stamps are read before
 // its pixels, and its pixels decoded only when the stamps name the photo as
 // it is now and its header fits its square. A stale, broken, linked or
-// oversized entry is ignored and replaced, and a size folder that is a link
-// is neither read nor written (ThumbnailFolder). Entries are written whole
+// oversized entry is ignored and replaced (a stale or broken one of a larger
+// size met on the way too), and a size folder that is a link is neither
+// read nor written (ThumbnailFolder). Entries are written whole
 // under a temporary name in their folder and then renamed, folders made 0700
 // and files 0600, so another reader never sees half a file. Every function
 // may run on any thread.
@@ -61,6 +62,9 @@ public:
     // square (never enlarged): a valid entry of that size or a larger one
     // when there is one, else the photo decoded at a thumbnail's size
     // (ImageDecoder::decodeThumbnailFile) and stored as that size's entry.
+    // An entry read on the way and refused, of that size or a larger one,
+    // is stored anew too (from the entry that serves, else from the photo
+    // decoded for the largest of them), so that it is read only once.
     // A photo that is not a regular file or does not decode gives the
     // decoder's error, and nothing is stored. Without a cache folder, or
     // when the entry cannot be written, the thumbnail is still given.

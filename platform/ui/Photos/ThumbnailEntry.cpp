@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -18,8 +19,11 @@ constexpr std::size_t maxStampBytes = 64 * 1024;
 
 bool isText(std::string_view type) { return type == "tEXt" || type == "zTXt" || type == "iTXt"; }
 
+// What every entry's compressed text has inflated to so far.
+std::atomic<std::uint64_t> inflatedSoFar{0};
+
 // The text a zlib stream inflates to, or nothing when it is broken or would
-// inflate past maxStampBytes.
+// inflate past maxStampBytes (it stops there).
 std::optional<std::string> inflated(std::span<const std::uint8_t> compressed) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return std::nullopt;
@@ -31,6 +35,7 @@ std::optional<std::string> inflated(std::span<const std::uint8_t> compressed) {
     const int status = inflate(&stream, Z_FINISH);
     const std::size_t produced = text.size() - stream.avail_out;
     inflateEnd(&stream);
+    inflatedSoFar += produced;
     if (status != Z_STREAM_END || produced > maxStampBytes) return std::nullopt;
     text.resize(produced);
     return text;
@@ -40,33 +45,46 @@ std::string_view stringAt(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The text of a text chunk's data (`type` one of isText's), or nothing when
-// it is malformed or too long. `keyword` receives its keyword.
-std::optional<std::string> textOf(std::string_view type, std::span<const std::uint8_t> data, std::string_view& keyword) {
+// A text chunk's keyword and its text as stored (compressed or not).
+struct TextChunk {
+    std::string_view keyword;
+    bool compressed = false;
+    std::span<const std::uint8_t> stored;
+};
+
+// The parts of a text chunk's data (`type` one of isText's), or nothing when
+// it is malformed. Nothing is inflated.
+std::optional<TextChunk> textChunkOf(std::string_view type, std::span<const std::uint8_t> data) {
     const std::string_view all = stringAt(data);
     const std::size_t end = all.find('\0');
     if (end == std::string_view::npos) return std::nullopt;
-    keyword = all.substr(0, end);
+    TextChunk chunk{.keyword = all.substr(0, end), .compressed = type == "zTXt"};
     std::size_t at = end + 1;
-    bool compressed = type == "zTXt";
     if (type == "iTXt") {
         // A compression flag and method, then a language tag and a
         // translated keyword, each ended by a zero byte.
         if (all.size() < at + 2) return std::nullopt;
-        compressed = all[at] != 0;
+        chunk.compressed = all[at] != 0;
         at += 2;
         for (int skipped = 0; skipped < 2; ++skipped) {
             const std::size_t zero = all.find('\0', at);
             if (zero == std::string_view::npos) return std::nullopt;
             at = zero + 1;
         }
-    } else if (compressed) {
+    } else if (chunk.compressed) {
         ++at;  // the compression method
     }
     if (at > all.size()) return std::nullopt;
-    if (compressed) return inflated(data.subspan(at));
-    if (all.size() - at > maxStampBytes) return std::nullopt;
-    return std::string(all.substr(at));
+    chunk.stored = data.subspan(at);
+    return chunk;
+}
+
+// A chunk's text, inflated when compressed, or nothing when it is broken or
+// longer than a stamp can be.
+std::optional<std::string> textOf(const TextChunk& chunk) {
+    if (chunk.compressed) return inflated(chunk.stored);
+    if (chunk.stored.size() > maxStampBytes) return std::nullopt;
+    return std::string(stringAt(chunk.stored));
 }
 
 // A whole number in decimal digits, a minus sign allowed before them (a time
@@ -123,23 +141,25 @@ std::optional<ThumbnailEntry> ThumbnailEntry::read(std::vector<std::uint8_t> byt
             return true;
         }
         if (!isText(type)) return true;
-        std::string_view keyword;
-        auto text = textOf(type, file.slice(at + 8, length), keyword);
-        std::optional<std::string>* stamp = keyword == "Thumb::URI"     ? &entry.uri_
-                                            : keyword == "Thumb::MTime" ? &entry.modified_
-                                            : keyword == "Thumb::Size"  ? &entry.size_
-                                                                        : nullptr;
+        const auto chunk = textChunkOf(type, file.slice(at + 8, length));
+        if (!chunk) return true;  // malformed text names no stamp: skipped as any other
+        std::optional<std::string>* stamp = chunk->keyword == "Thumb::URI"     ? &entry.uri_
+                                            : chunk->keyword == "Thumb::MTime" ? &entry.modified_
+                                            : chunk->keyword == "Thumb::Size"  ? &entry.size_
+                                                                               : nullptr;
         if (!stamp) return true;  // another key's text: skipped, never inflated
-        // A stamp that cannot be read, or given twice, leaves the entry
+        // A stamp given twice, or that cannot be read, leaves the entry
         // naming nothing for sure.
-        if (!text || *stamp) return false;
-        *stamp = std::move(text);
-        return true;
+        if (*stamp) return false;
+        *stamp = textOf(*chunk);
+        return stamp->has_value();
     });
     if (!whole || entry.width_ == 0 || entry.height_ == 0) return std::nullopt;
     entry.bytes_ = std::move(bytes);
     return entry;
 }
+
+std::uint64_t ThumbnailEntry::bytesInflated() { return inflatedSoFar.load(); }
 
 bool ThumbnailEntry::names(const ThumbnailStamp& stamp) const {
     if (!uri_ || *uri_ != stamp.uri || !modified_ || wholeNumber(*modified_) != stamp.modified) return false;

@@ -17,8 +17,8 @@ struct ThumbnailStamp {
 
 // An entry's PNG bytes looked at before a pixel of it is decoded: its size
 // from the header and its stamps from the text chunks (tEXt, zTXt, iTXt,
-// before or after the pixels), each compressed text inflated only as far as
-// a stamp can reach. Nothing else in the file is read, so a file full of
+// before or after the pixels), a compressed stamp inflated only as far as a
+// stamp can reach and other text never inflated. Nothing else in the file is read, so a file full of
 // text or of pixels costs no more than walking its chunk headers.
 class ThumbnailEntry {
 public:
@@ -31,6 +31,11 @@ public:
     // The entry in `bytes`, or nothing when they are not a whole PNG (a
     // signature, a header first, every chunk inside the bytes, an end).
     static std::optional<ThumbnailEntry> read(std::vector<std::uint8_t> bytes);
+
+    // The bytes entries' compressed text has inflated to so far in this
+    // process, on every thread: what reading entries costs beyond walking
+    // their chunks (only stamps are ever inflated).
+    static std::uint64_t bytesInflated();
 
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }

@@ -25,6 +25,7 @@
 #include "platform/ui/Photos/PhotoAlbum.h"
 #include "platform/ui/Photos/PhotoLibraryScreenView.h"
 #include "platform/ui/Photos/PhotoSettings.h"
+#include "platform/ui/Photos/ThumbnailEntry.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -230,34 +231,109 @@ TEST_F(ThumbnailCacheTest, AValidEntryOfTheSizeOrALargerOneIsUsedWithoutDecoding
     }
 }
 
+// Small chunks of another key's compressed text, each inflating to 64 KiB,
+// as many as `count`.
+QByteArray comments(int count) {
+    QByteArray chunks;
+    for (int i = 0; i < count; ++i)
+        chunks += textChunk(i % 2 ? "zTXt" : "iTXt", "Comment", QString(64 * 1024, QChar('a' + i % 26)), true);
+    return chunks;
+}
+
 TEST_F(ThumbnailCacheTest, StampsAreReadInEveryTextChunkBeforeOrAfterThePixels) {
     // Only an entry can give a thumbnail: the photo's bytes do not decode.
     const std::string photo = write("photo.jpg", QByteArray("these bytes are no photo"));
     const std::string entry = entryOf(photo, ThumbnailCache::normal);
     const QByteArray pixels = png(filled(Qt::blue, 128, 96));
+    std::uint64_t stampBytes = 0;
     const auto stamps = [&](const QByteArray& type, bool compressed = false) {
         QByteArray chunks;
-        for (const auto& [key, value] : tagsOf(photo)) chunks += textChunk(type, key, value, compressed);
+        stampBytes = 0;
+        for (const auto& [key, value] : tagsOf(photo)) {
+            chunks += textChunk(type, key, value, compressed);
+            stampBytes += value.toUtf8().size();
+        }
         return chunks;
     };
     struct Case {
         const char* label;
         QByteArray bytes;
+        std::uint64_t inflated;  // the most that may be inflated to read it
     };
     for (const Case& c : {
-             Case{"tEXt before the pixels", qmtest::pngWithChunkAfterHeader(pixels, stamps("tEXt"))},
-             Case{"zTXt after the pixels", withChunksAtEnd(pixels, stamps("zTXt"))},
-             Case{"iTXt", withChunksAtEnd(pixels, stamps("iTXt"))},
-             Case{"compressed iTXt", qmtest::pngWithChunkAfterHeader(pixels, stamps("iTXt", true))},
-             // Another key's text is skipped, however much of it there is.
+             Case{"tEXt before the pixels", qmtest::pngWithChunkAfterHeader(pixels, stamps("tEXt")), 0},
+             Case{"zTXt after the pixels", withChunksAtEnd(pixels, stamps("zTXt")), stampBytes},
+             Case{"iTXt", withChunksAtEnd(pixels, stamps("iTXt")), 0},
+             Case{"compressed iTXt", qmtest::pngWithChunkAfterHeader(pixels, stamps("iTXt", true)), stampBytes},
+             // Another key's text is skipped, never inflated, however much of it there is.
              Case{"beside a long comment", withChunksAtEnd(pixels, stamps("tEXt") + textChunk("zTXt", "Comment",
-                                                                                              QString(60000, 'x')))},
+                                                                                              QString(60000, 'x'))), 0},
+             Case{"amid compressed comments", withChunksAtEnd(pixels, comments(20) + stamps("zTXt") + comments(20)),
+                  stampBytes},
          }) {
         SCOPED_TRACE(c.label);
         writeFile(entry, c.bytes);
+        const std::uint64_t inflatedBefore = ui::ThumbnailEntry::bytesInflated();
         const auto thumbnail = cache.thumbnail(photo, ThumbnailCache::normal);
         ASSERT_TRUE(thumbnail) << thumbnail.error;
         EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, Qt::blue));
+        EXPECT_LE(ui::ThumbnailEntry::bytesInflated() - inflatedBefore, c.inflated) << "only the stamps inflated";
+    }
+}
+
+TEST_F(ThumbnailCacheTest, AnEntryRefusedInAnySizeIsMadeAgainSoThatItIsReadOnce) {
+    const std::string photo = write("photo.png", png(filled(Qt::green, 300, 200)));
+    Texts stale = tagsOf(photo);
+    stale["Thumb::MTime"] = "1699999999";
+    // A stale entry a file manager left, with a comment inflating to 1.25 MB.
+    const auto staleEntry = [&](ThumbnailCache::Size size) {
+        return withChunksAtEnd(png(filled(Qt::red, int(size.edge), int(size.edge) / 2), stale), comments(20));
+    };
+    const auto blueEntry = [&](ThumbnailCache::Size size) {
+        return png(filled(Qt::blue, int(size.edge), int(size.edge) / 2), tagsOf(photo));
+    };
+    struct Held {
+        ThumbnailCache::Size size;
+        QByteArray bytes;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Held> held;
+        QColor shown;                             // the thumbnail's colour, and the remade entries'
+        std::vector<ThumbnailCache::Size> after;  // the sizes holding a valid entry afterwards
+    };
+    for (const Case& c : {
+             Case{"a stale larger one: made from the photo",
+                  {{ThumbnailCache::xxLarge, staleEntry(ThumbnailCache::xxLarge)}},
+                  Qt::green,
+                  {ThumbnailCache::normal, ThumbnailCache::xxLarge}},
+             Case{"stale and broken ones below a valid one: made from it",
+                  {{ThumbnailCache::normal, staleEntry(ThumbnailCache::normal)},
+                   {ThumbnailCache::large, QByteArray("garbage")},
+                   {ThumbnailCache::xLarge, blueEntry(ThumbnailCache::xLarge)}},
+                  Qt::blue,
+                  {ThumbnailCache::normal, ThumbnailCache::large, ThumbnailCache::xLarge}},
+         }) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(pictures.thumbnailsPath());
+        for (const Held& held : c.held) writeFile(entryOf(photo, held.size), held.bytes);
+        const std::uint64_t inflatedBefore = ui::ThumbnailEntry::bytesInflated();
+        const auto thumbnail = cache.thumbnail(photo, ThumbnailCache::normal);
+        ASSERT_TRUE(thumbnail) << thumbnail.error;
+        EXPECT_TRUE(isNear(thumbnail.image->cgImage(), 10, 10, c.shown));
+        EXPECT_LE(ui::ThumbnailEntry::bytesInflated() - inflatedBefore, 1024u) << "no comment inflated";
+
+        // Each size read holds a valid entry now, fitting its square; a size
+        // that held none still holds none.
+        EXPECT_EQ(filesBelow(pictures.thumbnailsPath()).size(), c.after.size());
+        for (const auto size : c.after) {
+            SCOPED_TRACE(size.folder);
+            const QImage entry(QString::fromStdString(entryOf(photo, size)), "png");
+            ASSERT_FALSE(entry.isNull());
+            EXPECT_LE(std::max(entry.width(), entry.height()), int(size.edge));
+            EXPECT_EQ(entry.pixelColor(10, 10), QColor(c.shown));
+            for (const auto& [key, value] : tagsOf(photo)) EXPECT_EQ(entry.text(key), value) << key.toStdString();
+        }
     }
 }
 

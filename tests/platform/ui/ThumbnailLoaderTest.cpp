@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <future>
@@ -16,6 +19,24 @@
 namespace {
 
 using Hold = qmtest::ThumbnailQueueHold;
+
+// What defaultLanes gives on a machine of `cores` cores: this thread's cores
+// are cut to the first `cores` it may run on while it asks.
+std::size_t defaultLanesOn(int cores) {
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof all, &all) != 0) return 0;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < cores; ++cpu) {
+        if (!CPU_ISSET(cpu, &all)) continue;
+        CPU_SET(cpu, &some);
+        ++kept;
+    }
+    if (sched_setaffinity(0, sizeof some, &some) != 0) return 0;
+    const std::size_t lanes = ui::ThumbnailLoader::defaultLanes();
+    sched_setaffinity(0, sizeof all, &all);
+    return lanes;
+}
 
 std::vector<std::size_t> sorted(std::vector<std::size_t> indices) {
     std::sort(indices.begin(), indices.end());
@@ -170,6 +191,58 @@ TEST_F(ThumbnailLoaderMemoryTest, ARequestWaitingForMemoryIsSetAsideUntilMemoryC
     EXPECT_EQ(delivered, (std::vector<std::size_t>{1, 0, 3})) << "taken up again first, in the order asked";
     EXPECT_EQ(triesOf(2), 1) << "withdrawn while set aside: not tried again";
     EXPECT_LE(budget.mostTaken(), 80u);
+}
+
+TEST(ThumbnailLoaderLanes, EveryMachineGetsALaneBesideTheOneMakingHeavyFiles) {
+    for (const int cores : {1, 2, 3}) EXPECT_EQ(defaultLanesOn(cores), 2u) << cores;
+}
+
+TEST_F(ThumbnailLoaderMemoryTest, OnTwoCoresLightPhotosAreMadeWhileHeavyOnesWait) {
+    auto loader = makeLoader(defaultLanesOn(2));
+    // A guard against a loader that makes the light ones wait for the
+    // heavy one: the heavy one gives up waiting for them after it.
+    constexpr auto guard = std::chrono::seconds(10);
+    std::promise<void> heavyStarted, light4, light5;
+    const std::vector<std::shared_future<void>> lights{light4.get_future().share(), light5.get_future().share()};
+    std::atomic<bool> lightsFirst = true;
+    const auto heavy = [&](std::size_t index) -> ui::ThumbnailLoader::Make {
+        return [&, index] {
+            auto hold = budget.tryTake(60);
+            {
+                std::lock_guard lock(mutex);
+                ++tries[index];
+            }
+            if (!hold) return ui::ImageDecodeResult{nullptr, "waits", 60};
+            if (index == 0) {
+                // Made at last: the light one asked before it, and one
+                // asked only now, are made meanwhile on the other lane.
+                heavyStarted.set_value();
+                for (const auto& light : lights)
+                    if (light.wait_for(guard) != std::future_status::ready) lightsFirst = false;
+            }
+            return ui::ImageDecodeResult{nullptr, "made " + std::to_string(index)};
+        };
+    };
+    const auto light = [&](std::size_t index, std::promise<void>& made) -> ui::ThumbnailLoader::Make {
+        return [&made, make = needing(10, index)] {
+            auto result = make();
+            made.set_value();
+            return result;
+        };
+    };
+    {
+        Hold hold;
+        for (std::size_t index = 0; index < 4; ++index) loader->request(index, heavy(index));
+        loader->request(4, light(4, light4));
+    }
+    EXPECT_EQ(heavyStarted.get_future().wait_for(guard), std::future_status::ready);
+    loader->request(5, light(5, light5));
+    harness.finishBackgroundWork();
+    EXPECT_TRUE(lightsFirst) << "a light photo waited behind a heavy one";
+    EXPECT_EQ(sorted(delivered), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    // Each heavy one is tried once for its size and made once in its turn.
+    for (std::size_t index = 0; index < 4; ++index) EXPECT_EQ(triesOf(index), 2) << index;
+    EXPECT_LE(budget.mostTaken(), budget.largestRequest());
 }
 
 TEST_F(ThumbnailLoaderMemoryTest, HeavyFilesWaitingForMemoryHoldNoLane) {
