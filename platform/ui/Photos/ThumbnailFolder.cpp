@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <utility>
+
+#include "platform/ui/ImageFiles/PartFile.h"
 
 namespace ui {
 namespace {
@@ -25,6 +26,9 @@ bool makeFolders(const std::string& folder) {
     }
     return true;
 }
+
+// An entry's temporary: ".<entry>.<boot id>-<process id>-<n>" (PartFile).
+constexpr PartNaming temporaryNaming{".", ""};
 
 bool isOwn(const struct stat& info) { return info.st_uid == ::geteuid(); }
 
@@ -99,20 +103,14 @@ std::optional<std::vector<std::uint8_t>> ThumbnailFolder::read(const std::string
 
 bool ThumbnailFolder::write(const std::string& name, std::span<const std::uint8_t> bytes) const {
     if (!isOpen()) return false;
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::openat(descriptor_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::renameat(descriptor_, temporary.c_str(), descriptor_, name.c_str()) == 0) return true;
-    ::unlinkat(descriptor_, temporary.c_str(), 0);
-    return false;
+    // What writers killed here left goes first; a live writer's part stays.
+    removeLeftParts(descriptor_, temporaryNaming);
+    auto part = PartFile::make(descriptor_, temporaryNaming, name + ".", 0600);
+    if (!part || !writeAll(part->file(), bytes) || part->closeFile() != 0 ||
+        ::renameat(descriptor_, part->name().c_str(), descriptor_, name.c_str()) != 0)
+        return false;
+    part->renamed();
+    return true;
 }
 
 }  // namespace ui

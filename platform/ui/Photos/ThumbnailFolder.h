@@ -32,8 +32,9 @@ public:
     // a regular file, another user's or larger than `budget` (not read).
     std::optional<std::vector<std::uint8_t>> read(const std::string& name, std::uint64_t budget) const;
     // Writes `bytes` as entry `name`, replacing what is there only once the
-    // new file is whole: under a hidden temporary name (made 0600) first,
-    // then renamed. A link in its place is replaced, never followed.
+    // new file is whole: as a hidden part (PartFile, made 0600) first, then
+    // renamed. A link in its place is replaced, never followed. The parts
+    // that writers killed in this folder left are removed first.
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) const;
 
 private:
