@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,12 @@ constexpr int kLevel = 4;
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr std::size_t kSmallestBand = 256 * 1024;
 constexpr std::size_t kLargestBand = 4 * 1024 * 1024;
+
+// The bytes of a chunk that are not its data: length, type and CRC.
+constexpr std::uint64_t kChunkFraming = 12;
+// The file's bytes besides its IDAT chunks: signature, IHDR and IEND; and
+// the zlib stream's header and Adler-32.
+constexpr std::uint64_t kFraming = 8 + 25 + 12 + 2 + 4;
 
 enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
 
@@ -181,6 +188,12 @@ void appendChunk(Bytes& file, const char* type, std::initializer_list<std::span<
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
+    bool tooLarge = false;
+    return encodePngWithin(pixels, std::numeric_limits<std::uint64_t>::max(), tooLarge);
+}
+
+std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t mostBytes, bool& tooLarge) {
+    tooLarge = false;
     if (pixels.width == 0 || pixels.height == 0 || !pixels.data || pixels.width > 0x7FFFFFFF ||
         pixels.height > 0x7FFFFFFF || pixels.bytesPerRow < pixels.width * 4)
         return {};
@@ -195,12 +208,22 @@ std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
     std::vector<Bytes> bands(bandCount);
     std::vector<uLong> checksums(bandCount);
     const std::span<const std::uint8_t> all(filtered);
+    // The bytes of the file known so far: its framing and the bands done.
+    std::atomic<std::uint64_t> known{kFraming};
+    std::atomic<bool> overflowed{known.load() > mostBytes};
 #pragma omp parallel for schedule(dynamic, 1)
     for (long long b = 0; b < static_cast<long long>(bandCount); ++b) {
+        if (overflowed.load(std::memory_order_relaxed)) continue;
         const auto i = static_cast<std::size_t>(b);
         const std::size_t begin = i * bandSize, end = std::min(total, begin + bandSize);
         bands[i] = deflateBand(all, begin, end, i + 1 == bandCount);
         checksums[i] = adler32_z(1, filtered.data() + begin, end - begin);
+        if (known.fetch_add(bands[i].size() + kChunkFraming) + bands[i].size() + kChunkFraming > mostBytes)
+            overflowed.store(true, std::memory_order_relaxed);
+    }
+    if (overflowed.load()) {
+        tooLarge = true;
+        return {};
     }
     uLong adler = 1;
     for (std::size_t i = 0; i < bandCount; ++i) {
@@ -250,7 +273,19 @@ std::uint64_t pngSizeBound(std::size_t width, std::size_t height, bool keepAlpha
     const std::uint64_t bands = filtered / kSmallestBand + 1;
     const std::uint64_t deflated = filtered + (filtered >> 11) + bands * 64;
     // Signature, IHDR, one IDAT per band, the zlib header and Adler-32, IEND.
-    return 8 + 25 + bands * 12 + 2 + 4 + 12 + deflated;
+    return kFraming + bands * kChunkFraming + deflated;
+}
+
+std::uint64_t pngSizeFloor(std::size_t width, std::size_t height, bool keepAlpha) {
+    // Deflate's best: a match of 258 bytes in 2 bits, 1032 bytes a byte.
+    constexpr std::uint64_t bestRatio = 1032;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    // A picture whose bytes cannot be counted cannot be encoded either.
+    if (width > most / 8) return most;
+    const std::uint64_t rowBytes = std::uint64_t(width) * (keepAlpha ? 4 : 3) + 1;
+    if (height != 0 && rowBytes > most / height) return most;
+    // Signature, IHDR, one IDAT, the zlib header and Adler-32, IEND.
+    return kFraming + kChunkFraming + rowBytes * height / bestRatio;
 }
 
 }  // namespace ui

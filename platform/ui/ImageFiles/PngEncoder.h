@@ -32,9 +32,20 @@ struct PngPixels {
 // Empty when the pixels are empty or compression fails.
 std::vector<std::uint8_t> encodePng(const PngPixels& pixels);
 
+// As encodePng, but gives up as soon as the file is known to take more than
+// `mostBytes` (the bands compressed so far, all part of it, already do):
+// empty then, with `tooLarge` set.
+std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t mostBytes, bool& tooLarge);
+
 // The most bytes encodePng gives for a width × height picture, with or
 // without its alpha channel: its filtered rows as deflate stores bytes that
 // do not compress, and the file's framing. Known before any pixel is read.
 std::uint64_t pngSizeBound(std::size_t width, std::size_t height, bool keepAlpha);
+
+// The fewest bytes any PNG of a width × height picture takes, with or
+// without its alpha channel, however well its rows compress: deflate gives
+// no fewer than 2 bits for 258 bytes (a longest match of 1-bit codes), and
+// the file's framing. Known before any pixel is read.
+std::uint64_t pngSizeFloor(std::size_t width, std::size_t height, bool keepAlpha);
 
 }  // namespace ui
