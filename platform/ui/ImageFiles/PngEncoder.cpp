@@ -98,52 +98,36 @@ void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
     std::memcpy(out + 1, chosen, n);
 }
 
-// Every row with its filter type byte before it.
-Bytes filteredRows(const PngPixels& pixels) {
-    const std::size_t bpp = pixels.keepAlpha ? 4 : 3, n = pixels.width * bpp, height = pixels.height;
-    Bytes filtered(height * (n + 1));
-    const auto rows = static_cast<long long>(height);
-#pragma omp parallel
-    {
-        std::array<Bytes, 5> scratch;
-        for (auto& buffer : scratch) buffer.resize(n);
-        Bytes cur(n), prev(n);
-        long long last = -2;
-#pragma omp for schedule(static)
-        for (long long y = 0; y < rows; ++y) {
-            // Each thread's rows run in order: the row above is the last one
-            // made, except at the start of its share.
-            if (y == last + 1) {
-                std::swap(cur, prev);
-            } else if (y > 0) {
-                rowSamples(pixels, static_cast<std::size_t>(y - 1), prev.data());
-            } else {
-                std::fill(prev.begin(), prev.end(), 0);
-            }
-            rowSamples(pixels, static_cast<std::size_t>(y), cur.data());
-            filterRow(cur.data(), prev.data(), n, bpp, scratch, &filtered[static_cast<std::size_t>(y) * (n + 1)]);
-            last = y;
-        }
+// Rows `first` to `last` (inclusive), each with its filter type byte before
+// it, into `out`. A row's filter needs only the unfiltered row above it, so
+// any run of rows is filtered on its own.
+void filterRows(const PngPixels& pixels, std::size_t first, std::size_t last, std::uint8_t* out) {
+    const std::size_t bpp = pixels.keepAlpha ? 4 : 3, n = pixels.width * bpp;
+    std::array<Bytes, 5> scratch;
+    for (auto& buffer : scratch) buffer.resize(n);
+    Bytes cur(n), prev(n, 0);
+    if (first > 0) rowSamples(pixels, first - 1, prev.data());
+    for (std::size_t y = first; y <= last; ++y, out += n + 1) {
+        rowSamples(pixels, y, cur.data());
+        filterRow(cur.data(), prev.data(), n, bpp, scratch, out);
+        std::swap(cur, prev);
     }
-    return filtered;
 }
 
-// One band of the filtered bytes as raw deflate data, primed with what
-// precedes it; a band that is not the last ends on a byte boundary (an empty
-// stored block) without closing the stream. Empty on failure.
-Bytes deflateBand(std::span<const std::uint8_t> all, std::size_t begin, std::size_t end, bool lastBand) {
+// One band of the filtered bytes as raw deflate data, primed with the
+// `primed` bytes before `band` (up to a window); a band that is not the last
+// ends on a byte boundary (an empty stored block) without closing the
+// stream. Empty on failure.
+Bytes deflateBand(const std::uint8_t* band, std::size_t size, std::size_t primed, bool lastBand) {
     z_stream stream{};
     if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return {};
     Bytes out;
     bool ok = true;
-    if (begin > 0) {
-        const std::size_t primed = std::min(kWindow, begin);
-        ok = deflateSetDictionary(&stream, all.data() + begin - primed, static_cast<uInt>(primed)) == Z_OK;
-    }
+    if (primed > 0) ok = deflateSetDictionary(&stream, band - primed, static_cast<uInt>(primed)) == Z_OK;
     if (ok) {
-        out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 64);
-        stream.next_in = const_cast<Bytef*>(all.data() + begin);
-        stream.avail_in = static_cast<uInt>(end - begin);
+        out.resize(deflateBound(&stream, static_cast<uLong>(size)) + 64);
+        stream.next_in = const_cast<Bytef*>(band);
+        stream.avail_in = static_cast<uInt>(size);
         std::size_t produced = 0;
         for (;;) {
             stream.next_out = out.data() + produced;
@@ -197,18 +181,19 @@ std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t
     if (pixels.width == 0 || pixels.height == 0 || !pixels.data || pixels.width > 0x7FFFFFFF ||
         pixels.height > 0x7FFFFFFF || pixels.bytesPerRow < pixels.width * 4)
         return {};
-    const Bytes filtered = filteredRows(pixels);
+    const std::size_t rowBytes = pixels.width * (pixels.keepAlpha ? 4 : 3) + 1;
 
     // Bands small enough to share out evenly, large enough that priming
     // costs little.
-    const std::size_t total = filtered.size();
+    const std::size_t total = pixels.height * rowBytes;
     const std::size_t wanted = total / (static_cast<std::size_t>(omp_get_max_threads()) * 4);
     const std::size_t bandSize = std::clamp(wanted, kSmallestBand, kLargestBand);
     const std::size_t bandCount = std::max<std::size_t>(1, (total + bandSize - 1) / bandSize);
     std::vector<Bytes> bands(bandCount);
     std::vector<uLong> checksums(bandCount);
-    const std::span<const std::uint8_t> all(filtered);
     // The bytes of the file known so far: its framing and the bands done.
+    // Each band filters its own rows, so the first bands end soon after the
+    // start and a file too large for `mostBytes` is told early.
     std::atomic<std::uint64_t> known{kFraming};
     std::atomic<bool> overflowed{known.load() > mostBytes};
 #pragma omp parallel for schedule(dynamic, 1)
@@ -216,8 +201,14 @@ std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t
         if (overflowed.load(std::memory_order_relaxed)) continue;
         const auto i = static_cast<std::size_t>(b);
         const std::size_t begin = i * bandSize, end = std::min(total, begin + bandSize);
-        bands[i] = deflateBand(all, begin, end, i + 1 == bandCount);
-        checksums[i] = adler32_z(1, filtered.data() + begin, end - begin);
+        // The rows the band and its priming fall in, filtered here.
+        const std::size_t primed = std::min(kWindow, begin);
+        const std::size_t firstRow = (begin - primed) / rowBytes, lastRow = (end - 1) / rowBytes;
+        Bytes rows((lastRow - firstRow + 1) * rowBytes);
+        filterRows(pixels, firstRow, lastRow, rows.data());
+        const std::uint8_t* band = rows.data() + (begin - firstRow * rowBytes);
+        bands[i] = deflateBand(band, end - begin, primed, i + 1 == bandCount);
+        checksums[i] = adler32_z(1, band, end - begin);
         if (known.fetch_add(bands[i].size() + kChunkFraming) + bands[i].size() + kChunkFraming > mostBytes)
             overflowed.store(true, std::memory_order_relaxed);
     }

@@ -22,12 +22,12 @@ struct PngPixels {
 // compressed at zlib's level 4 into one zlib stream: within a few percent of
 // level 6's size on photos, in a third of the time.
 //
-// The work is spread over the cores: rows are filtered in parallel, and the
-// filtered bytes are compressed as bands, each primed with the 32 KiB before
-// it and ended on a byte boundary with an empty stored block, so that the
-// bands join into one stream that any decoder reads as one; the stream's
-// Adler-32 is combined from the bands'. Priming keeps the bands' cost in
-// size to a fraction of a percent.
+// The work is spread over the cores: the filtered bytes are compressed as
+// bands, each filtering its own rows, primed with the 32 KiB before it and
+// ended on a byte boundary with an empty stored block, so that the bands
+// join into one stream that any decoder reads as one; the stream's Adler-32
+// is combined from the bands'. Priming keeps the bands' cost in size to a
+// fraction of a percent.
 //
 // Empty when the pixels are empty or compression fails.
 std::vector<std::uint8_t> encodePng(const PngPixels& pixels);
