@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/ui/ImageFiles/PartFile.h"
@@ -30,6 +32,15 @@ bool makeFolders(const std::string& folder) {
 // An entry's temporary: ".<entry>.<boot id>-<process id>-<n>" (PartFile).
 constexpr PartNaming temporaryNaming{".", ""};
 
+// Whether this is the process's first write into the folder at `path`: the
+// lanes write in parallel, and one of them is first.
+bool firstWriteInto(const std::string& path) {
+    static std::mutex guard;
+    static std::unordered_set<std::string> written;
+    const std::lock_guard lock(guard);
+    return written.insert(path).second;
+}
+
 bool isOwn(const struct stat& info) { return info.st_uid == ::geteuid(); }
 
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
@@ -53,19 +64,20 @@ ThumbnailFolder ThumbnailFolder::open(const std::string& cache, const char* name
     if (make) ::mkdirat(root, name, 0700);  // an existing one is judged below
     const int descriptor = ::openat(root, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     ::close(root);
-    ThumbnailFolder folder(descriptor);
+    ThumbnailFolder folder(descriptor, cache + "/" + name);
     struct stat info {};
     if (!folder.isOpen() || ::fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode) || !isOwn(info)) return {};
     return folder;
 }
 
 ThumbnailFolder::ThumbnailFolder(ThumbnailFolder&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
 
 ThumbnailFolder& ThumbnailFolder::operator=(ThumbnailFolder&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -103,8 +115,10 @@ std::optional<std::vector<std::uint8_t>> ThumbnailFolder::read(const std::string
 
 bool ThumbnailFolder::write(const std::string& name, std::span<const std::uint8_t> bytes) const {
     if (!isOpen()) return false;
-    // What writers killed here left goes first; a live writer's part stays.
-    removeLeftParts(descriptor_, temporaryNaming);
+    // What writers killed here left goes with the process's first write into
+    // the folder, not with every one: the folder may hold tens of thousands
+    // of entries to read. A live writer's part stays.
+    if (firstWriteInto(path_)) removeLeftParts(descriptor_, temporaryNaming);
     auto part = PartFile::make(descriptor_, temporaryNaming, name + ".", 0600);
     if (!part || !writeAll(part->file(), bytes) || part->closeFile() != 0 ||
         ::renameat(descriptor_, part->name().c_str(), descriptor_, name.c_str()) != 0)

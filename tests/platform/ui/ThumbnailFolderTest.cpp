@@ -1,6 +1,6 @@
 // A thumbnail size folder's writes: an entry replaces the older one whole,
-// and what a writer killed part way left is removed by the next write into
-// the folder while a running writer's temporary is kept.
+// and what a writer killed part way left is removed by the process's first
+// write into the folder while a running writer's temporary is kept.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/Photos/ThumbnailFolder.h"
@@ -32,35 +33,54 @@ std::set<std::string> hiddenIn(const std::string& folder) {
     return names;
 }
 
-TEST(ThumbnailFolderTest, AKilledWritersTemporaryGoesWithTheNextWriteAndARunningWritersStays) {
+// A writer in another process stopped part way through entry `name`, its
+// temporary left in the folder.
+WriterElsewhere writerStoppedIn(const std::string& cache, const std::string& name) {
+    return WriterElsewhere(WriterElsewhere::Namespace::same, true, [&] {
+        return ui::ThumbnailFolder::open(cache, "normal", true).write(name, std::vector<std::uint8_t>(1 << 20, 1))
+                   ? 0
+                   : 1;
+    });
+}
+
+TEST(ThumbnailFolderTest, TheFirstWritesRemoveAKilledWritersTemporaryAndKeepARunningWriters) {
     QTemporaryDir place;
     const std::string cache = place.path().toStdString() + "/thumbnails", folder = cache + "/normal";
-    const std::vector<std::uint8_t> entry{'p', 'n', 'g'};
-    ASSERT_TRUE(ui::ThumbnailFolder::open(cache, "normal", true).write("a.png", entry));
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    std::ofstream(folder + "/a.png") << "older";
     // A file manager's own hidden file, and a link, are none of the folder's.
     std::ofstream(folder + "/.a.png.tmp") << "another program's";
     fs::create_symlink("a.png", folder + "/.link");
 
-    WriterElsewhere writer(WriterElsewhere::Namespace::same, true, [&] {
-        return ui::ThumbnailFolder::open(cache, "normal", true).write("b.png", std::vector<std::uint8_t>(1 << 20, 1))
-                   ? 0
-                   : 1;
-    });
-    ASSERT_TRUE(writer.started());
-    const auto temporary = hiddenIn(folder);
-    ASSERT_EQ(temporary.size(), 3u) << "the running writer's temporary";
+    WriterElsewhere killed = writerStoppedIn(cache, "b.png");
+    ASSERT_TRUE(killed.started());
+    EXPECT_EQ(killed.kill(), 128 + SIGKILL);
+    const auto left = hiddenIn(folder);
+    ASSERT_EQ(left.size(), 3u) << "the killed writer's temporary";
+    WriterElsewhere running = writerStoppedIn(cache, "c.png");
+    ASSERT_TRUE(running.started());
+    auto runnings = hiddenIn(folder);
+    for (const auto& name : left) runnings.erase(name);
+    ASSERT_EQ(runnings.size(), 1u) << "the running writer's temporary";
 
-    // The next entry replaces the older one, and the running writer keeps
-    // its temporary.
+    // This process's first writes into the folder, from lanes in parallel:
+    // the killed writer's temporary goes, the running writer's stays, and
+    // the newer entry replaces the older one.
     const std::vector<std::uint8_t> newer{'n', 'e', 'w'};
-    ASSERT_TRUE(ui::ThumbnailFolder::open(cache, "normal", true).write("a.png", newer));
+    std::vector<std::thread> lanes;
+    for (const char* name : {"a.png", "d.png", "e.png", "f.png"})
+        lanes.emplace_back([&, name] { EXPECT_TRUE(ui::ThumbnailFolder::open(cache, "normal", true).write(name, newer)); });
+    for (auto& lane : lanes) lane.join();
     EXPECT_EQ(ui::ThumbnailFolder::open(cache, "normal", false).read("a.png", 100), newer);
-    EXPECT_EQ(hiddenIn(folder), temporary);
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.png", "d.png", "e.png", "f.png", ".a.png.tmp", ".link",
+                                                        *runnings.begin()}));
 
-    EXPECT_EQ(writer.kill(), 128 + SIGKILL);
-    EXPECT_EQ(hiddenIn(folder), temporary) << "killed part way, its temporary is left";
-    ASSERT_TRUE(ui::ThumbnailFolder::open(cache, "normal", true).write("c.png", entry));
-    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{"a.png", "c.png", ".a.png.tmp", ".link"}));
+    // The folder is read for leftovers once a process: what a writer killed
+    // after that leaves waits for the next process.
+    EXPECT_EQ(running.kill(), 128 + SIGKILL);
+    ASSERT_TRUE(ui::ThumbnailFolder::open(cache, "normal", true).write("g.png", newer));
+    EXPECT_TRUE(entriesOf(folder).contains(*runnings.begin()));
 }
 
 }  // namespace
