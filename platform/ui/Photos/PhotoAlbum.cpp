@@ -59,8 +59,13 @@ std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap, std::uint64_t most
     QImage image = cg::toQImage(bitmap);
     if (image.isNull()) return {};
     const bool opaque = isOpaque(image);
-    // B, G, R, A in memory, alpha straight (255 throughout when opaque).
-    image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    // B, G, R, A in memory, alpha straight (255 throughout when opaque). An
+    // opaque picture of 32-bit pixels is that already, premultiplied or not:
+    // the encoder reads it as it is, without a copy of the photo.
+    const auto format = image.format();
+    const bool bgra = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied;
+    if (!opaque || !bgra) image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull()) return {};
     return encodePngWithin({static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
                             image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque},
