@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -23,6 +24,8 @@ constexpr int kLevel = 4;
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr std::size_t kSmallestBand = 256 * 1024;
 constexpr std::size_t kLargestBand = 4 * 1024 * 1024;
+// How much deflate output a band gives out at a time while it is compressed.
+constexpr std::size_t kOutputStep = 16 * 1024;
 
 // The bytes of a chunk that are not its data: length, type and CRC.
 constexpr std::uint64_t kChunkFraming = 12;
@@ -117,8 +120,10 @@ void filterRows(const PngPixels& pixels, std::size_t first, std::size_t last, st
 // One band of the filtered bytes as raw deflate data, primed with the
 // `primed` bytes before `band` (up to a window); a band that is not the last
 // ends on a byte boundary (an empty stored block) without closing the
-// stream. Empty on failure.
-Bytes deflateBand(const std::uint8_t* band, std::size_t size, std::size_t primed, bool lastBand) {
+// stream. `grew` is told of the bytes as deflate gives them out and stops
+// the band by answering false. Empty on failure or when stopped.
+Bytes deflateBand(const std::uint8_t* band, std::size_t size, std::size_t primed, bool lastBand,
+                  const std::function<bool(std::size_t)>& grew) {
     z_stream stream{};
     if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return {};
     Bytes out;
@@ -129,14 +134,31 @@ Bytes deflateBand(const std::uint8_t* band, std::size_t size, std::size_t primed
         stream.next_in = const_cast<Bytef*>(band);
         stream.avail_in = static_cast<uInt>(size);
         std::size_t produced = 0;
-        for (;;) {
+        // While input is left, deflate gives out its blocks a little output
+        // at a time, which `grew` is told of; without a flush, so that the
+        // stream is the one a single call gives. The band's end, with its
+        // flush, has the whole room left, so that no second flush marker is
+        // written.
+        while (ok && stream.avail_in > 0) {
+            stream.next_out = out.data() + produced;
+            stream.avail_out = static_cast<uInt>(std::min(kOutputStep, out.size() - produced));
+            const int result = deflate(&stream, Z_NO_FLUSH);
+            const std::size_t before = produced;
+            produced = static_cast<std::size_t>(stream.next_out - out.data());
+            ok = (result == Z_OK || result == Z_BUF_ERROR) && grew(produced - before);
+            if (produced == out.size()) out.resize(out.size() * 2);
+            if (result == Z_BUF_ERROR) break;
+        }
+        for (; ok;) {
             stream.next_out = out.data() + produced;
             stream.avail_out = static_cast<uInt>(out.size() - produced);
             const int result = deflate(&stream, lastBand ? Z_FINISH : Z_SYNC_FLUSH);
+            const std::size_t before = produced;
             produced = out.size() - stream.avail_out;
+            ok = grew(produced - before);
             if (lastBand ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0))
                 break;
-            if (result != Z_OK && result != Z_BUF_ERROR) {
+            if (!ok || (result != Z_OK && result != Z_BUF_ERROR)) {
                 ok = false;
                 break;
             }
@@ -191,9 +213,10 @@ std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t
     const std::size_t bandCount = std::max<std::size_t>(1, (total + bandSize - 1) / bandSize);
     std::vector<Bytes> bands(bandCount);
     std::vector<uLong> checksums(bandCount);
-    // The bytes of the file known so far: its framing and the bands done.
-    // Each band filters its own rows, so the first bands end soon after the
-    // start and a file too large for `mostBytes` is told early.
+    // The bytes of the file known so far: its framing and what the bands
+    // have given out. Each band filters its own rows, so the first bands are
+    // compressed soon after the start and a file too large for `mostBytes`
+    // is told early.
     std::atomic<std::uint64_t> known{kFraming};
     std::atomic<bool> overflowed{known.load() > mostBytes};
 #pragma omp parallel for schedule(dynamic, 1)
@@ -207,10 +230,14 @@ std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t
         Bytes rows((lastRow - firstRow + 1) * rowBytes);
         filterRows(pixels, firstRow, lastRow, rows.data());
         const std::uint8_t* band = rows.data() + (begin - firstRow * rowBytes);
-        bands[i] = deflateBand(band, end - begin, primed, i + 1 == bandCount);
+        // The band's chunk framing and its bytes so far are all in the file.
+        const auto add = [&](std::size_t bytes) {
+            if (known.fetch_add(bytes) + bytes > mostBytes) overflowed.store(true, std::memory_order_relaxed);
+            return !overflowed.load(std::memory_order_relaxed);
+        };
+        if (!add(kChunkFraming)) continue;
+        bands[i] = deflateBand(band, end - begin, primed, i + 1 == bandCount, add);
         checksums[i] = adler32_z(1, band, end - begin);
-        if (known.fetch_add(bands[i].size() + kChunkFraming) + bands[i].size() + kChunkFraming > mostBytes)
-            overflowed.store(true, std::memory_order_relaxed);
     }
     if (overflowed.load()) {
         tooLarge = true;
