@@ -6,6 +6,8 @@
 //
 //   read-only   the album folder on a read-only file system
 //   full disk   the album folder on a file system of 1 MB
+//   room        the album folder on a file system of 20 MB, more than the
+//               photo's PNG takes: saved, the alert is the success one
 //
 // Both are small file systems mounted on the album folder where the process
 // may mount (as root). Elsewhere the read-only folder is the folder's mode
@@ -152,7 +154,7 @@ void printLoad(const char* when) {
 
 void printRow(const char* moment, double ms, double anchorMs, bool asExpected, const std::string& note) {
     std::printf("%-28s %8.1f ms  %-24s %8.1f ms  × %7.4f  %s%s\n", moment, ms, "save that succeeds",
-                anchorMs, ms / anchorMs, note.c_str(), asExpected ? "" : "  (NOT REFUSED AS EXPECTED)");
+                anchorMs, ms / anchorMs, note.c_str(), asExpected ? "" : "  (NOT AS EXPECTED)");
 }
 
 }  // namespace
@@ -197,6 +199,15 @@ int main(int argc, char** argv) {
         printRow("refused: full disk", ms, anchor, refused,
                  full.mounted ? "a file system of 1 MB; aim ≤ 100 ms"
                               : "1 MB of room told; aim ≤ 100 ms");
+    }
+    {
+        Mount roomy(album, 0, "size=20m");
+        std::optional<ui::NewFileWriter::FreeSpaceForTesting> told;
+        if (!roomy.mounted) told.emplace(20000000);
+        bool savedWithin = false;
+        const double ms = screen.medianSave(ExportViewController::successTitle, savedWithin);
+        printRow("saved: 20 MB of room", ms, anchor, savedWithin,
+                 roomy.mounted ? "a file system of 20 MB" : "20 MB of room told");
     }
     printLoad("after");
     return 0;

@@ -1,20 +1,14 @@
 #include "platform/ui/ImageFiles/NewFileWriter.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace ui {
 namespace {
@@ -23,8 +17,8 @@ namespace {
 // broken, not full.
 constexpr int maxNames = 100000;
 
-constexpr std::string_view hiddenPrefix = ".new-";
-constexpr std::string_view hiddenSuffix = ".part";
+// Hidden files: ".new-<boot id>-<process id>-<n>.part" (PartFile).
+constexpr PartNaming hiddenNaming{".new-", ".part"};
 
 // The room the tests say a disk has; negative: none said.
 std::atomic<std::int64_t> freeSpaceForTesting{-1};
@@ -33,54 +27,6 @@ std::string describe(int error) { return std::error_code(error, std::generic_cat
 
 NewFileWriter::Outcome failure(const std::string& what, int error, bool inFolder) {
     return {{}, what + ": " + describe(error) + ".", error, inFolder};
-}
-
-template <typename Number>
-bool parseWhole(std::string_view text, Number& number) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-// The process that named a hidden file ".new-<process id>-<n>.part"; 0 for
-// any other name.
-pid_t writerOf(std::string_view name) {
-    if (!name.starts_with(hiddenPrefix) || !name.ends_with(hiddenSuffix)) return 0;
-    name = name.substr(hiddenPrefix.size(), name.size() - hiddenPrefix.size() - hiddenSuffix.size());
-    const auto dash = name.find('-');
-    pid_t writer = 0;
-    unsigned long counter = 0;
-    if (dash == std::string_view::npos || !parseWhole(name.substr(0, dash), writer) ||
-        !parseWhole(name.substr(dash + 1), counter) || writer <= 0)
-        return 0;
-    return writer;
-}
-
-// Removes the hidden files of writers that no longer run: only files, never
-// what a link points to, and never a file of a process that still runs
-// (ours included: it may be writing it now).
-void removeWhatDeadWritersLeft(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* entries = ::fdopendir(listing);
-    if (!entries) {
-        ::close(listing);
-        return;
-    }
-    std::vector<std::string> left;
-    const pid_t self = ::getpid();
-    while (const dirent* entry = ::readdir(entries)) {
-        const pid_t writer = writerOf(entry->d_name);
-        if (writer == 0 || writer == self) continue;
-        // ESRCH: no such process. EPERM would mean it runs under another user.
-        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-        left.emplace_back(entry->d_name);
-    }
-    ::closedir(entries);
-    for (const auto& name : left) {
-        struct stat status {};
-        if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            ::unlinkat(folder, name.c_str(), 0);
-    }
 }
 
 // The path through which an open file can be given a name.
@@ -108,19 +54,6 @@ int openUnnamed(int folder) {
         return -1;
     }
     return fd;
-}
-
-// A new hidden file in the folder; its name is stored in `name`.
-int openNamed(int folder, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < maxNames; ++attempt) {
-        name = std::string(hiddenPrefix) + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-               std::string(hiddenSuffix);
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // The bytes the file's disk has room for; none when it cannot be told.
@@ -166,12 +99,12 @@ int linkUnnamed(int fd, int folder, const std::string& to) {
 
 }  // namespace
 
-NewFileWriter::NewFileWriter(const std::string& folder, std::uint64_t sizeBound, Temporary temporary)
+NewFileWriter::NewFileWriter(const std::string& folder, std::uint64_t leastSize, Temporary temporary)
     : folder_(folder) {
-    open(sizeBound, temporary);
+    open(leastSize, temporary);
 }
 
-void NewFileWriter::open(std::uint64_t sizeBound, Temporary temporary) {
+void NewFileWriter::open(std::uint64_t leastSize, Temporary temporary) {
     if (folder_.empty()) {
         refusal_ = Outcome{{}, "There is no folder to write into.", 0, true};
         return;
@@ -183,67 +116,80 @@ void NewFileWriter::open(std::uint64_t sizeBound, Temporary temporary) {
         refusal_ = failure("The folder " + folder_ + " cannot be opened", made ? made.value() : errno, true);
         return;
     }
-    removeWhatDeadWritersLeft(directory_);
+    removeLeftParts(directory_, hiddenNaming);
 
     if (temporary == Temporary::unnamedWhereAllowed) {
-        file_ = openUnnamed(directory_);
-        unnamed_ = file_ >= 0;
-        if (file_ < 0 && errno != EOPNOTSUPP) {
+        unnamedFile_ = openUnnamed(directory_);
+        if (unnamedFile_ < 0 && errno != EOPNOTSUPP) {
             refusal_ = failure("A file cannot be made in " + folder_, errno, true);
             return;
         }
     }
-    if (file_ < 0) file_ = openNamed(directory_, temporaryName_);
-    if (file_ < 0) {
-        temporaryName_.clear();
-        refusal_ = failure("A file cannot be made in " + folder_, errno, true);
-        return;
+    if (unnamedFile_ < 0) {
+        part_ = PartFile::make(directory_, hiddenNaming, "", 0666);
+        if (!part_) {
+            refusal_ = failure("A file cannot be made in " + folder_, errno, true);
+            return;
+        }
     }
-    if (const auto room = roomFor(file_); room && *room < sizeBound) {
-        refusal_ = failure("The disk of " + folder_ + " has " + std::to_string(*room) +
-                               " bytes free, fewer than the file may take (" + std::to_string(sizeBound) +
-                               ")",
-                           ENOSPC, true);
-    }
+    refusal_ = refusalOf(leastSize);
 }
 
 NewFileWriter::~NewFileWriter() {
-    if (file_ >= 0) ::close(file_);
-    if (!temporaryName_.empty()) ::unlinkat(directory_, temporaryName_.c_str(), 0);
+    letGoOfFile();
     if (directory_ >= 0) ::close(directory_);
 }
 
+std::optional<std::uint64_t> NewFileWriter::room() const {
+    const int fd = unnamedFile_ >= 0 ? unnamedFile_ : part_ ? part_->file() : -1;
+    return fd >= 0 ? roomFor(fd) : std::nullopt;
+}
+
+std::optional<NewFileWriter::Outcome> NewFileWriter::refusalOf(std::uint64_t size) const {
+    const auto free = room();
+    if (!free || *free >= size) return std::nullopt;
+    return failure("The disk of " + folder_ + " has " + std::to_string(*free) +
+                       " bytes free, fewer than the file may take (" + std::to_string(size) + ")",
+                   ENOSPC, true);
+}
+
+void NewFileWriter::letGoOfFile() {
+    if (unnamedFile_ >= 0) ::close(unnamedFile_);
+    unnamedFile_ = -1;
+    part_.reset();
+}
+
 NewFileWriter::Outcome NewFileWriter::fail(const std::string& what, int error) {
-    if (file_ >= 0) ::close(file_);
-    file_ = -1;
-    if (!temporaryName_.empty()) ::unlinkat(directory_, temporaryName_.c_str(), 0);
-    temporaryName_.clear();
+    letGoOfFile();
     return failure(what, error, false);
 }
 
 NewFileWriter::Outcome NewFileWriter::write(const std::function<std::string(int)>& nameAt,
                                             std::span<const std::uint8_t> bytes) {
     if (refusal_) return *refusal_;
-    if (file_ < 0) return failure("The file was written already", EBADF, false);
-    if (int error = writeAll(file_, bytes)) return fail("The file cannot be written", error);
-    if (::fsync(file_) != 0) return fail("The file cannot be written", errno);
+    const int file = unnamedFile_ >= 0 ? unnamedFile_ : part_ ? part_->file() : -1;
+    if (file < 0) return failure("The file was written already", EBADF, false);
+    // Bytes the disk has no room for are not begun.
+    if (auto tooLarge = refusalOf(bytes.size())) {
+        letGoOfFile();
+        return *tooLarge;
+    }
+    if (int error = writeAll(file, bytes)) return fail("The file cannot be written", error);
+    if (::fsync(file) != 0) return fail("The file cannot be written", errno);
     // A hidden file is closed before it is named, so that a failure to close
-    // (its bytes lost) leaves no named file.
-    if (!unnamed_) {
-        const int closed = ::close(file_);
-        file_ = -1;
-        if (closed != 0) return fail("The file cannot be written", errno);
+    // (its bytes lost) leaves no named file; it stays locked until named.
+    if (part_) {
+        if (int error = part_->closeFile()) return fail("The file cannot be written", error);
     }
 
     for (int n = 1; n <= maxNames; ++n) {
         const std::string name = nameAt(n);
-        const int error = unnamed_ ? linkUnnamed(file_, directory_, name)
-                                   : renameWithoutReplacing(directory_, temporaryName_, name);
+        const int error = part_ ? renameWithoutReplacing(directory_, part_->name(), name)
+                                : linkUnnamed(unnamedFile_, directory_, name);
         if (error == EEXIST) continue;
         if (error) return fail("The file cannot be named " + name, error);
-        temporaryName_.clear();
-        if (file_ >= 0) ::close(file_);
-        file_ = -1;
+        if (part_) part_->renamed();
+        letGoOfFile();
         // The new name itself is kept only once the folder is flushed too.
         ::fsync(directory_);
         return {folder_ + "/" + name, {}};

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <span>
 
@@ -22,6 +24,14 @@ constexpr int kLevel = 4;
 constexpr std::size_t kWindow = 32 * 1024;
 constexpr std::size_t kSmallestBand = 256 * 1024;
 constexpr std::size_t kLargestBand = 4 * 1024 * 1024;
+// How much deflate output a band gives out at a time while it is compressed.
+constexpr std::size_t kOutputStep = 16 * 1024;
+
+// The bytes of a chunk that are not its data: length, type and CRC.
+constexpr std::uint64_t kChunkFraming = 12;
+// The file's bytes besides its IDAT chunks: signature, IHDR and IEND; and
+// the zlib stream's header and Adler-32.
+constexpr std::uint64_t kFraming = 8 + 25 + 12 + 2 + 4;
 
 enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
 
@@ -91,61 +101,64 @@ void filterRow(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n,
     std::memcpy(out + 1, chosen, n);
 }
 
-// Every row with its filter type byte before it.
-Bytes filteredRows(const PngPixels& pixels) {
-    const std::size_t bpp = pixels.keepAlpha ? 4 : 3, n = pixels.width * bpp, height = pixels.height;
-    Bytes filtered(height * (n + 1));
-    const auto rows = static_cast<long long>(height);
-#pragma omp parallel
-    {
-        std::array<Bytes, 5> scratch;
-        for (auto& buffer : scratch) buffer.resize(n);
-        Bytes cur(n), prev(n);
-        long long last = -2;
-#pragma omp for schedule(static)
-        for (long long y = 0; y < rows; ++y) {
-            // Each thread's rows run in order: the row above is the last one
-            // made, except at the start of its share.
-            if (y == last + 1) {
-                std::swap(cur, prev);
-            } else if (y > 0) {
-                rowSamples(pixels, static_cast<std::size_t>(y - 1), prev.data());
-            } else {
-                std::fill(prev.begin(), prev.end(), 0);
-            }
-            rowSamples(pixels, static_cast<std::size_t>(y), cur.data());
-            filterRow(cur.data(), prev.data(), n, bpp, scratch, &filtered[static_cast<std::size_t>(y) * (n + 1)]);
-            last = y;
-        }
+// Rows `first` to `last` (inclusive), each with its filter type byte before
+// it, into `out`. A row's filter needs only the unfiltered row above it, so
+// any run of rows is filtered on its own.
+void filterRows(const PngPixels& pixels, std::size_t first, std::size_t last, std::uint8_t* out) {
+    const std::size_t bpp = pixels.keepAlpha ? 4 : 3, n = pixels.width * bpp;
+    std::array<Bytes, 5> scratch;
+    for (auto& buffer : scratch) buffer.resize(n);
+    Bytes cur(n), prev(n, 0);
+    if (first > 0) rowSamples(pixels, first - 1, prev.data());
+    for (std::size_t y = first; y <= last; ++y, out += n + 1) {
+        rowSamples(pixels, y, cur.data());
+        filterRow(cur.data(), prev.data(), n, bpp, scratch, out);
+        std::swap(cur, prev);
     }
-    return filtered;
 }
 
-// One band of the filtered bytes as raw deflate data, primed with what
-// precedes it; a band that is not the last ends on a byte boundary (an empty
-// stored block) without closing the stream. Empty on failure.
-Bytes deflateBand(std::span<const std::uint8_t> all, std::size_t begin, std::size_t end, bool lastBand) {
+// One band of the filtered bytes as raw deflate data, primed with the
+// `primed` bytes before `band` (up to a window); a band that is not the last
+// ends on a byte boundary (an empty stored block) without closing the
+// stream. `grew` is told of the bytes as deflate gives them out and stops
+// the band by answering false. Empty on failure or when stopped.
+Bytes deflateBand(const std::uint8_t* band, std::size_t size, std::size_t primed, bool lastBand,
+                  const std::function<bool(std::size_t)>& grew) {
     z_stream stream{};
     if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return {};
     Bytes out;
     bool ok = true;
-    if (begin > 0) {
-        const std::size_t primed = std::min(kWindow, begin);
-        ok = deflateSetDictionary(&stream, all.data() + begin - primed, static_cast<uInt>(primed)) == Z_OK;
-    }
+    if (primed > 0) ok = deflateSetDictionary(&stream, band - primed, static_cast<uInt>(primed)) == Z_OK;
     if (ok) {
-        out.resize(deflateBound(&stream, static_cast<uLong>(end - begin)) + 64);
-        stream.next_in = const_cast<Bytef*>(all.data() + begin);
-        stream.avail_in = static_cast<uInt>(end - begin);
+        out.resize(deflateBound(&stream, static_cast<uLong>(size)) + 64);
+        stream.next_in = const_cast<Bytef*>(band);
+        stream.avail_in = static_cast<uInt>(size);
         std::size_t produced = 0;
-        for (;;) {
+        // While input is left, deflate gives out its blocks a little output
+        // at a time, which `grew` is told of; without a flush, so that the
+        // stream is the one a single call gives. The band's end, with its
+        // flush, has the whole room left, so that no second flush marker is
+        // written.
+        while (ok && stream.avail_in > 0) {
+            stream.next_out = out.data() + produced;
+            stream.avail_out = static_cast<uInt>(std::min(kOutputStep, out.size() - produced));
+            const int result = deflate(&stream, Z_NO_FLUSH);
+            const std::size_t before = produced;
+            produced = static_cast<std::size_t>(stream.next_out - out.data());
+            ok = (result == Z_OK || result == Z_BUF_ERROR) && grew(produced - before);
+            if (produced == out.size()) out.resize(out.size() * 2);
+            if (result == Z_BUF_ERROR) break;
+        }
+        for (; ok;) {
             stream.next_out = out.data() + produced;
             stream.avail_out = static_cast<uInt>(out.size() - produced);
             const int result = deflate(&stream, lastBand ? Z_FINISH : Z_SYNC_FLUSH);
+            const std::size_t before = produced;
             produced = out.size() - stream.avail_out;
+            ok = grew(produced - before);
             if (lastBand ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0))
                 break;
-            if (result != Z_OK && result != Z_BUF_ERROR) {
+            if (!ok || (result != Z_OK && result != Z_BUF_ERROR)) {
                 ok = false;
                 break;
             }
@@ -181,26 +194,54 @@ void appendChunk(Bytes& file, const char* type, std::initializer_list<std::span<
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const PngPixels& pixels) {
+    bool tooLarge = false;
+    return encodePngWithin(pixels, std::numeric_limits<std::uint64_t>::max(), tooLarge);
+}
+
+std::vector<std::uint8_t> encodePngWithin(const PngPixels& pixels, std::uint64_t mostBytes, bool& tooLarge) {
+    tooLarge = false;
     if (pixels.width == 0 || pixels.height == 0 || !pixels.data || pixels.width > 0x7FFFFFFF ||
         pixels.height > 0x7FFFFFFF || pixels.bytesPerRow < pixels.width * 4)
         return {};
-    const Bytes filtered = filteredRows(pixels);
+    const std::size_t rowBytes = pixels.width * (pixels.keepAlpha ? 4 : 3) + 1;
 
     // Bands small enough to share out evenly, large enough that priming
     // costs little.
-    const std::size_t total = filtered.size();
+    const std::size_t total = pixels.height * rowBytes;
     const std::size_t wanted = total / (static_cast<std::size_t>(omp_get_max_threads()) * 4);
     const std::size_t bandSize = std::clamp(wanted, kSmallestBand, kLargestBand);
     const std::size_t bandCount = std::max<std::size_t>(1, (total + bandSize - 1) / bandSize);
     std::vector<Bytes> bands(bandCount);
     std::vector<uLong> checksums(bandCount);
-    const std::span<const std::uint8_t> all(filtered);
+    // The bytes of the file known so far: its framing and what the bands
+    // have given out. Each band filters its own rows, so the first bands are
+    // compressed soon after the start and a file too large for `mostBytes`
+    // is told early.
+    std::atomic<std::uint64_t> known{kFraming};
+    std::atomic<bool> overflowed{known.load() > mostBytes};
 #pragma omp parallel for schedule(dynamic, 1)
     for (long long b = 0; b < static_cast<long long>(bandCount); ++b) {
+        if (overflowed.load(std::memory_order_relaxed)) continue;
         const auto i = static_cast<std::size_t>(b);
         const std::size_t begin = i * bandSize, end = std::min(total, begin + bandSize);
-        bands[i] = deflateBand(all, begin, end, i + 1 == bandCount);
-        checksums[i] = adler32_z(1, filtered.data() + begin, end - begin);
+        // The rows the band and its priming fall in, filtered here.
+        const std::size_t primed = std::min(kWindow, begin);
+        const std::size_t firstRow = (begin - primed) / rowBytes, lastRow = (end - 1) / rowBytes;
+        Bytes rows((lastRow - firstRow + 1) * rowBytes);
+        filterRows(pixels, firstRow, lastRow, rows.data());
+        const std::uint8_t* band = rows.data() + (begin - firstRow * rowBytes);
+        // The band's chunk framing and its bytes so far are all in the file.
+        const auto add = [&](std::size_t bytes) {
+            if (known.fetch_add(bytes) + bytes > mostBytes) overflowed.store(true, std::memory_order_relaxed);
+            return !overflowed.load(std::memory_order_relaxed);
+        };
+        if (!add(kChunkFraming)) continue;
+        bands[i] = deflateBand(band, end - begin, primed, i + 1 == bandCount, add);
+        checksums[i] = adler32_z(1, band, end - begin);
+    }
+    if (overflowed.load()) {
+        tooLarge = true;
+        return {};
     }
     uLong adler = 1;
     for (std::size_t i = 0; i < bandCount; ++i) {
@@ -250,7 +291,19 @@ std::uint64_t pngSizeBound(std::size_t width, std::size_t height, bool keepAlpha
     const std::uint64_t bands = filtered / kSmallestBand + 1;
     const std::uint64_t deflated = filtered + (filtered >> 11) + bands * 64;
     // Signature, IHDR, one IDAT per band, the zlib header and Adler-32, IEND.
-    return 8 + 25 + bands * 12 + 2 + 4 + 12 + deflated;
+    return kFraming + bands * kChunkFraming + deflated;
+}
+
+std::uint64_t pngSizeFloor(std::size_t width, std::size_t height, bool keepAlpha) {
+    // Deflate's best: a match of 258 bytes in 2 bits, 1032 bytes a byte.
+    constexpr std::uint64_t bestRatio = 1032;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    // A picture whose bytes cannot be counted cannot be encoded either.
+    if (width > most / 8) return most;
+    const std::uint64_t rowBytes = std::uint64_t(width) * (keepAlpha ? 4 : 3) + 1;
+    if (height != 0 && rowBytes > most / height) return most;
+    // Signature, IHDR, one IDAT, the zlib header and Adler-32, IEND.
+    return kFraming + kChunkFraming + rowBytes * height / bestRatio;
 }
 
 }  // namespace ui

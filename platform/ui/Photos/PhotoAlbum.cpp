@@ -1,8 +1,10 @@
 #include "platform/ui/Photos/PhotoAlbum.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 #include "platform/cg/PixelStorage.h"
 #include "platform/cg/qt/QImageBridge.h"
@@ -50,26 +52,32 @@ bool isOpaque(const QImage& image) {
 }
 
 // The bitmap as PNG bytes, with an alpha channel only where a pixel is not
-// opaque; empty when it cannot be encoded.
-std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap) {
+// opaque; empty when it cannot be encoded, or, with `tooLarge` set, as soon
+// as it is known to take more than `mostBytes`.
+std::vector<std::uint8_t> encodedPng(const cg::Image& bitmap, std::uint64_t mostBytes, bool& tooLarge) {
+    tooLarge = false;
     QImage image = cg::toQImage(bitmap);
     if (image.isNull()) return {};
     const bool opaque = isOpaque(image);
-    // B, G, R, A in memory, alpha straight (255 throughout when opaque).
-    image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    // B, G, R, A in memory, alpha straight (255 throughout when opaque). An
+    // opaque picture of 32-bit pixels is that already, premultiplied or not:
+    // the encoder reads it as it is, without a copy of the photo.
+    const auto format = image.format();
+    const bool bgra = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                      format == QImage::Format_ARGB32_Premultiplied;
+    if (!opaque || !bgra) image = image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     if (image.isNull()) return {};
-    return encodePng({static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
-                      image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque});
+    return encodePngWithin({static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
+                            image.constBits(), static_cast<std::size_t>(image.bytesPerLine()), !opaque},
+                           mostBytes, tooLarge);
 }
 
-// The most bytes the photo's PNG may take; its alpha channel is kept only
-// where its bitmap has one. Known without reading a pixel.
-std::uint64_t pngBoundOf(const cg::Image& bitmap) {
-    using Alpha = cg::ImageAlphaInfo;
-    const Alpha alpha = bitmap.alphaInfo();
-    const bool mayKeepAlpha =
-        alpha != Alpha::none && alpha != Alpha::noneSkipFirst && alpha != Alpha::noneSkipLast;
-    return pngSizeBound(bitmap.width(), bitmap.height(), mayKeepAlpha);
+// The fewest bytes the photo's PNG can take, however well it compresses:
+// without an alpha channel, as an opaque photo is written, and turned
+// either way. Known without reading a pixel.
+std::uint64_t pngFloorOf(const cg::Image& bitmap) {
+    return std::min(pngSizeFloor(bitmap.width(), bitmap.height(), false),
+                    pngSizeFloor(bitmap.height(), bitmap.width(), false));
 }
 
 PhotoAlbumError errorOf(const NewFileWriter::Outcome& outcome, const std::string& folder) {
@@ -85,15 +93,24 @@ std::optional<PhotoAlbumError> save(const std::shared_ptr<Image>& photo, const s
     const auto stored = photo ? photo->cgImage() : nullptr;
     if (!stored)
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo has no pixels to save."};
-    // A folder that cannot be written, or a disk without room for the file,
-    // is told at once, before the photo is read or encoded.
-    NewFileWriter file(folder, pngBoundOf(*stored));
+    // A folder that cannot be written, or a disk without room for the
+    // smallest file the photo can give, is told at once, before the photo is
+    // read or encoded.
+    NewFileWriter file(folder, pngFloorOf(*stored));
     if (const auto& refusal = file.refusal()) return errorOf(*refusal, folder);
 
     // The encoder's copies need memory more than quick edits do now.
     cg::PixelStorage::letGoOfKeptBlocks();
     upright = photo->uprightBitmap();
-    const auto png = upright ? encodedPng(*upright) : std::vector<std::uint8_t>();
+    // The encoding stops once the file is known not to fit the disk's room.
+    const std::uint64_t room = file.room().value_or(std::numeric_limits<std::uint64_t>::max());
+    bool tooLarge = false;
+    auto png = upright ? encodedPng(*upright, room, tooLarge) : std::vector<std::uint8_t>();
+    if (tooLarge) {
+        if (const auto refusal = file.refusalOf(room + 1)) return errorOf(*refusal, folder);
+        // Room was made meanwhile: the whole file meets write()'s check.
+        png = encodedPng(*upright, std::numeric_limits<std::uint64_t>::max(), tooLarge);
+    }
     if (png.empty())
         return PhotoAlbumError{PhotoAlbumError::Kind::fileNotWritten, folder, "The photo cannot be encoded as PNG."};
     auto nameAt = [&](int n) {

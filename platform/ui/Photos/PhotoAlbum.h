@@ -48,9 +48,11 @@ struct PhotoAlbumError {
 //
 // On a thread of its own, one write after another, the folder is checked
 // first: one that cannot be made or written, or a disk with less room than
-// the PNG may take (pngSizeBound), fails the write at once, before the photo
-// is read. Then the photo is turned upright, encoded (PngEncoder, on every
-// core) and written. Each completion runs once, later, on the main queue.
+// the smallest PNG the photo can give (pngSizeFloor), fails the write at
+// once, before the photo is read. Then the photo is turned upright, encoded
+// (PngEncoder, on every core) and written; a disk with less room than the
+// PNG fails it as soon as the encoding shows so, before any byte is written.
+// Each completion runs once, later, on the main queue.
 class PhotoAlbum {
 public:
     using Completion = std::function<void(const std::optional<PhotoAlbumError>& error)>;

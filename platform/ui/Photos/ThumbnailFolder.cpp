@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
+
+#include "platform/ui/ImageFiles/PartFile.h"
 
 namespace ui {
 namespace {
@@ -24,6 +27,18 @@ bool makeFolders(const std::string& folder) {
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
+}
+
+// An entry's temporary: ".<entry>.<boot id>-<process id>-<n>" (PartFile).
+constexpr PartNaming temporaryNaming{".", ""};
+
+// Whether this is the process's first write into the folder at `path`: the
+// lanes write in parallel, and one of them is first.
+bool firstWriteInto(const std::string& path) {
+    static std::mutex guard;
+    static std::unordered_set<std::string> written;
+    const std::lock_guard lock(guard);
+    return written.insert(path).second;
 }
 
 bool isOwn(const struct stat& info) { return info.st_uid == ::geteuid(); }
@@ -49,19 +64,20 @@ ThumbnailFolder ThumbnailFolder::open(const std::string& cache, const char* name
     if (make) ::mkdirat(root, name, 0700);  // an existing one is judged below
     const int descriptor = ::openat(root, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     ::close(root);
-    ThumbnailFolder folder(descriptor);
+    ThumbnailFolder folder(descriptor, cache + "/" + name);
     struct stat info {};
     if (!folder.isOpen() || ::fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode) || !isOwn(info)) return {};
     return folder;
 }
 
 ThumbnailFolder::ThumbnailFolder(ThumbnailFolder&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
 
 ThumbnailFolder& ThumbnailFolder::operator=(ThumbnailFolder&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -99,20 +115,16 @@ std::optional<std::vector<std::uint8_t>> ThumbnailFolder::read(const std::string
 
 bool ThumbnailFolder::write(const std::string& name, std::span<const std::uint8_t> bytes) const {
     if (!isOpen()) return false;
-    static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::openat(descriptor_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::renameat(descriptor_, temporary.c_str(), descriptor_, name.c_str()) == 0) return true;
-    ::unlinkat(descriptor_, temporary.c_str(), 0);
-    return false;
+    // What writers killed here left goes with the process's first write into
+    // the folder, not with every one: the folder may hold tens of thousands
+    // of entries to read. A live writer's part stays.
+    if (firstWriteInto(path_)) removeLeftParts(descriptor_, temporaryNaming);
+    auto part = PartFile::make(descriptor_, temporaryNaming, name + ".", 0600);
+    if (!part || !writeAll(part->file(), bytes) || part->closeFile() != 0 ||
+        ::renameat(descriptor_, part->name().c_str(), descriptor_, name.c_str()) != 0)
+        return false;
+    part->renamed();
+    return true;
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -32,13 +33,17 @@ public:
     // a regular file, another user's or larger than `budget` (not read).
     std::optional<std::vector<std::uint8_t>> read(const std::string& name, std::uint64_t budget) const;
     // Writes `bytes` as entry `name`, replacing what is there only once the
-    // new file is whole: under a hidden temporary name (made 0600) first,
-    // then renamed. A link in its place is replaced, never followed.
+    // new file is whole: as a hidden part (PartFile, made 0600) first, then
+    // renamed. A link in its place is replaced, never followed. The parts
+    // that writers killed in this folder left are removed first, by the
+    // process's first write into the folder.
     bool write(const std::string& name, std::span<const std::uint8_t> bytes) const;
 
 private:
-    explicit ThumbnailFolder(int descriptor) : descriptor_(descriptor) {}
+    ThumbnailFolder(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
     int descriptor_ = -1;
+    // As it was opened: the cache's folder and the size folder's name.
+    std::string path_;
 };
 
 }  // namespace ui

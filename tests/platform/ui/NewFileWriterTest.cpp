@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/ui/ImageFiles/NewFileWriter.h"
+#include "tests/platform/ui/WriterElsewhere.h"
 
 namespace {
 
@@ -57,6 +59,24 @@ pid_t writeKilledPartWay(const std::string& folder, Temporary temporary) {
     return child;
 }
 
+// The running kernel's boot id as the writer's part names carry it.
+std::string bootId() {
+    std::ifstream file("/proc/sys/kernel/random/boot_id");
+    std::string text, digits;
+    std::getline(file, text);
+    for (const char c : text)
+        if (c != '-') digits.push_back(c);
+    return digits;
+}
+
+// The hidden parts in a folder.
+std::set<std::string> partsIn(const std::string& folder) {
+    std::set<std::string> parts;
+    for (const auto& name : entriesOf(folder))
+        if (name.starts_with(".new-")) parts.insert(name);
+    return parts;
+}
+
 // Whether this folder's file system gives unnamed files.
 bool allowsUnnamedFiles(const std::string& folder) {
     return ui::NewFileWriter(folder, 0).isUnnamed();
@@ -79,7 +99,8 @@ TEST_F(NewFileWriterTest, AWriterKilledPartWayLeavesNothingThatStays) {
     const auto left = entriesOf(folder);
     ASSERT_EQ(left.size(), 1u);
     const std::string& part = *left.begin();
-    EXPECT_TRUE(part.starts_with(".new-" + std::to_string(dead) + "-") && part.ends_with(".part")) << part;
+    EXPECT_TRUE(part.starts_with(".new-" + bootId() + "-" + std::to_string(dead) + "-") && part.ends_with(".part"))
+        << part;
     EXPECT_EQ(fs::file_size(folder + "/" + part), 64u * 1024);
     const std::vector<std::uint8_t> bytes{1, 2, 3};
     ui::NewFileWriter writer(folder, bytes.size());
@@ -87,24 +108,21 @@ TEST_F(NewFileWriterTest, AWriterKilledPartWayLeavesNothingThatStays) {
     EXPECT_EQ(entriesOf(folder), std::set<std::string>{nameAt(1)});
 }
 
-TEST_F(NewFileWriterTest, TheNextWriterRemovesOnlyTheFilesOfWritersThatNoLongerRun) {
+TEST_F(NewFileWriterTest, TheNextWriterRemovesOnlyThePartsOfThisMachinesWritersThatAreGone) {
     fs::create_directories(folder);
-    // A process that ran and ended: its id names no process now.
-    const pid_t ended = ::fork();
-    if (ended == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    const std::string dead = std::to_string(ended), self = std::to_string(::getpid());
-
-    const std::set<std::string> removed{".new-" + dead + "-0.part", ".new-" + dead + "-12.part"};
+    const std::string boot = bootId(), self = std::to_string(::getpid());
+    ASSERT_EQ(boot.size(), 32u);
+    // Parts nobody holds, made on this running kernel: their writers are gone.
+    const std::set<std::string> removed{".new-" + boot + "-" + self + "-900.part", ".new-" + boot + "-1-12.part"};
+    const std::string otherBoot(32, 'a');
     const std::set<std::string> kept{
-        ".new-" + self + "-0.part",       // ours: it may be being written
-        ".new-1-0.part",                  // the first process always runs
-        ".new-" + dead + "-x.part",       // not the pattern
-        ".new--3.part",                   //
-        "new-" + dead + "-0.part",        //
-        ".new-" + dead + "-0.part.png",   //
-        ".new-" + dead + "-1-2.part",     //
-        "photo.png",                      //
+        ".new-" + otherBoot + "-7-0.part",  // another machine's, or another boot's
+        ".new-" + self + "-0.part",         // without a boot id
+        ".new-" + boot + "-x-0.part",       // not the pattern
+        ".new-" + boot + "--3.part",        //
+        "new-" + boot + "-7-0.part",        //
+        ".new-" + boot + "-7-0.part.png",   //
+        "photo.png",                        //
     };
     for (const auto& name : removed) std::ofstream(folder + "/" + name) << "left by a dead writer";
     for (const auto& name : kept) std::ofstream(folder + "/" + name) << "kept";
@@ -112,16 +130,66 @@ TEST_F(NewFileWriterTest, TheNextWriterRemovesOnlyTheFilesOfWritersThatNoLongerR
     // does a folder of the pattern.
     const std::string outside = place.path().toStdString() + "/outside.png";
     std::ofstream(outside) << "outside";
-    fs::create_symlink(outside, folder + "/.new-" + dead + "-7.part");
-    fs::create_directory(folder + "/.new-" + dead + "-8.part");
+    const std::string link = ".new-" + boot + "-7-1.part", subfolder = ".new-" + boot + "-7-2.part";
+    fs::create_symlink(outside, folder + "/" + link);
+    fs::create_directory(folder + "/" + subfolder);
 
+    // A writer of this process that has not named its file yet keeps it.
+    ui::NewFileWriter unfinished(folder, 0, Temporary::named);
+    const auto partOfUnfinished = partsIn(folder);
     const std::vector<std::uint8_t> bytes{1, 2, 3};
     ui::NewFileWriter writer(folder, bytes.size());
     EXPECT_EQ(writer.write(nameAt, bytes).error, "");
     std::set<std::string> expected = kept;
-    expected.insert({nameAt(1), ".new-" + dead + "-7.part", ".new-" + dead + "-8.part"});
+    expected.insert({nameAt(1), link, subfolder});
+    for (const auto& part : partOfUnfinished)
+        if (!removed.contains(part) && !kept.contains(part) && part != link && part != subfolder) expected.insert(part);
     EXPECT_EQ(entriesOf(folder), expected);
     EXPECT_EQ(contentsOf(outside), "outside");
+    EXPECT_EQ(unfinished.write(nameAt, bytes).path, folder + "/" + nameAt(2));
+}
+
+TEST_F(NewFileWriterTest, WritersInOtherPidNamespacesKeepTheirPartsWhileTheyRunAndLoseThemOnceKilled) {
+    using qmtest::WriterElsewhere;
+    fs::create_directories(folder);
+    const std::vector<std::uint8_t> small{1, 2, 3};
+    for (const auto place : {WriterElsewhere::Namespace::same, WriterElsewhere::Namespace::own}) {
+        SCOPED_TRACE(place == WriterElsewhere::Namespace::own ? "a pid namespace of its own" : "this pid namespace");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+
+        // This process writes a large file while the other saves a small one.
+        {
+            ui::NewFileWriter large(folder, 0, Temporary::named);
+            WriterElsewhere other(place, false, [&] {
+                ui::NewFileWriter writer(folder, small.size(), Temporary::named);
+                return writer.write([](int n) { return "other-" + std::to_string(n) + ".png"; }, small).error.empty()
+                           ? 0
+                           : 1;
+            });
+            if (!other.started()) GTEST_SKIP() << "this process may not make a pid namespace";
+            EXPECT_EQ(other.wait(), 0);
+            EXPECT_EQ(large.write(nameAt, std::vector<std::uint8_t>(1 << 20, 5)).error, "")
+                << "the other writer's clean-up left this writer's part";
+        }
+        EXPECT_EQ(entriesOf(folder), (std::set<std::string>{nameAt(1), "other-1.png"}));
+
+        // The other writer is stopped part way: its part stays while it runs
+        // and goes with the next write once it is killed.
+        WriterElsewhere other(place, true, [&] {
+            ui::NewFileWriter writer(folder, 0, Temporary::named);
+            return writer.write(nameAt, std::vector<std::uint8_t>(1 << 20, 7)).error.empty() ? 0 : 1;
+        });
+        ASSERT_TRUE(other.started());
+        const auto part = partsIn(folder);
+        ASSERT_EQ(part.size(), 1u);
+        EXPECT_EQ(fs::file_size(folder + "/" + *part.begin()), 64u * 1024);
+        EXPECT_EQ(ui::NewFileWriter(folder, small.size(), Temporary::named).write(nameAt, small).error, "");
+        EXPECT_EQ(partsIn(folder), part) << "a running writer's part is kept";
+        EXPECT_EQ(other.kill(), 128 + SIGKILL);
+        EXPECT_EQ(ui::NewFileWriter(folder, small.size(), Temporary::named).write(nameAt, small).error, "");
+        EXPECT_EQ(partsIn(folder), std::set<std::string>{}) << "a killed writer's part is removed";
+    }
 }
 
 TEST_F(NewFileWriterTest, EitherWayTheWholeFileTakesTheFirstFreeNameAndAFileCutShortLeavesNothing) {
@@ -180,9 +248,28 @@ TEST_F(NewFileWriterTest, AFolderThatCannotTakeTheFileIsToldBeforeAnyByteAndKeep
         {
             ui::NewFileWriter::FreeSpaceForTesting room(bytes.size());
             ui::NewFileWriter writer(folder, bytes.size(), temporary);
-            EXPECT_FALSE(writer.refusal()) << "room for exactly the bound is enough";
+            EXPECT_FALSE(writer.refusal()) << "room for exactly the least size is enough";
         }
         EXPECT_EQ(entriesOf(folder), std::set<std::string>{}) << "a writer that wrote nothing leaves nothing";
+        {
+            // Room for the least size the file can take but not for its bytes.
+            ui::NewFileWriter::FreeSpaceForTesting room(bytes.size() - 1);
+            ui::NewFileWriter writer(folder, 10, temporary);
+            ASSERT_FALSE(writer.refusal());
+            EXPECT_EQ(writer.room(), bytes.size() - 1);
+            const auto outcome = writer.write(nameAt, bytes);
+            EXPECT_EQ(outcome.errorNumber, ENOSPC);
+            EXPECT_TRUE(outcome.inFolder);
+            EXPECT_EQ(outcome.error, "The disk of " + folder + " has 999 bytes free, fewer than the file may take (1000): " +
+                                         std::strerror(ENOSPC) + ".");
+        }
+        EXPECT_EQ(entriesOf(folder), std::set<std::string>{}) << "bytes without room are not begun";
+        {
+            ui::NewFileWriter::FreeSpaceForTesting room(bytes.size());
+            EXPECT_EQ(ui::NewFileWriter(folder, 10, temporary).write(nameAt, bytes).path, folder + "/" + nameAt(1));
+        }
+        EXPECT_EQ(entriesOf(folder), std::set<std::string>{nameAt(1)});
+        fs::remove_all(folder);
     }
 
     // The folder's place is taken by a file, and there is no folder at all.

@@ -130,7 +130,7 @@ TEST_F(PhotoAlbumTest, AFailureIsReportedAndLeavesNoFileBehind) {
     EXPECT_EQ(recorder.failures[1].folder, "");
 }
 
-TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhotoIsRead) {
+TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrADiskTooSmallForAnyFileIsToldBeforeThePhotoIsRead) {
     // A committed photo whose pixels are kept only as tiles: a read would
     // bring them back.
     const auto photo = numbered(400, 300);
@@ -140,7 +140,9 @@ TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhoto
     photo->cgImage()->releasePixels();
     cg::TiledPixels::finishSettling();
     ASSERT_FALSE(photo->cgImage()->hasPixels());
-    const std::uint64_t bound = ui::pngSizeBound(400, 300, true);
+    // The fewest bytes its file can take: written without alpha, compressed
+    // as well as deflate can.
+    const std::uint64_t floor = ui::pngSizeFloor(400, 300, false);
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -149,8 +151,8 @@ TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhoto
     };
     for (const Case& c : {
              Case{"the album's place is taken by a file", [&] { std::ofstream(pictures.albumPath()) << "a file"; },
-                  bound, Kind::folderNotWritable},
-             Case{"the disk has less room than the file may take", [] {}, bound - 1, Kind::noSpace},
+                  floor, Kind::folderNotWritable},
+             Case{"the disk has less room than any file the photo gives", [] {}, floor - 1, Kind::noSpace},
          }) {
         SCOPED_TRACE(c.what);
         fs::remove_all(pictures.albumPath());
@@ -164,15 +166,43 @@ TEST_F(PhotoAlbumTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldBeforeThePhoto
         EXPECT_FALSE(photo->cgImage()->hasPixels()) << "refused without reading or encoding the photo";
         EXPECT_EQ(entriesOf(pictures.path()), std::set<std::string>{"Quillmoren"});
     }
+}
 
-    // Room for the bound: the photo is read and saved.
-    fs::remove_all(pictures.albumPath());
-    const ui::NewFileWriter::FreeSpaceForTesting room(bound);
+TEST_F(PhotoAlbumTest, APhotoIsSavedWhenItsFileFitsTheDiskAndRefusedWhenItDoesNot) {
+    // Opaque, though its bitmap has an alpha channel: written as RGB, far
+    // below the most a file of its pixels with alpha may take.
+    const auto photo = numbered(400, 300);
     Recorder recorder;
     ui::PhotoAlbum::write(photo, recorder.completion());
     TemporaryPictures::finishWrites();
-    EXPECT_EQ(recorder.errors, std::vector<bool>{false});
-    EXPECT_EQ(entriesOf(pictures.albumPath()), std::set<std::string>{nameAt(1)});
+    ASSERT_EQ(recorder.errors, std::vector<bool>{false});
+    const std::uint64_t size = fs::file_size(pictures.albumPath() + "/" + nameAt(1));
+    ASSERT_LT(size, ui::pngSizeBound(400, 300, true));
+    fs::remove_all(pictures.albumPath());
+
+    struct Case {
+        std::uint64_t room;
+        bool saved;
+    };
+    for (const Case& c : {Case{size, true}, Case{size - 1, false}, Case{size / 3, false}}) {
+        SCOPED_TRACE("room for " + std::to_string(c.room) + " bytes, a file of " + std::to_string(size));
+        fs::remove_all(pictures.albumPath());
+        const ui::NewFileWriter::FreeSpaceForTesting room(c.room);
+        Recorder told;
+        ui::PhotoAlbum::write(photo, told.completion());
+        TemporaryPictures::finishWrites();
+        ASSERT_EQ(told.calls, 1);
+        if (c.saved) {
+            EXPECT_EQ(told.errors, std::vector<bool>{false});
+            EXPECT_EQ(entriesOf(pictures.albumPath()), std::set<std::string>{nameAt(1)});
+        } else {
+            ASSERT_EQ(told.failures.size(), 1u);
+            EXPECT_EQ(told.failures[0].kind, Kind::noSpace);
+            EXPECT_NE(told.failures[0].message.find("bytes free, fewer than the file may take"), std::string::npos)
+                << told.failures[0].message;
+            EXPECT_EQ(entriesOf(pictures.albumPath()), std::set<std::string>{}) << "nothing is left";
+        }
+    }
 }
 
 TEST(PhotoAlbumErrorTest, TheSystemsErrorsMapToWhatTheUserIsTold) {

@@ -162,6 +162,42 @@ TEST(PngEncoderTest, NoFileOutgrowsItsBoundWhichIsItsRawPixelsAndLittleMore) {
     EXPECT_EQ(ui::pngSizeBound(std::size_t(1) << 40, std::size_t(1) << 40, true), UINT64_MAX) << "no overflow";
 }
 
+TEST(PngEncoderTest, NoFileIsSmallerThanItsFloorNorIsAnEncodingWithinFewerBytesKeptOn) {
+    // A single colour compresses best of all pictures.
+    struct Case {
+        std::size_t width, height;
+        bool keepAlpha;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{3, 2, true}, Case{2000, 1500, false}, Case{1500, 2000, true}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     (c.keepAlpha ? " with alpha" : ""));
+        const Bytes flat(c.width * c.height * 4, 200);
+        const ui::PngPixels pixels{c.width, c.height, flat.data(), c.width * 4, c.keepAlpha};
+        const Bytes file = ui::encodePng(pixels);
+        ASSERT_FALSE(file.empty());
+        EXPECT_LE(ui::pngSizeFloor(c.width, c.height, c.keepAlpha), file.size());
+
+        bool tooLarge = true;
+        EXPECT_EQ(ui::encodePngWithin(pixels, file.size(), tooLarge), file) << "room for exactly the file";
+        EXPECT_FALSE(tooLarge);
+        EXPECT_TRUE(ui::encodePngWithin(pixels, file.size() - 1, tooLarge).empty());
+        EXPECT_TRUE(tooLarge);
+    }
+    // A 4000 × 4000 photo's file can be no smaller than 46,578 bytes, and a
+    // photo with alpha written without it (every pixel opaque) no larger.
+    EXPECT_EQ(ui::pngSizeFloor(4000, 4000, false), 4000u * 12001 / 1032 + 63);
+    EXPECT_GT(ui::pngSizeFloor(4000, 4000, true), ui::pngSizeFloor(4000, 4000, false));
+    EXPECT_EQ(ui::pngSizeFloor(std::size_t(1) << 40, std::size_t(1) << 40, true), UINT64_MAX) << "no overflow";
+
+    // Noise in many bands, far larger than the room.
+    std::mt19937 random(5);
+    Bytes noise(3000 * 2000 * 4);
+    for (auto& byte : noise) byte = std::uint8_t(random());
+    bool tooLarge = false;
+    EXPECT_TRUE(ui::encodePngWithin({3000, 2000, noise.data(), 3000 * 4, false}, 1000000, tooLarge).empty());
+    EXPECT_TRUE(tooLarge);
+}
+
 TEST(PngEncoderTest, NothingToEncodeGivesNoFile) {
     const Bytes pixel(4, 255);
     EXPECT_TRUE(ui::encodePng({0, 1, pixel.data(), 4, false}).empty());
