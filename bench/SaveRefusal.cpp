@@ -190,25 +190,20 @@ int main(int argc, char** argv) {
             std::printf("refused: read-only folder      left out: root may not mount here\n");
         }
     }
-    {
-        Mount full(album, 0, "size=1m");
+    // A file system of `room` bytes on the album (or, where none can be
+    // mounted, that room told to the writer), and the median Save on it.
+    const auto saveWithRoom = [&](std::uint64_t room, const char* mountSize, const std::string& title,
+                                  const char* moment, const std::string& aim) {
+        Mount disk(album, 0, mountSize);
         std::optional<ui::NewFileWriter::FreeSpaceForTesting> told;
-        if (!full.mounted) told.emplace(1000000);
-        bool refused = false;
-        const double ms = screen.medianSave(ExportViewController::warningTitle, refused);
-        printRow("refused: full disk", ms, anchor, refused,
-                 full.mounted ? "a file system of 1 MB; aim ≤ 100 ms"
-                              : "1 MB of room told; aim ≤ 100 ms");
-    }
-    {
-        Mount roomy(album, 0, "size=20m");
-        std::optional<ui::NewFileWriter::FreeSpaceForTesting> told;
-        if (!roomy.mounted) told.emplace(20000000);
-        bool savedWithin = false;
-        const double ms = screen.medianSave(ExportViewController::successTitle, savedWithin);
-        printRow("saved: 20 MB of room", ms, anchor, savedWithin,
-                 roomy.mounted ? "a file system of 20 MB" : "20 MB of room told");
-    }
+        if (!disk.mounted) told.emplace(room);
+        bool asExpected = false;
+        const double ms = screen.medianSave(title, asExpected);
+        printRow(moment, ms, anchor, asExpected,
+                 (disk.mounted ? "a file system of " : "room told: ") + std::to_string(room / 1000000) + " MB" + aim);
+    };
+    saveWithRoom(1000000, "size=1m", ExportViewController::warningTitle, "refused: full disk", "; aim ≤ 100 ms");
+    saveWithRoom(20000000, "size=20m", ExportViewController::successTitle, "saved: 20 MB of room", "");
     printLoad("after");
     return 0;
 }
