@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,8 +24,11 @@
 
 #include "platform/ns/MainQueue.h"
 #include "platform/ns/WorkerQueue.h"
+#include "platform/cg/qt/QImageBridge.h"
 #include "platform/testing/Harness.h"
+#include "platform/testing/TemporaryPictures.h"
 #include "platform/ui/Controllers/ViewController.h"
+#include "platform/ui/Photos/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -236,6 +242,48 @@ TEST_F(ApplicationTest, ASignalTheProcessStartedOutIgnoringStaysIgnored) {
     EXPECT_TRUE(delegate->ignoredWhileRunning) << "as under nohup";
     EXPECT_EQ(actionOf(SIGHUP).sa_handler, SIG_IGN);
     ::sigaction(SIGHUP, &previous, nullptr);
+}
+
+// Once active, saves a photo into the album and, as soon as the write has
+// begun (its folder is made), sends the process SIGTERM.
+class SavingDelegate : public ClosingDelegate {
+public:
+    SavingDelegate(std::string album, std::shared_ptr<ui::Image> photo)
+        : ClosingDelegate(std::make_shared<Seen>()), album(std::move(album)), photo(std::move(photo)) {}
+
+    void applicationDidBecomeActive(ui::Application&) override {
+        ui::PhotoAlbum::write(photo, nullptr);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!std::filesystem::exists(album) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        writeBegan = std::filesystem::exists(album);
+        ::kill(::getpid(), SIGTERM);
+    }
+
+    const std::string album;
+    const std::shared_ptr<ui::Image> photo;
+    bool writeBegan = false;
+};
+
+TEST_F(ApplicationTest, ASaveUnderWayWhenTheAppIsToldToTerminateIsWrittenWhole) {
+    qmtest::TemporaryPictures pictures;
+    QImage pixels(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) pixels.setPixel(x, y, qRgb(x * 7 % 256, y * 11 % 256, (x ^ y) % 256));
+    std::shared_ptr<SavingDelegate> delegate;
+    const int status = runApplication([&] {
+        delegate = std::make_shared<SavingDelegate>(pictures.albumPath(), ui::Image::make(cg::imageFromQImage(pixels)));
+        return delegate;
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(delegate->writeBegan);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures.albumPath()))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u) << "the photo's file and nothing else";
+    EXPECT_TRUE(names[0].ends_with(".png") && !names[0].starts_with("."));
+    const QImage saved(QString::fromStdString(pictures.albumPath() + "/" + names[0]));
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), pixels) << "written whole";
 }
 
 }  // namespace
