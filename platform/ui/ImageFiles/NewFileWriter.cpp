@@ -140,8 +140,10 @@ NewFileWriter::~NewFileWriter() {
     if (directory_ >= 0) ::close(directory_);
 }
 
+int NewFileWriter::openFile() const { return unnamedFile_ >= 0 ? unnamedFile_ : part_ ? part_->file() : -1; }
+
 std::optional<std::uint64_t> NewFileWriter::room() const {
-    const int fd = unnamedFile_ >= 0 ? unnamedFile_ : part_ ? part_->file() : -1;
+    const int fd = openFile();
     return fd >= 0 ? roomFor(fd) : std::nullopt;
 }
 
@@ -167,7 +169,7 @@ NewFileWriter::Outcome NewFileWriter::fail(const std::string& what, int error) {
 NewFileWriter::Outcome NewFileWriter::write(const std::function<std::string(int)>& nameAt,
                                             std::span<const std::uint8_t> bytes) {
     if (refusal_) return *refusal_;
-    const int file = unnamedFile_ >= 0 ? unnamedFile_ : part_ ? part_->file() : -1;
+    const int file = openFile();
     if (file < 0) return failure("The file was written already", EBADF, false);
     // Bytes the disk has no room for are not begun.
     if (auto tooLarge = refusalOf(bytes.size())) {

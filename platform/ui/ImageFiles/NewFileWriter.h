@@ -91,6 +91,9 @@ private:
     void open(std::uint64_t leastSize, Temporary temporary);
     // Closes the file, and removes it unless it was named.
     void letGoOfFile();
+    // The descriptor the bytes go to: the unnamed file's or the part's; -1
+    // once written or let go of.
+    int openFile() const;
     Outcome fail(const std::string& what, int error);
 
     std::string folder_;
